@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds Vortak and runs every test through CTest.
+#   scripts/run-tests.sh                               the normal build (build/)
+#   scripts/run-tests.sh --sanitize=address,undefined  an instrumented build (build-address-undefined/)
+#   scripts/run-tests.sh --sanitize=thread             ThreadSanitizer (build-thread/)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+sanitize=""
+for arg in "$@"; do
+  case "$arg" in
+    --sanitize=*) sanitize=${arg#--sanitize=} ;;
+    *) echo "unknown argument: $arg" >&2; exit 2 ;;
+  esac
+done
+build=build
+[ -n "$sanitize" ] && build="build-${sanitize//,/-}"
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTAK_SANITIZE="$sanitize" \
+  -DVORTAK_WERROR="${CI:+ON}" >/dev/null
+cmake --build "$build"
+
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Debian's Qt and cpp-httplib are not instrumented; the file names those libraries only.
+export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
+
+# The keyring test needs a session bus with an unlocked keyring; every other test turns D-Bus off
+# for itself (see tests/CMakeLists.txt).
+exec dbus-run-session -- bash scripts/ctest-in-session.sh "$build"

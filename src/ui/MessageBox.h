@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every modal box and file chooser goes through here, so that tests can answer them.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+namespace vortak
+{
+
+class MessageBox final
+{
+public:
+    enum class Icon { Information, Warning, Question };
+
+    /// A box with one OK button.
+    static void show(QWidget* parent, const QString& title, const QString& text, Icon icon);
+    /// A Yes/No question, preceded by the information beep when beep is true. True on Yes.
+    static bool ask(QWidget* parent, const QString& title, const QString& text, Icon icon = Icon::Question,
+                    bool beep = true);
+    static QString getOpenFileName(QWidget* parent, const QString& caption, const QString& filter);
+    static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& filter);
+
+    // Test seam: the next question is answered without showing a box; every box shown is recorded.
+    static void setNextAnswer(bool yes);
+    static void setNextFileName(const QString& fileName);
+    struct Shown { QString title; QString text; Icon icon; };
+    static QList<Shown> shownBoxes();
+    static void clearShown();
+    /// When set, any box without a prepared answer is answered No/OK instead of blocking a test.
+    static void setNonInteractive(bool on);
+};
+
+} // namespace vortak
