@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "bosses/BossActions.h"
+
+#include "api/ReplyParsing.h"
+#include "bosses/BossInventory.h"
+#include "bosses/BossNames.h"
+#include "bosses/WholeNumber.h"
+#include "session/GameContext.h"
+
+#include <array>
+
+namespace vortak
+{
+
+namespace
+{
+constexpr std::array<int, HitButtonCount> HitSpells = {1, 2, 3, 7};
+constexpr std::array<int, 3> WeaponPrices = {4, 5, 18};
+
+QString code(const QString& reply)
+{
+    return Pars(reply, QStringLiteral("code"));
+}
+} // namespace
+
+BossActions::BossActions(GameContext& context)
+    : m_context(context)
+{
+}
+
+int BossActions::hitSpellId(int hitNumber)
+{
+    return HitSpells.at(hitNumber - 1);
+}
+
+QString BossActions::hitCaption(int hitNumber)
+{
+    static const std::array<const char16_t*, HitButtonCount> Captions = {u"Пальцем в глаз", u"Коленом в ухо",
+                                                                         u"Пыром в солнышко", u"Удар в пах"};
+    return QString::fromUtf16(Captions.at(hitNumber - 1));
+}
+
+void BossActions::hitBoss(int currentBossId, const QString& spellId, const QString& amount)
+{
+    try {
+        const QString reply = m_context.call(QStringLiteral("hitBoss"), {QStringLiteral("boss_id=") + QString::number(currentBossId),
+                                                                         QStringLiteral("amount=") + amount,
+                                                                         QStringLiteral("spell_id=") + spellId});
+        if (code(reply) == u"0")
+            m_context.Log(QStringLiteral("Вы нанесли боссу ") + Pars(reply, QStringLiteral("damage")) + QStringLiteral(" урона!"));
+        else
+            m_context.Log(QStringLiteral("Нельзя ударить босса"));
+    } catch (const std::exception&) {
+        m_context.Log(QStringLiteral("Ошибка при ударе босса"));
+    }
+}
+
+QString BossActions::weaponName(int position)
+{
+    return weaponNames().at(position);
+}
+
+int BossActions::weaponPrice(int position)
+{
+    return WeaponPrices.at(position);
+}
+
+QString BossActions::useWeaponQuestion(const QString& amountText, int position)
+{
+    return QStringLiteral("Вы хотите ипользовать ") + amountText + u' ' + weaponName(position) + u'?';
+}
+
+QString BossActions::buyWeaponQuestion(const QString& amountText, int position)
+{
+    const qint64 total = qint64(wholeNumber(amountText)) * weaponPrice(position);
+    return QStringLiteral("Вы хотите купить ") + amountText + u' ' + weaponName(position) + QStringLiteral(" за ") +
+           QString::number(total) + QStringLiteral(" рублей?");
+}
+
+bool BossActions::buyWeapon(int position, const QString& amountText)
+{
+    const QString reply = m_context.call(QStringLiteral("buySpell"),
+                                         {QStringLiteral("buy_type=collected"),
+                                          QStringLiteral("spell_id=") + QString::number(position + 4),
+                                          QStringLiteral("amount=") + amountText});
+    if (code(reply) == u"0") {
+        m_context.Log(QStringLiteral("Вы успешно купили оружие"));
+        return true;
+    }
+    m_context.Log(QStringLiteral("Не удалось купить оружие"));
+    return false;
+}
+
+QString BossActions::buffName(int position)
+{
+    return buffNames().at(position);
+}
+
+QString BossActions::buffPrice(int position)
+{
+    return position < 3 ? QStringLiteral("3") : QStringLiteral("5");
+}
+
+void BossActions::activateBuff(int position)
+{
+    if (position == StashPosition) {
+        const QString answer = code(m_context.call(QStringLiteral("useBuff"), {QStringLiteral("buff_id=16")}));
+        if (answer == u"0")
+            m_context.Log(QStringLiteral("Заныканый шмот активирован"));
+        else if (answer == u"4")
+            m_context.Log(QStringLiteral("Еще нельзя активировать шмот"));
+        return;
+    }
+    const QString answer =
+        code(m_context.call(QStringLiteral("useBuff"), {QStringLiteral("buff_id=") + QString::number(position + 3)}));
+    if (answer == u"0")
+        m_context.Log(QStringLiteral("Вы активировали усиление!"));
+}
+
+QString BossActions::buyBuffQuestion(int position)
+{
+    return QStringLiteral("Вы хотите купить усиление ") + buffName(position) + QStringLiteral(" за ") +
+           buffPrice(position) + QStringLiteral(" туалетки?");
+}
+
+bool BossActions::buyBuff(int position)
+{
+    const QString reply = m_context.call(QStringLiteral("buyFlask"), {QStringLiteral("flask_id=") + QString::number(position + 3),
+                                                                      QStringLiteral("amount=1")});
+    if (code(reply) == u"0") {
+        m_context.Log(QStringLiteral("Вы успешно купили усиление"));
+        return true;
+    }
+    m_context.Log(QStringLiteral("Не удалось купить усиление"));
+    return false;
+}
+
+std::optional<QString> BossActions::keyQuestion(int keyId)
+{
+    switch (keyId) {
+    case 1:
+        return QStringLiteral("Хотите купить ключ от Кирпича за 3 рубля?");
+    case 2:
+        return QStringLiteral("Хотите купить ключ от Сизого за 6 рублей?");
+    case 6:
+        return QStringLiteral("Хотите купить ключ от Палыча за 3 туалетки?");
+    case 7:
+        return QStringLiteral("Хотите купить ключ от Циклопа за 6 туалеток?");
+    default:
+        return std::nullopt;
+    }
+}
+
+bool BossActions::buyKey(int keyId)
+{
+    const QString name = bossName(keyId);
+    const QString answer = code(m_context.call(QStringLiteral("buyKey"), {QStringLiteral("key_id=") + QString::number(keyId)}));
+    if (answer == u"0") {
+        m_context.Log(QStringLiteral("Вы купили ключ для босса ") + name);
+        return true;
+    }
+    if (answer == u"1")
+        m_context.Log(QStringLiteral("Нельзя купить ключ от босса ") + name);
+    else if (answer == u"3")
+        m_context.Log(QStringLiteral("Нет денег для покупки ключа"));
+    return false;
+}
+
+} // namespace vortak

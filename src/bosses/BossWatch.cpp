@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "bosses/BossWatch.h"
+
+#include "api/ReplyParsing.h"
+#include "bosses/BossNames.h"
+#include "bosses/BossWatchView.h"
+#include "bosses/QueueLine.h"
+#include "bosses/WholeNumber.h"
+#include "session/GameContext.h"
+
+namespace vortak
+{
+
+BossWatch::BossWatch(GameContext& context, BossWatchView& view)
+    : m_context(context)
+    , m_view(view)
+{
+}
+
+void BossWatch::getBoss()
+{
+    watchGuarded();
+}
+
+void BossWatch::watchGuarded()
+{
+    // Each refused start ends with a watch step that takes the next line. Done as a loop rather
+    // than by recursion, so that a long queue of refusals cannot exhaust the stack.
+    try {
+        while (watchOnce() == Next::WatchAgain) {
+        }
+    } catch (const ParseError&) {
+        m_context.Log(QStringLiteral("Ошибка обновления информации о боссах"));
+    }
+}
+
+BossWatch::Next BossWatch::watchOnce()
+{
+    const QString reply = m_context.call(QStringLiteral("getBoss"));
+    const QString screen = Pars(reply, QStringLiteral("screen"));
+    if (screen == u"boss") {
+        m_view.clearBattle();
+        const QString result = Pars(reply, QStringLiteral("battle_result"));
+        const QString id = Pars(result, QStringLiteral("id"));
+        if (!id.isEmpty()) {
+            const QString name = bossName(wholeNumber(id));
+            if (Pars(result, QStringLiteral("status")) == u"win") {
+                m_context.Log(QStringLiteral("Вы победили босса - ") + name);
+                ++m_wins;
+                ++m_battles;
+            } else {
+                m_context.Log(QStringLiteral("Вы проиграли боссу - ") + name);
+                ++m_battles;
+            }
+            m_view.setResultCaption(QStringLiteral("Побед ") + QString::number(m_wins) + QStringLiteral(" из ") +
+                                    QString::number(m_battles));
+        }
+        m_context.Log(QStringLiteral("Можно нападать на босса"));
+        if (m_view.bossAttackOn()) {
+            if (m_view.queueEmpty()) {
+                m_context.Log(QStringLiteral("Все боссы завалены!"));
+                m_view.switchBossAttackOff();
+            } else {
+                const QueuedBattle battle = queuedBattle(m_view.takeFirstQueueLine());
+                tryStart(battle.bossId, battle.mode);
+                return Next::WatchAgain;
+            }
+        }
+    } else if (screen == u"battle") {
+        const BattleView view = battleViewFromReply(reply);
+        m_view.showBattle(view);
+        if (view.failed)
+            throw ParseError("battle screen");
+    }
+    return Next::Done;
+}
+
+void BossWatch::startBattle(const QString& bossId, const QString& mode)
+{
+    tryStart(bossId, mode);
+    watchGuarded();
+}
+
+void BossWatch::tryStart(const QString& bossId, const QString& mode)
+{
+    const int digit = mode == u"1" ? 1 : mode == u"2" ? 2 : mode == u"3" ? 3 : 0;
+    if (digit == 0)
+        throw ParseError("mode digit");
+    const QString reply = m_context.call(QStringLiteral("startBattle"),
+                                         {QStringLiteral("boss_id=") + bossId, QStringLiteral("mode=") + modeName(digit)});
+    const QString code = Pars(reply, QStringLiteral("code"));
+    const QString name = bossName(wholeNumber(bossId));
+    if (code == u"0") {
+        m_context.Log(QStringLiteral("Успешно напали на босса - ") + name);
+        watchGuarded();
+        m_view.strikeAutomaticHit();
+    } else if (code == u"6") {
+        m_context.Log(QStringLiteral("Лимит босса - ") + name);
+    } else if (code == u"2") {
+        m_context.Log(QStringLiteral("Мало ключей для атаки на ") + name);
+    } else {
+        m_context.Log(QStringLiteral("Нельзя напасть на ") + name);
+    }
+}
+
+} // namespace vortak

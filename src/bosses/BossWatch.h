@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+namespace vortak
+{
+
+class BossWatchView;
+class GameContext;
+
+/// The boss watch step (getBoss), the result counters and the start of queued battles.
+class BossWatch final
+{
+public:
+    BossWatch(GameContext& context, BossWatchView& view);
+
+    /// One watch step; reports through the log and the view, never throws.
+    void getBoss();
+    /// One start attempt and its report, then a watch step (which walks on down the queue).
+    /// Throws ParseError for a mode other than "1".."3" (before any request) or a boss id that is
+    /// not 1..16 (after it); the watch step that took the line reports that.
+    void startBattle(const QString& bossId, const QString& mode);
+
+    int wins() const { return m_wins; }
+    int battles() const { return m_battles; }
+
+private:
+    enum class Next { Done, WatchAgain };
+
+    /// A step without its error report; WatchAgain when it took a queue line and tried it.
+    Next watchOnce();
+    /// The start attempt without its closing watch step.
+    void tryStart(const QString& bossId, const QString& mode);
+    void watchGuarded();
+
+    GameContext& m_context;
+    BossWatchView& m_view;
+    int m_wins = 0;
+    int m_battles = 0;
+};
+
+} // namespace vortak

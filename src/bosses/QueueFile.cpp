@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "bosses/QueueFile.h"
+
+#include "bosses/Windows1251.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace vortak
+{
+
+namespace
+{
+QString decodeUtf16(QByteArrayView bytes, bool bigEndian)
+{
+    QString text(bytes.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto a = static_cast<unsigned char>(bytes[2 * i]);
+        const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
+        text[i] = QChar(bigEndian ? char16_t(a << 8 | b) : char16_t(b << 8 | a));
+    }
+    return text;
+}
+
+QByteArray encodeUtf16(const QString& text, bool bigEndian)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        const char hi = char(c.unicode() >> 8);
+        const char lo = char(c.unicode() & 0xFF);
+        bytes.append(bigEndian ? hi : lo);
+        bytes.append(bigEndian ? lo : hi);
+    }
+    return bytes;
+}
+
+QStringList splitLines(QStringView text)
+{
+    const qsizetype zero = text.indexOf(QChar(0));
+    if (zero >= 0)
+        text = text.left(zero);
+    QStringList lines;
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines << text.mid(start, i - start).toString();
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            start = ++i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < text.size())
+        lines << text.mid(start).toString();
+    return lines;
+}
+} // namespace
+
+QueueFileText readQueueLines(const QByteArray& bytes)
+{
+    QueueFileText result;
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        result.encoding = QueueFileEncoding::Utf8;
+        text = QString::fromUtf8(QByteArrayView(bytes).sliced(3));
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        result.encoding = QueueFileEncoding::Utf16LE;
+        text = decodeUtf16(QByteArrayView(bytes).sliced(2), false);
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        result.encoding = QueueFileEncoding::Utf16BE;
+        text = decodeUtf16(QByteArrayView(bytes).sliced(2), true);
+    } else {
+        text = decodeWindows1251(bytes);
+    }
+    result.lines = splitLines(text);
+    return result;
+}
+
+QByteArray writeQueueLines(const QStringList& lines, QueueFileEncoding encoding)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    switch (encoding) {
+    case QueueFileEncoding::Utf8:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case QueueFileEncoding::Utf16LE:
+        return QByteArray("\xFF\xFE") + encodeUtf16(text, false);
+    case QueueFileEncoding::Utf16BE:
+        return QByteArray("\xFE\xFF") + encodeUtf16(text, true);
+    case QueueFileEncoding::Windows1251:
+        break;
+    }
+    return encodeWindows1251(text);
+}
+
+std::optional<QueueFileText> loadQueueFile(const QString& path, QString* errorText)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (errorText)
+            *errorText = file.errorString();
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (errorText)
+            *errorText = file.errorString();
+        return std::nullopt;
+    }
+    return readQueueLines(bytes);
+}
+
+bool saveQueueFile(const QString& path, const QStringList& lines, QueueFileEncoding encoding, QString* errorText)
+{
+    // A new file that replaces the old one: a failed write never leaves half a queue behind.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        const QByteArray bytes = writeQueueLines(lines, encoding);
+        if (file.write(bytes) == bytes.size() && file.commit())
+            return true;
+    }
+    if (errorText)
+        *errorText = file.errorString();
+    return false;
+}
+
+} // namespace vortak

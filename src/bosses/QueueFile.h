@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Boss queue files: one queue line per line, CR LF after every line.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vortak
+{
+
+enum class QueueFileEncoding
+{
+    Windows1251, ///< no byte-order mark
+    Utf8,        ///< with its byte-order mark
+    Utf16LE,
+    Utf16BE,
+};
+
+struct QueueFileText
+{
+    QStringList lines;
+    QueueFileEncoding encoding = QueueFileEncoding::Windows1251;
+};
+
+/// A leading byte-order mark selects UTF-8 or UTF-16; otherwise Windows-1251. Lines end at CR, LF
+/// or CR LF; a break at the very end adds no line; a zero character ends the text.
+QueueFileText readQueueLines(const QByteArray& bytes);
+/// Every line followed by CR LF, in the encoding given (with its mark, except Windows-1251).
+QByteArray writeQueueLines(const QStringList& lines, QueueFileEncoding encoding);
+
+/// The file's lines, or nullopt with the system's error text.
+std::optional<QueueFileText> loadQueueFile(const QString& path, QString* errorText);
+/// Replaces the file as a whole; false with the system's error text.
+bool saveQueueFile(const QString& path, const QStringList& lines, QueueFileEncoding encoding, QString* errorText);
+
+} // namespace vortak

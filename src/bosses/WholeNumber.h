@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+namespace vortak
+{
+
+/// A reply value as a 32-bit whole number: an optional sign and decimal digits, nothing else.
+/// Throws ParseError otherwise, the usual failure of the action that reads it.
+int wholeNumber(const QString& text);
+
+} // namespace vortak

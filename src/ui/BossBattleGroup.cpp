@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/BossBattleGroup.h"
+
+#include "bosses/WholeNumber.h"
+#include "session/GameContext.h"
+#include "ui/BattlePanel.h"
+#include "ui/BossQueuePanel.h"
+#include "ui/CaptionColour.h"
+#include "ui/HitsGroup.h"
+#include "ui/InfoGroup.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace vortak
+{
+
+BossBattleGroup::BossBattleGroup(GameContext& context, InfoGroup& info, QWidget* parent)
+    : QGroupBox(QStringLiteral("Бой с боссами"), parent)
+    , m_context(context)
+    , m_watch(context, *this)
+{
+    resize(758, 318);
+    m_queue = new BossQueuePanel(this);
+    m_queue->move(4, 14);
+    m_battle = new BattlePanel(context, [&info] { info.refreshInformation(); }, this);
+    m_battle->move(252, 14);
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer4"));
+    connect(m_timer, &QTimer::timeout, this, &BossBattleGroup::Timer4Timer);
+    connect(&m_battle->attackButton(), &QPushButton::clicked, this, &BossBattleGroup::BitBtn14Click);
+    connect(&m_battle->refreshButton(), &QPushButton::clicked, this, &BossBattleGroup::getBoss);
+}
+
+BossBattleGroup::~BossBattleGroup() = default;
+
+void BossBattleGroup::getBoss()
+{
+    m_watch.getBoss();
+}
+
+void BossBattleGroup::Timer4Timer()
+{
+    getBoss();
+}
+
+bool BossBattleGroup::bossAttackOn() const
+{
+    return captionColour(m_battle->attackButton()) == SwitchOnColour;
+}
+
+void BossBattleGroup::BitBtn14Click()
+{
+    if (bossAttackOn()) {
+        switchBossAttackOff();
+        return;
+    }
+    m_context.Log(QStringLiteral("Атака на боссов включена"));
+    setCaptionColour(m_battle->attackButton(), SwitchOnColour);
+    int seconds = 0;
+    try {
+        seconds = wholeNumber(m_battle->intervalBox().text());
+    } catch (const std::exception&) {
+        // An empty box: the attack counts as on, but nothing watches on a timer.
+        return;
+    }
+    m_timer->setInterval(seconds * 1000);
+    // A zero interval starts no periodic steps (a zero QTimer would fire without pause).
+    if (seconds > 0)
+        m_timer->start();
+    m_battle->intervalBox().setEnabled(false);
+    getBoss();
+}
+
+void BossBattleGroup::switchBossAttackOff()
+{
+    setCaptionColour(m_battle->attackButton(), windowTextColour());
+    m_timer->stop();
+    m_battle->intervalBox().setEnabled(true);
+    m_context.Log(QStringLiteral("Атака на боссов выключена"));
+}
+
+bool BossBattleGroup::queueEmpty() const
+{
+    return m_queue->isEmpty();
+}
+
+QString BossBattleGroup::takeFirstQueueLine()
+{
+    return m_queue->takeFirst();
+}
+
+void BossBattleGroup::clearBattle()
+{
+    m_battle->BossClear();
+}
+
+void BossBattleGroup::showBattle(const BattleView& view)
+{
+    m_battle->showBattle(view);
+}
+
+void BossBattleGroup::setResultCaption(const QString& caption)
+{
+    m_queue->resultCaption().setText(caption);
+}
+
+void BossBattleGroup::strikeAutomaticHit()
+{
+    m_battle->hits().strikeAutomaticHit();
+}
+
+} // namespace vortak

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "bosses/BossWatch.h"
+#include "bosses/BossWatchView.h"
+
+#include <QGroupBox>
+
+class QTimer;
+
+namespace vortak
+{
+
+class BattlePanel;
+class BossQueuePanel;
+class GameContext;
+class InfoGroup;
+
+/// "Бой с боссами": the boss queue on the left, the battle panel on the rest, and the boss watch
+/// that joins them. The switch "Атаковать" keeps its state in its caption colour only.
+class BossBattleGroup final : public QGroupBox, private BossWatchView
+{
+    Q_OBJECT
+
+public:
+    BossBattleGroup(GameContext& context, InfoGroup& info, QWidget* parent = nullptr);
+    ~BossBattleGroup() override;
+
+    BattlePanel& battlePanel() const { return *m_battle; }
+    BossQueuePanel& queuePanel() const { return *m_queue; }
+    BossWatch& watch() { return m_watch; }
+    QTimer& bossWatchTimer() const { return *m_timer; }
+
+    /// One watch step.
+    void getBoss();
+    /// "Атаковать": switches the boss attack on or off (also used by the daily reset and the
+    /// settings load).
+    void BitBtn14Click();
+    /// Read from the caption colour of "Атаковать".
+    bool bossAttackOn() const override;
+
+private:
+    void Timer4Timer();
+
+    // BossWatchView
+    void switchBossAttackOff() override;
+    bool queueEmpty() const override;
+    QString takeFirstQueueLine() override;
+    void clearBattle() override;
+    void showBattle(const BattleView& view) override;
+    void setResultCaption(const QString& caption) override;
+    void strikeAutomaticHit() override;
+
+    GameContext& m_context;
+    BossQueuePanel* m_queue = nullptr;
+    BattlePanel* m_battle = nullptr;
+    QTimer* m_timer = nullptr;
+    BossWatch m_watch;
+};
+
+} // namespace vortak

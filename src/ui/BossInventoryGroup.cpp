@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/BossInventoryGroup.h"
+
+#include "bosses/BossInventory.h"
+#include "session/GameContext.h"
+#include "ui/InfoGroup.h"
+#include "ui/KeyCountLabel.h"
+#include "ui/MessageBox.h"
+#include "ui/WeaponsGroup.h"
+
+#include <QLabel>
+
+namespace vortak
+{
+
+namespace
+{
+constexpr int RowTop = 16;
+constexpr int RowHeight = 14;
+const QString Title = QStringLiteral("Боссы      Побед    Ключей");
+} // namespace
+
+BossInventoryGroup::BossInventoryGroup(GameContext& context, InfoGroup& info, WeaponsGroup& weapons, QWidget* parent)
+    : QGroupBox(Title, parent)
+    , m_context(context)
+    , m_info(info)
+    , m_weapons(weapons)
+    , m_actions(context)
+{
+    setObjectName(QStringLiteral("GroupBox2"));
+    // The columns stand under the words of the title, wherever the font puts them.
+    const QFontMetrics metrics(font());
+    const int titleLeft = 8;
+    const int winsLeft = titleLeft + metrics.horizontalAdvance(Title.left(Title.indexOf(u"Побед")));
+    const int keysLeft = titleLeft + metrics.horizontalAdvance(Title.left(Title.indexOf(u"Ключей")));
+    const int keysWidth = metrics.horizontalAdvance(QStringLiteral("Ключей"));
+
+    for (int row = 1; row <= BossCount; ++row) {
+        Row& r = m_rows[row - 1];
+        const int y = RowTop + (row - 1) * RowHeight;
+        r.name = new QLabel(bossName(bossOfInventoryRow(row)), this);
+        r.name->setGeometry(titleLeft, y, winsLeft - titleLeft, RowHeight);
+        r.wins = new QLabel(QStringLiteral("0"), this);
+        r.wins->setGeometry(winsLeft, y, keysLeft - winsLeft, RowHeight);
+        r.keys = new KeyCountLabel(QStringLiteral("0"), this);
+        r.keys->setGeometry(keysLeft, y, keysWidth, RowHeight);
+        const int keyId = bossOfInventoryRow(row);
+        connect(r.keys, &KeyCountLabel::clicked, this, [this, keyId] { buyBossKey(keyId); });
+    }
+}
+
+QLabel& BossInventoryGroup::nameLabel(int row) const
+{
+    return *m_rows.at(row - 1).name;
+}
+
+QLabel& BossInventoryGroup::winLabel(int row) const
+{
+    return *m_rows.at(row - 1).wins;
+}
+
+KeyCountLabel& BossInventoryGroup::keyLabel(int row) const
+{
+    return *m_rows.at(row - 1).keys;
+}
+
+QString BossInventoryGroup::winHint(int row) const
+{
+    return m_rows.at(row - 1).winHint;
+}
+
+void BossInventoryGroup::setWinHint(Row& row, const QString& hint)
+{
+    row.winHint = hint;
+    // Qt's tool tips break lines at line feeds only.
+    QString shown = hint;
+    shown.replace(HintLineBreak, u'\n');
+    row.wins->setToolTip(shown);
+}
+
+void BossInventoryGroup::bossRefresh(const QString& getInfo)
+{
+    const BossInventory inventory = bossInventoryFromReply(getInfo);
+    m_weapons.setSelectorEntries(inventory.weapons, inventory.buffs);
+    for (Row& row : m_rows) {
+        row.wins->setText(QStringLiteral("0"));
+        setWinHint(row, zeroWinHint());
+        row.keys->setToolTip(QStringLiteral("Купить ключ"));
+    }
+    for (const BossInventory::Row& update : inventory.rows) {
+        Row& row = m_rows.at(update.row - 1);
+        row.wins->setText(update.winCount);
+        setWinHint(row, update.winHint);
+        row.keys->setText(update.keyCount);
+        row.keys->setToolTip(QStringLiteral("Купить ключ"));
+    }
+}
+
+void BossInventoryGroup::buyBossKey(int key_id)
+{
+    try {
+        if (const auto question = BossActions::keyQuestion(key_id)) {
+            if (!MessageBox::ask(this, QStringLiteral("Вопрос"), *question, MessageBox::Icon::Information, false))
+                return;
+        }
+        if (!m_actions.buyKey(key_id))
+            return;
+        const QString getInfo = m_context.call(QStringLiteral("getInfo"));
+        m_info.refresh(getInfo);
+        bossRefresh(getInfo);
+    } catch (const std::exception&) {
+        m_context.Log(QStringLiteral("Ошибка покупки ключей"));
+    }
+}
+
+} // namespace vortak

@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/BossQueuePanel.h"
+
+#include "bosses/BossNames.h"
+#include "bosses/QueueLine.h"
+#include "ui/MessageBox.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace vortak
+{
+
+namespace
+{
+const QString FileFilter = QStringLiteral("Текстовый файл (*.txt)");
+constexpr int ButtonRows = 8;
+} // namespace
+
+BossQueuePanel::BossQueuePanel(QWidget* parent)
+    : QWidget(parent)
+{
+    resize(246, 300);
+    m_queue = new QListWidget(this);
+    m_queue->setObjectName(QStringLiteral("ListBox1"));
+    m_queue->setGeometry(2, 2, 110, 214);
+    m_save = new QPushButton(QStringLiteral("Сохранить"), this);
+    m_save->setGeometry(2, 218, 54, 24);
+    m_load = new QPushButton(QStringLiteral("Загрузить"), this);
+    m_load->setGeometry(58, 218, 54, 24);
+    m_remove = new QPushButton(QStringLiteral("Удалить выбранный"), this);
+    m_remove->setGeometry(2, 244, 110, 24);
+    m_clear = new QPushButton(QStringLiteral("Очистить список"), this);
+    m_clear->setGeometry(2, 270, 110, 24);
+
+    auto* bosses = new QGroupBox(QStringLiteral("Боссы"), this);
+    bosses->setGeometry(116, 0, 128, 268);
+    const QStringList names = queueButtonNames();
+    static constexpr std::array<int, BossCount> HandlerNumbers = {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 26, 27};
+    for (int i = 0; i < names.size(); ++i) {
+        auto* button = new QPushButton(names[i], bosses);
+        button->setObjectName(QStringLiteral("Button") + QString::number(HandlerNumbers[i]));
+        button->setGeometry(i < ButtonRows ? 3 : 64, 16 + (i % ButtonRows) * 26, 61, 25);
+        const QString name = names[i];
+        connect(button, &QPushButton::clicked, this, [this, name] { BossListAdd(name); });
+        m_bossButtons << button;
+    }
+    m_difficulty = new QComboBox(bosses);
+    m_difficulty->setGeometry(4, 232, 120, 24);
+    for (int digit = 1; digit <= 3; ++digit)
+        m_difficulty->addItem(modeShownName(digit));
+    m_difficulty->setCurrentIndex(0);
+
+    m_result = new QPushButton(QStringLiteral("Побед 0 из 0"), this);
+    m_result->setEnabled(false);
+    m_result->setGeometry(116, 270, 128, 24);
+
+    connect(m_remove, &QPushButton::clicked, this, &BossQueuePanel::removeSelected);
+    connect(m_clear, &QPushButton::clicked, m_queue, &QListWidget::clear);
+    connect(m_save, &QPushButton::clicked, this, &BossQueuePanel::saveClick);
+    connect(m_load, &QPushButton::clicked, this, &BossQueuePanel::loadClick);
+}
+
+QPushButton& BossQueuePanel::bossButton(int number) const
+{
+    return *m_bossButtons.at(number - 1);
+}
+
+QStringList BossQueuePanel::lines() const
+{
+    QStringList result;
+    for (int i = 0; i < m_queue->count(); ++i)
+        result << m_queue->item(i)->text();
+    return result;
+}
+
+bool BossQueuePanel::isEmpty() const
+{
+    return m_queue->count() == 0;
+}
+
+QString BossQueuePanel::takeFirst()
+{
+    std::unique_ptr<QListWidgetItem> item(m_queue->takeItem(0));
+    return item ? item->text() : QString();
+}
+
+void BossQueuePanel::BossListAdd(const QString& s)
+{
+    m_queue->addItem(queueLine(s, m_difficulty->currentIndex()));
+}
+
+void BossQueuePanel::removeSelected()
+{
+    const int p = m_queue->currentRow();
+    if (p < 0 || !m_queue->currentItem()->isSelected())
+        return;
+    delete m_queue->takeItem(p);
+    if (m_queue->count() > 0)
+        m_queue->setCurrentRow(qMin(p, m_queue->count() - 1));
+}
+
+bool BossQueuePanel::loadQueueFile(const QString& path, QString* errorText)
+{
+    const auto text = vortak::loadQueueFile(path, errorText);
+    if (!text)
+        return false;
+    m_queue->clear();
+    m_queue->addItems(text->lines);
+    m_encoding = text->encoding;
+    return true;
+}
+
+bool BossQueuePanel::saveQueueFile(const QString& path, QString* errorText) const
+{
+    return vortak::saveQueueFile(path, lines(), m_encoding, errorText);
+}
+
+void BossQueuePanel::saveClick()
+{
+    QString path = MessageBox::getSaveFileName(this, QStringLiteral("Сохранить"), FileFilter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".txt");
+    QString error;
+    if (!saveQueueFile(path, &error))
+        MessageBox::show(this, QStringLiteral("Ошибка"), error, MessageBox::Icon::Warning);
+}
+
+void BossQueuePanel::loadClick()
+{
+    const QString path = MessageBox::getOpenFileName(this, QStringLiteral("Загрузить"), FileFilter);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!loadQueueFile(path, &error))
+        MessageBox::show(this, QStringLiteral("Ошибка"), error, MessageBox::Icon::Warning);
+}
+
+} // namespace vortak
