@@ -55,6 +55,23 @@ QString decodeWindows1251(const QByteArray& bytes)
     return text;
 }
 
+// The reader's own idea of blanks (SimpleIni trims these and nothing else).
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+QString trimmed(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 bool hasLineBreak(const QString& text)
 {
     return text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar(0));
@@ -121,21 +138,20 @@ QByteArray IniDocument::toBytes() const
 
 QString IniDocument::value(const QString& section, const QString& key, const QString& def) const
 {
-    const QString sectionName = section.trimmed();
-    const QString keyName = key.trimmed();
+    const QString sectionName = trimmed(section);
+    const QString keyName = trimmed(key);
     if (sectionName.isEmpty() || keyName.isEmpty())
         return def;
-    bool found = false;
-    const UChar* text = m_store->ini.GetValue(chars(sectionName), chars(keyName), nullptr, &found);
-    if (!found || text == nullptr)
+    const UChar* text = m_store->ini.GetValue(chars(sectionName), chars(keyName), nullptr);
+    if (text == nullptr)
         return def;
     return QString::fromUtf16(text);
 }
 
 bool IniDocument::canStore(const QString& section, const QString& key, const QString& value)
 {
-    const QString sectionName = section.trimmed();
-    const QString keyName = key.trimmed();
+    const QString sectionName = trimmed(section);
+    const QString keyName = trimmed(key);
     if (sectionName.isEmpty() || keyName.isEmpty())
         return false;
     if (hasLineBreak(sectionName) || hasLineBreak(keyName) || hasLineBreak(value))
@@ -153,8 +169,8 @@ bool IniDocument::setValue(const QString& section, const QString& key, const QSt
     if (!canStore(section, key, value))
         return false;
     // The reader trims values too; store what will be read back.
-    const QString stored = value.trimmed();
-    return m_store->ini.SetValue(chars(section.trimmed()), chars(key.trimmed()), chars(stored)) >= 0;
+    const QString stored = trimmed(value);
+    return m_store->ini.SetValue(chars(trimmed(section)), chars(trimmed(key)), chars(stored)) >= 0;
 }
 
 QStringList IniDocument::sections() const
@@ -175,7 +191,7 @@ QStringList IniDocument::sections() const
 
 bool IniDocument::removeSection(const QString& section)
 {
-    const QString sectionName = section.trimmed();
+    const QString sectionName = trimmed(section);
     if (sectionName.isEmpty())
         return false;
     return m_store->ini.Delete(chars(sectionName), nullptr);
