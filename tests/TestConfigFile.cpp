@@ -92,6 +92,7 @@ private Q_SLOTS:
     void namesMatchWithoutCase_data();
     void namesMatchWithoutCase();
     void sectionsInFileOrderIncludingProgramSection();
+    void brokenHeaderLineIsNoSection();
     void eraseSection();
     void readsEncodings_data();
     void readsEncodings();
@@ -183,6 +184,19 @@ void TestConfigFile::sectionsInFileOrderIncludingProgramSection()
     QCOMPARE(config.sections(),
              (QStringList{QStringLiteral("Zeta"), QStringLiteral("programmSettings"), QStringLiteral("Alpha"),
                           QStringLiteral("Мурка")}));
+}
+
+void TestConfigFile::brokenHeaderLineIsNoSection()
+{
+    writeRaw(path(), "[Broken\nid=1\n[Ok]\nid=2\n");
+    ConfigFile config(path());
+    QCOMPARE(config.sections(), QStringList{QStringLiteral("Ok")});
+    QVERIFY(config.write(QStringLiteral("Ok"), QStringLiteral("auth"), QStringLiteral("a")));
+    const QByteArray once = readAll(path());
+    QVERIFY(config.write(QStringLiteral("Ok"), QStringLiteral("auth"), QStringLiteral("b")));
+    QCOMPARE(readAll(path()).size(), once.size());
+    QCOMPARE(config.sections(), QStringList{QStringLiteral("Ok")});
+    QCOMPARE(config.read(QStringLiteral("Ok"), QStringLiteral("id")), QStringLiteral("2"));
 }
 
 void TestConfigFile::eraseSection()

@@ -72,6 +72,32 @@ QString trimmed(const QString& text)
     return text.mid(begin, end - begin);
 }
 
+// SimpleIni skips a "[name" line without its "]" but keeps pointing at it as the current
+// section, so the keys after it land in a section whose name runs over the line break; every
+// rewrite would then add another broken header. Such a line is no header and no key: drop it.
+QString withoutBrokenSectionHeaders(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    while (start < text.size())
+    {
+        qsizetype end = start;
+        while (end < text.size() && text.at(end) != u'\n' && text.at(end) != u'\r')
+            ++end;
+        const QStringView line = QStringView(text).mid(start, end - start);
+        qsizetype first = 0;
+        while (first < line.size() && isBlank(line.at(first)))
+            ++first;
+        const bool brokenHeader = first < line.size() && line.at(first) == u'[' && !line.contains(u']');
+        if (!brokenHeader)
+            out.append(line);
+        out.append(u'\n');
+        start = end + 1;
+    }
+    return out;
+}
+
 bool hasLineBreak(const QString& text)
 {
     return text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar(0));
@@ -122,7 +148,7 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes)
     QString text = decodeText(bytes);
     // A NUL would end SimpleIni's text early and lose everything after it on the next write.
     text.replace(QChar(0), u' ');
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = withoutBrokenSectionHeaders(text).toUtf8();
     if (document.m_store->ini.LoadData(utf8.constData(), static_cast<size_t>(utf8.size())) < 0)
         return IniDocument();
     return document;
