@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "api/GameClient.h"
+
+#include "api/HttpClient.h"
+#include "api/MyThread.h"
+
+#include <QEventLoop>
+
+namespace vortak
+{
+
+GameClient::GameClient(const ServerTable& servers, const SignatureTable& signatures)
+    : m_servers(servers)
+    , m_signatures(signatures)
+{
+}
+
+void GameClient::setServers(const ServerTable& servers)
+{
+    m_servers = servers;
+}
+
+QString GameClient::methodUrl(const QString& address, const QString& method)
+{
+    return QLatin1String("http://") + address + QLatin1String("/prison/universal.php?") + method;
+}
+
+QStringList GameClient::formFields(const QStringList& X, const SignatureTable& signatures)
+{
+    const QString method = X.value(2);
+    QStringList fields{
+        QLatin1String("user=") + X.value(0),
+        QLatin1String("key=") + X.value(1),
+        QLatin1String("sig=") + signatures.getSig(method),
+        QLatin1String("method=") + method,
+    };
+    for (qsizetype i = 3; i < X.size(); ++i)
+        fields.append(X[i]);
+    return fields;
+}
+
+QString GameClient::Func(const QStringList& X)
+{
+    try {
+        if (X.size() < 3)
+            return {};
+        // Captured now: a call nested into this one's wait may see other settings.
+        const QString method = X[2];
+        const QString address = m_servers.address(m_serverNumber);
+        if (address.isEmpty())
+            return {};
+
+        HttpClient client(m_servers.referer);
+        GameRequest request{client, methodUrl(address, method), formFields(X, m_signatures), {}};
+        MyThread worker(request);
+        QEventLoop wait;
+        // Queued, and connected before the start: a worker that ends before exec() still posts
+        // the quit, which exec() then handles at once. Calls nested into this wait run their own
+        // loops; this one's quit is remembered and takes effect once they have returned.
+        QObject::connect(&worker, &QThread::finished, &wait, &QEventLoop::quit, Qt::QueuedConnection);
+        worker.start();
+        if (!worker.isFinished())
+            wait.exec();
+        worker.wait();
+        return request.reply;
+    } catch (...) {
+        return {};
+    }
+}
+
+} // namespace vortak

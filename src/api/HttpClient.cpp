@@ -1,0 +1,285 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "api/HttpClient.h"
+
+#include <QStringDecoder>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace vortak
+{
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char UserAgent[] = "Mozilla/5.0 (Windows NT 6.1; rv:10.0.2) Gecko/20100101 Firefox/10.0.2";
+constexpr char AcceptHeader[] = "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
+constexpr char AcceptLanguageHeader[] = "Accept-Language: ru-ru,ru;q=0.8,en-us;q=0.5,en;q=0.3";
+constexpr char AcceptEncoding[] = "gzip, deflate";
+constexpr char FormContentType[] = "Content-Type: application/x-www-form-urlencoded";
+// curl would otherwise ask for "100-continue" on larger bodies and wait for it.
+constexpr char NoExpect[] = "Expect:";
+
+// curl_global_init is not thread-safe and must run before any thread uses curl: the first client
+// does it, under the guard of a function-local static.
+bool ensureCurlGlobalInit()
+{
+    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return ok;
+}
+
+QByteArray charsetOf(const char* contentType)
+{
+    if (contentType == nullptr)
+        return {};
+    const QByteArray type(contentType);
+    const qsizetype at = type.toLower().indexOf("charset=");
+    if (at < 0)
+        return {};
+    QByteArray charset = type.mid(at + 8);
+    const qsizetype end = charset.indexOf(';');
+    if (end >= 0)
+        charset.truncate(end);
+    charset = charset.trimmed();
+    if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
+        charset = charset.mid(1, charset.size() - 2);
+    return charset;
+}
+
+QString decodeBody(const QByteArray& body, const QByteArray& charset)
+{
+    if (!charset.isEmpty()) {
+        QStringDecoder decoder(charset.constData());
+        if (decoder.isValid())
+            return decoder.decode(body);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    return utf8.decode(body);
+}
+
+} // namespace
+
+class HttpClient::Impl final
+{
+public:
+    Impl(QString referer, HttpLimits limits);
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    QString exchange(const QString& url, const QByteArray* postBody);
+    void abort();
+
+private:
+    static size_t onBody(char* data, size_t size, size_t count, void* self);
+    static size_t onHeader(char* data, size_t size, size_t count, void* self);
+    static int onRequestReady(void* self, char* connPrimaryIp, char* connLocalIp, int connPrimaryPort,
+                              int connLocalPort);
+    bool runTransfer();
+
+    const QByteArray m_referer;
+    const HttpLimits m_limits;
+    CURL* m_easy = nullptr;
+    CURLM* m_multi = nullptr;
+    curl_slist* m_postHeaders = nullptr;
+    curl_slist* m_getHeaders = nullptr;
+    std::atomic<bool> m_aborted{false};
+
+    // State of the exchange under way.
+    QByteArray m_received;
+    bool m_tooLarge = false;
+    bool m_requestSent = false;
+    curl_off_t m_uploaded = 0;
+    Clock::time_point m_lastActivity;
+};
+
+HttpClient::Impl::Impl(QString referer, HttpLimits limits)
+    : m_referer(referer.toUtf8())
+    , m_limits(limits)
+{
+    if (!ensureCurlGlobalInit())
+        return;
+    m_easy = curl_easy_init();
+    m_multi = curl_multi_init();
+    if (m_easy == nullptr || m_multi == nullptr)
+        return;
+
+    for (curl_slist** list : {&m_postHeaders, &m_getHeaders}) {
+        *list = curl_slist_append(*list, AcceptHeader);
+        *list = curl_slist_append(*list, AcceptLanguageHeader);
+        if (list == &m_postHeaders)
+            *list = curl_slist_append(*list, FormContentType);
+        *list = curl_slist_append(*list, NoExpect);
+    }
+
+    curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Only the game's own addresses are used: no proxy from the environment.
+    curl_easy_setopt(m_easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(m_easy, CURLOPT_USERAGENT, UserAgent);
+    curl_easy_setopt(m_easy, CURLOPT_ACCEPT_ENCODING, AcceptEncoding);
+    if (!m_referer.isEmpty())
+        curl_easy_setopt(m_easy, CURLOPT_REFERER, m_referer.constData());
+    curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_limits.connectTimeoutMs));
+    curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
+    curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+    curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(m_easy, CURLOPT_PREREQFUNCTION, &Impl::onRequestReady);
+    curl_easy_setopt(m_easy, CURLOPT_PREREQDATA, this);
+}
+
+HttpClient::Impl::~Impl()
+{
+    if (m_multi != nullptr)
+        curl_multi_cleanup(m_multi);
+    if (m_easy != nullptr)
+        curl_easy_cleanup(m_easy);
+    curl_slist_free_all(m_postHeaders);
+    curl_slist_free_all(m_getHeaders);
+}
+
+size_t HttpClient::Impl::onBody(char* data, size_t size, size_t count, void* self)
+{
+    auto* impl = static_cast<Impl*>(self);
+    const size_t bytes = size * count;
+    impl->m_lastActivity = Clock::now();
+    if (impl->m_received.size() + static_cast<qint64>(bytes) > impl->m_limits.maxBodyBytes) {
+        // Returning less than given makes curl end the transfer: the rest is never read.
+        impl->m_tooLarge = true;
+        return 0;
+    }
+    impl->m_received.append(data, static_cast<qsizetype>(bytes));
+    return bytes;
+}
+
+size_t HttpClient::Impl::onHeader(char*, size_t size, size_t count, void* self)
+{
+    static_cast<Impl*>(self)->m_lastActivity = Clock::now();
+    return size * count;
+}
+
+int HttpClient::Impl::onRequestReady(void* self, char*, char*, int, int)
+{
+    // Connected: from now on the read time-out applies.
+    auto* impl = static_cast<Impl*>(self);
+    impl->m_requestSent = true;
+    impl->m_lastActivity = Clock::now();
+    return CURL_PREREQFUNC_OK;
+}
+
+bool HttpClient::Impl::runTransfer()
+{
+    // curl's own low-speed limit only starts counting late on a POST with a body, so the pause
+    // between received bytes is timed here.
+    const auto readTimeout = std::chrono::milliseconds(m_limits.readTimeoutMs);
+    int running = 0;
+    for (;;) {
+        if (curl_multi_perform(m_multi, &running) != CURLM_OK)
+            return false;
+        if (running == 0)
+            break;
+        if (m_aborted.load())
+            return false;
+        int waitMs = 1000;
+        if (m_requestSent) {
+            const auto now = Clock::now();
+            curl_off_t uploaded = 0;
+            curl_easy_getinfo(m_easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+            if (uploaded != m_uploaded) {
+                m_uploaded = uploaded;
+                m_lastActivity = now;
+            }
+            const auto left = m_lastActivity + readTimeout - now;
+            if (left <= Clock::duration::zero())
+                return false;
+            const auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+            waitMs = static_cast<int>(std::clamp<decltype(leftMs)>(leftMs, 1, waitMs));
+        }
+        if (curl_multi_poll(m_multi, nullptr, 0, waitMs, nullptr) != CURLM_OK)
+            return false;
+    }
+    int pending = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_multi, &pending)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == m_easy)
+            return message->data.result == CURLE_OK;
+    }
+    return false;
+}
+
+QString HttpClient::Impl::exchange(const QString& url, const QByteArray* postBody)
+{
+    if (m_easy == nullptr || m_multi == nullptr || m_aborted.load())
+        return {};
+
+    const QByteArray urlBytes = url.toUtf8();
+    curl_easy_setopt(m_easy, CURLOPT_URL, urlBytes.constData());
+    if (postBody != nullptr) {
+        curl_easy_setopt(m_easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, postBody->constData());
+        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
+        curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_postHeaders);
+    } else {
+        curl_easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_getHeaders);
+    }
+
+    m_received.clear();
+    m_tooLarge = false;
+    m_requestSent = false;
+    m_uploaded = 0;
+    m_lastActivity = Clock::now();
+
+    if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK)
+        return {};
+    const bool done = runTransfer();
+    curl_multi_remove_handle(m_multi, m_easy);
+
+    QString text;
+    long status = 0;
+    curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+    if (done && !m_tooLarge && status > 0 && status < 400) {
+        char* contentType = nullptr;
+        curl_easy_getinfo(m_easy, CURLINFO_CONTENT_TYPE, &contentType);
+        text = decodeBody(m_received, charsetOf(contentType));
+    }
+    // Nothing of this reply may linger into the next exchange of a reused client.
+    m_received = QByteArray();
+    return text;
+}
+
+void HttpClient::Impl::abort()
+{
+    m_aborted.store(true);
+    if (m_multi != nullptr)
+        curl_multi_wakeup(m_multi);
+}
+
+HttpClient::HttpClient(QString referer, HttpLimits limits)
+    : m_impl(std::make_unique<Impl>(std::move(referer), limits))
+{
+}
+
+HttpClient::~HttpClient() = default;
+
+QString HttpClient::post(const QString& url, const QStringList& fields)
+{
+    const QByteArray body = encodeFormFields(fields);
+    return m_impl->exchange(url, &body);
+}
+
+QString HttpClient::get(const QString& url)
+{
+    return m_impl->exchange(url, nullptr);
+}
+
+void HttpClient::abort()
+{
+    m_impl->abort();
+}
+
+} // namespace vortak
