@@ -23,6 +23,15 @@ QString orZero(const QString& value)
 {
     return value.isEmpty() ? QStringLiteral("0") : value;
 }
+
+/// The count of the entry that opens with begin. A missing entry counts 0: cut by position alone,
+/// the text before the next entry's end would show as its count (">7").
+QString entryCount(const QString& text, const QString& begin, const QString& end)
+{
+    if (!text.contains(begin))
+        return QStringLiteral("0");
+    return orZero(Pars1(text, begin, end));
+}
 } // namespace
 
 QStringList weaponNames()
@@ -55,19 +64,19 @@ BossInventory bossInventoryFromReply(const QString& reply)
     const QStringList weapons = weaponNames();
     QString spells = Pars(reply, QStringLiteral("collected_spells"));
     for (int id = 4; id <= 6; ++id) {
-        const QString count =
-            Pars1(spells, QStringLiteral("<spell id=") + Quote + QString::number(id) + Quote + u'>', QStringLiteral("</spell>"));
+        const QString count = entryCount(spells, QStringLiteral("<spell id=") + Quote + QString::number(id) + Quote + u'>',
+                                         QStringLiteral("</spell>"));
         dropThrough(spells, QStringLiteral("</spell>"));
-        inventory.weapons << weapons[id - 4] + QStringLiteral(" x") + orZero(count);
+        inventory.weapons << weapons[id - 4] + QStringLiteral(" x") + count;
     }
 
     const QStringList buffs = buffNames();
     QString flasks = Pars(reply, QStringLiteral("playerFlasks"));
     for (int id = 3; id <= 8; ++id) {
-        const QString count =
-            Pars1(flasks, QStringLiteral("<flask id=") + Quote + QString::number(id) + Quote + u'>', QStringLiteral("</flask>"));
+        const QString count = entryCount(flasks, QStringLiteral("<flask id=") + Quote + QString::number(id) + Quote + u'>',
+                                         QStringLiteral("</flask>"));
         dropThrough(flasks, QStringLiteral("</flask>"));
-        inventory.buffs << buffs[id - 3] + QStringLiteral(" x") + orZero(count);
+        inventory.buffs << buffs[id - 3] + QStringLiteral(" x") + count;
     }
     inventory.buffs << buffs.last();
 
