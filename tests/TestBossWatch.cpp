@@ -1,0 +1,318 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BossFixture.h"
+#include "bosses/QueueLine.h"
+#include "ui/CaptionColour.h"
+#include "ui/HitsGroup.h"
+#include "ui/RightClickButton.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace vortak;
+
+namespace
+{
+QString bossScreen(const QString& resultId = {}, const QString& status = {})
+{
+    QString reply = "<screen>boss</screen>";
+    if (!resultId.isEmpty())
+        reply += "<battle_result><id>" + resultId + "</id><status>" + status + "</status></battle_result>";
+    return reply;
+}
+
+QString battleScreen(int id)
+{
+    return "<screen>battle</screen><id>" + QString::number(id) +
+           "</id><mode>cool</mode><h_full>100</h_full><h_now>80</h_now><battle_time>20000</battle_time>";
+}
+
+void setQueue(BossFixture& f, const QStringList& lines)
+{
+    f.queue().queueList().clear();
+    f.queue().queueList().addItems(lines);
+}
+
+/// Switches the attack on without its first watch step running into the test's scripts.
+void attackOnQuietly(BossFixture& f)
+{
+    setCaptionColour(f.panel().attackButton(), SwitchOnColour);
+}
+} // namespace
+
+class TestBossWatch final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void results();
+    void failedAndForeignReplies();
+    void queuedBattle_data();
+    void queuedBattle();
+    void walkCodes6Then0();
+    void refusals_data();
+    void refusals();
+    void emptyQueueSwitchesOff();
+    void badLinesEndTheStep_data();
+    void badLinesEndTheStep();
+    void attackSwitch();
+    void attackSwitchEmptyAndZeroInterval();
+    void longRefusedQueue();
+};
+
+void TestBossWatch::results()
+{
+    BossFixture f;
+    f.context.server().setReplySequence("getBoss", {bossScreen("3", "win"), bossScreen("3", "lose"), bossScreen("5", ""),
+                                                    bossScreen()});
+    f.battle->getBoss();
+    QCOMPARE(f.context.logLines(), (QStringList{"Вы победили босса - Махно", "Можно нападать на босса"}));
+    QCOMPARE(f.queue().resultCaption().text(), "Побед 1 из 1");
+    f.context.clear();
+    f.battle->getBoss();
+    QCOMPARE(f.context.logLines(), (QStringList{"Вы проиграли боссу - Махно", "Можно нападать на босса"}));
+    QCOMPARE(f.queue().resultCaption().text(), "Побед 1 из 2");
+    f.battle->getBoss();
+    QCOMPARE(f.queue().resultCaption().text(), "Побед 1 из 3");
+    f.context.clear();
+    f.battle->getBoss();
+    QCOMPARE(f.context.logLines(), QStringList{"Можно нападать на босса"});
+    QCOMPARE(f.queue().resultCaption().text(), "Побед 1 из 3");
+    QVERIFY(!f.queue().resultCaption().isEnabled());
+}
+
+void TestBossWatch::failedAndForeignReplies()
+{
+    BossFixture f;
+    f.context.server().setReplySequence("getBoss", {battleScreen(4), "", "<screen>shop</screen>", bossScreen("x", "win"),
+                                                    bossScreen("17", "win")});
+    f.battle->getBoss();
+    QCOMPARE(f.panel().bossNameLabel().text(), "Лютый");
+    QVERIFY(f.context.logLines().isEmpty());
+    f.battle->getBoss(); // failed request: nothing changes, nothing logged
+    f.battle->getBoss(); // neither screen
+    QCOMPARE(f.panel().bossNameLabel().text(), "Лютый");
+    QVERIFY(f.context.logLines().isEmpty());
+    f.battle->getBoss(); // result id not a number: the panel is already cleared
+    QCOMPARE(f.panel().bossNameLabel().text(), "Имя босса");
+    QCOMPARE(f.context.logLines(), QStringList{"Ошибка обновления информации о боссах"});
+    f.battle->getBoss();
+    QCOMPARE(f.context.logLines().size(), 2);
+    QCOMPARE(f.queue().resultCaption().text(), "Побед 0 из 0");
+    QCOMPARE(f.battle->watch().battles(), 0);
+}
+
+void TestBossWatch::queuedBattle_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("bossId");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Дядя Миша - 1") << "Дядя Миша - 1" << "16" << "simple" << "Дядя Миша";
+    QTest::newRow("Борзов - 3") << "Борзов - 3" << "10" << "epic" << "Борзов";
+    QTest::newRow("Палёный - 2") << "Палёный - 2" << "9" << "cool" << "Палёный";
+}
+
+void TestBossWatch::queuedBattle()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, bossId);
+    QFETCH(QString, mode);
+    QFETCH(QString, name);
+    BossFixture f;
+    setQueue(f, {line});
+    attackOnQuietly(f);
+    f.context.server().setReplySequence("getBoss", {bossScreen(), battleScreen(bossId.toInt())});
+    f.context.server().setReply("startBattle", "<code>0</code>");
+    f.battle->getBoss();
+    const auto starts = f.context.requests("startBattle");
+    QCOMPARE(starts.size(), 1);
+    QCOMPARE(starts.first().fields.at(4), (QPair<QString, QString>("boss_id", bossId)));
+    QCOMPARE(starts.first().fields.at(5), (QPair<QString, QString>("mode", mode)));
+    QCOMPARE(f.context.logLines(), (QStringList{"Можно нападать на босса", "Успешно напали на босса - " + name}));
+    QCOMPARE(f.panel().bossNameLabel().text(), name);
+}
+
+void TestBossWatch::walkCodes6Then0()
+{
+    BossFixture f;
+    f.queue().difficultySelector().setCurrentIndex(0);
+    QTest::mouseClick(&f.queue().bossButton(1), Qt::LeftButton); // Кирпич
+    f.queue().difficultySelector().setCurrentIndex(1);
+    QTest::mouseClick(&f.queue().bossButton(2), Qt::LeftButton); // Сизый
+    QCOMPARE(f.queue().lines(), (QStringList{"Кирпич - 1", "Сизый - 2"}));
+
+    f.panel().hits().hitButtons(4); // "Удар в пах" is the automatic hit
+    f.context.server().setReplySequence("getBoss", {bossScreen(), bossScreen(), battleScreen(2)});
+    f.context.server().setReplySequence("startBattle", {"<code>6</code>", "<code>0</code>"});
+    f.context.server().setReply("hitBoss", "<code>0</code><damage>120</damage>");
+    QTest::mouseClick(&f.panel().attackButton(), Qt::LeftButton);
+
+    QCOMPARE(f.context.logLines(), (QStringList{"Атака на боссов включена", "Можно нападать на босса", "Лимит босса - Кирпич",
+                                                "Можно нападать на босса", "Успешно напали на босса - Сизый",
+                                                "Вы нанесли боссу 120 урона!"}));
+    QCOMPARE(f.context.methods(), (QStringList{"getBoss", "startBattle", "getBoss", "startBattle", "getBoss", "hitBoss",
+                                               "getBoss"}));
+    const auto hit = f.context.requests("hitBoss").first();
+    QCOMPARE(hit.field("boss_id"), "2");
+    QCOMPARE(hit.field("spell_id"), "7");
+    QCOMPARE(hit.field("amount"), "1");
+    QVERIFY(f.queue().isEmpty());
+    QVERIFY(f.battle->bossAttackOn());
+    QVERIFY(f.battle->bossWatchTimer().isActive());
+    QCOMPARE(f.battle->bossWatchTimer().interval(), 60000);
+    QVERIFY(!f.panel().intervalBox().isEnabled());
+}
+
+void TestBossWatch::refusals_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("code 2") << "<code>2</code>" << "Мало ключей для атаки на Бурят";
+    QTest::newRow("code 1") << "<code>1</code>" << "Нельзя напасть на Бурят";
+    QTest::newRow("failed request") << "" << "Нельзя напасть на Бурят";
+}
+
+void TestBossWatch::refusals()
+{
+    QFETCH(QString, reply);
+    QFETCH(QString, line);
+    BossFixture f;
+    setQueue(f, {"Бурят - 3"});
+    attackOnQuietly(f);
+    f.context.server().setReply("getBoss", bossScreen());
+    f.context.server().setReply("startBattle", reply);
+    f.battle->getBoss();
+    QCOMPARE(f.context.logLines(), (QStringList{"Можно нападать на босса", line, "Можно нападать на босса",
+                                                "Все боссы завалены!", "Атака на боссов выключена"}));
+    QVERIFY(!f.battle->bossAttackOn());
+}
+
+void TestBossWatch::emptyQueueSwitchesOff()
+{
+    BossFixture f;
+    f.context.server().setReply("getBoss", bossScreen());
+    f.battle->BitBtn14Click();
+    QCOMPARE(f.context.logLines(), (QStringList{"Атака на боссов включена", "Можно нападать на босса", "Все боссы завалены!",
+                                                "Атака на боссов выключена"}));
+    QVERIFY(!f.battle->bossAttackOn());
+    QCOMPARE(captionColour(f.panel().attackButton()), windowTextColour());
+    QVERIFY(f.panel().intervalBox().isEnabled());
+    QVERIFY(!f.battle->bossWatchTimer().isActive());
+}
+
+void TestBossWatch::badLinesEndTheStep_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("sentBossId"); // empty: nothing sent
+    QTest::newRow("empty line") << "" << "";
+    QTest::newRow("mode digit 4") << "Кирпич - 4" << "";
+    QTest::newRow("unknown name") << "Вася - 1" << "Вася";
+    QTest::newRow("short line") << "ab1" << "";
+}
+
+void TestBossWatch::badLinesEndTheStep()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, sentBossId);
+    BossFixture f;
+    setQueue(f, {line, "Кирпич - 1"});
+    attackOnQuietly(f);
+    f.context.server().setReply("getBoss", bossScreen());
+    f.context.server().setReply("startBattle", "<code>0</code>");
+    f.battle->getBoss();
+    QCOMPARE(f.context.logLines(), (QStringList{"Можно нападать на босса", "Ошибка обновления информации о боссах"}));
+    // The line is gone, the next one waits for the next tick.
+    QCOMPARE(f.queue().lines(), QStringList{"Кирпич - 1"});
+    const auto starts = f.context.requests("startBattle");
+    if (line == "ab1") {
+        QCOMPARE(starts.size(), 1); // name part empty, sent as it is, then the id fails
+        QCOMPARE(starts.first().field("boss_id"), "");
+    } else if (sentBossId.isEmpty()) {
+        QVERIFY(starts.isEmpty());
+    } else {
+        QCOMPARE(starts.size(), 1);
+        QCOMPARE(starts.first().field("boss_id"), sentBossId);
+    }
+    QVERIFY(f.battle->bossAttackOn());
+}
+
+void TestBossWatch::attackSwitch()
+{
+    BossFixture f;
+    f.panel().intervalBox().setText("5");
+    QTest::mouseClick(&f.panel().attackButton(), Qt::LeftButton); // the empty reply: the step does nothing
+    QCOMPARE(f.context.logLines(), QStringList{"Атака на боссов включена"});
+    QCOMPARE(captionColour(f.panel().attackButton()), SwitchOnColour);
+    QCOMPARE(f.battle->bossWatchTimer().interval(), 5000);
+    QVERIFY(f.battle->bossWatchTimer().isActive());
+    QVERIFY(!f.panel().intervalBox().isEnabled());
+    QCOMPARE(f.context.methods(), QStringList{"getBoss"});
+
+    // "Обновить" is one watch step.
+    QTest::mouseClick(&f.panel().refreshButton(), Qt::LeftButton);
+    QCOMPARE(f.context.methods().size(), 2);
+
+    f.context.clear();
+    QTest::mouseClick(&f.panel().attackButton(), Qt::LeftButton);
+    QCOMPARE(f.context.logLines(), QStringList{"Атака на боссов выключена"});
+    QVERIFY(!f.battle->bossAttackOn());
+    QVERIFY(!f.battle->bossWatchTimer().isActive());
+    QVERIFY(f.panel().intervalBox().isEnabled());
+    QVERIFY(f.context.methods().isEmpty());
+}
+
+void TestBossWatch::attackSwitchEmptyAndZeroInterval()
+{
+    BossFixture f;
+    f.panel().intervalBox().setText("");
+    f.battle->BitBtn14Click();
+    QCOMPARE(f.context.logLines(), QStringList{"Атака на боссов включена"});
+    QVERIFY(f.battle->bossAttackOn());
+    QVERIFY(!f.battle->bossWatchTimer().isActive());
+    QVERIFY(f.panel().intervalBox().isEnabled());
+    QVERIFY(f.context.methods().isEmpty());
+    // A later step started by hand still starts queued battles.
+    setQueue(f, {"Шайба - 1"});
+    f.context.server().setReply("getBoss", bossScreen());
+    f.context.server().setReply("startBattle", "<code>6</code>");
+    f.battle->getBoss();
+    QVERIFY(f.context.logLines().contains("Лимит босса - Шайба"));
+    QVERIFY(f.context.logLines().endsWith("Атака на боссов выключена")); // the queue ran empty
+    QVERIFY(!f.battle->bossAttackOn());
+
+    f.context.clear();
+    f.context.server().clearScripts();
+    f.panel().intervalBox().setText("0");
+    f.battle->BitBtn14Click();
+    QVERIFY(f.battle->bossAttackOn());
+    QVERIFY(!f.battle->bossWatchTimer().isActive());
+    QVERIFY(!f.panel().intervalBox().isEnabled());
+    QCOMPARE(f.context.methods(), QStringList{"getBoss"});
+}
+
+void TestBossWatch::longRefusedQueue()
+{
+    // Every refusal is followed by a step that takes the next line; a long queue must not run the
+    // stack out.
+    BossFixture f;
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << "Кирпич - 1";
+    setQueue(f, lines);
+    attackOnQuietly(f);
+    f.context.server().setReply("getBoss", bossScreen());
+    f.context.server().setReply("startBattle", "<code>6</code>");
+    f.battle->getBoss();
+    QVERIFY(f.queue().isEmpty());
+    QCOMPARE(f.context.requests("startBattle").size(), 300);
+    QCOMPARE(f.context.logLines().count("Лимит босса - Кирпич"), 300);
+    QVERIFY(f.context.logLines().endsWith("Атака на боссов выключена"));
+}
+
+QTEST_MAIN(TestBossWatch)
+#include "TestBossWatch.moc"
