@@ -1,0 +1,277 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BossFixture.h"
+#include "bosses/QueueFile.h"
+#include "bosses/QueueLine.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vortak;
+
+Q_DECLARE_METATYPE(vortak::QueueFileEncoding)
+
+namespace
+{
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray utf16(const QString& text, bool bigEndian)
+{
+    QByteArray bytes;
+    for (QChar c : text) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+        bytes.append(bigEndian ? hi : lo);
+        bytes.append(bigEndian ? lo : hi);
+    }
+    return bytes;
+}
+} // namespace
+
+class TestBossQueue final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void bossButtons_data();
+    void bossButtons();
+    void removeSelected_data();
+    void removeSelected();
+    void clear();
+    void readingRules_data();
+    void readingRules();
+    void writing_data();
+    void writing();
+    void roundTripThroughButtons_data();
+    void roundTripThroughButtons();
+    void saveAddsExtension();
+    void unreadableAndUnwritableFiles();
+};
+
+void TestBossQueue::bossButtons_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("difficulty");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("Махно, Блатной") << 3 << 1 << "Махно - 2";
+    QTest::newRow("Дядя Миша, Авторитетный") << 8 << 2 << "Дядя Миша - 3";
+    QTest::newRow("Кирпич, Пацанский") << 1 << 0 << "Кирпич - 1";
+    QTest::newRow("Палыч heads the right column") << 9 << 0 << "Палыч - 1";
+    QTest::newRow("Дюбель ends it") << 16 << 2 << "Дюбель - 3";
+}
+
+void TestBossQueue::bossButtons()
+{
+    QFETCH(int, button);
+    QFETCH(int, difficulty);
+    QFETCH(QString, line);
+    BossFixture f;
+    QCOMPARE(f.queue().difficultySelector().currentText(), "Пацанский");
+    QVERIFY(!f.queue().difficultySelector().isEditable());
+    f.queue().difficultySelector().setCurrentIndex(difficulty);
+    QTest::mouseClick(&f.queue().bossButton(button), Qt::LeftButton);
+    QCOMPARE(f.queue().lines(), QStringList{line});
+    // Every boss button's caption is a boss name that the queue line maps back to.
+    for (int i = 1; i <= 16; ++i)
+        QVERIFY(queuedBattle(queueLine(f.queue().bossButton(i).text(), 0)).bossId.toInt() > 0);
+}
+
+void TestBossQueue::removeSelected_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<int>("selectedAfter");
+    QTest::newRow("third of three") << 2 << QStringList{"a - 1", "b - 1"} << 1;
+    QTest::newRow("second of three") << 1 << QStringList{"a - 1", "c - 1"} << 1;
+    QTest::newRow("nothing selected") << -1 << QStringList{"a - 1", "b - 1", "c - 1"} << -1;
+}
+
+void TestBossQueue::removeSelected()
+{
+    QFETCH(int, selected);
+    QFETCH(QStringList, left);
+    QFETCH(int, selectedAfter);
+    BossFixture f;
+    QListWidget& list = f.queue().queueList();
+    list.addItems({"a - 1", "b - 1", "c - 1"});
+    list.setCurrentRow(selected);
+    QTest::mouseClick(&f.queue().removeButton(), Qt::LeftButton);
+    QCOMPARE(f.queue().lines(), left);
+    QCOMPARE(list.currentRow(), selectedAfter);
+    if (selectedAfter >= 0)
+        QVERIFY(list.currentItem()->isSelected());
+
+    list.clear();
+    list.addItem("only - 1");
+    list.setCurrentRow(0);
+    QTest::mouseClick(&f.queue().removeButton(), Qt::LeftButton);
+    QVERIFY(f.queue().isEmpty());
+}
+
+void TestBossQueue::clear()
+{
+    BossFixture f;
+    f.queue().queueList().addItems({"a - 1", "b - 1"});
+    QTest::mouseClick(&f.queue().clearButton(), Qt::LeftButton);
+    QVERIFY(f.queue().isEmpty());
+}
+
+void TestBossQueue::readingRules_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QueueFileEncoding>("encoding");
+    const QString kirpich = QStringLiteral("Кирпич - 1");
+    const QString misha = QStringLiteral("Дядя Миша - 3");
+    const QByteArray kirpich1251 = "\xCA\xE8\xF0\xEF\xE8\xF7 - 1";
+    const QByteArray misha1251 = "\xC4\xFF\xE4\xFF \xCC\xE8\xF8\xE0 - 3";
+
+    QTest::newRow("Windows-1251, CR LF") << kirpich1251 + "\r\n" + misha1251 + "\r\n" << QStringList{kirpich, misha}
+                                         << QueueFileEncoding::Windows1251;
+    QTest::newRow("no break at the end") << kirpich1251 + "\r\n" + misha1251 << QStringList{kirpich, misha}
+                                         << QueueFileEncoding::Windows1251;
+    QTest::newRow("LF and lone CR") << QByteArray("a\nb\rc") << QStringList{"a", "b", "c"} << QueueFileEncoding::Windows1251;
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList{"a", "", "b"}
+                                         << QueueFileEncoding::Windows1251;
+    QTest::newRow("empty lines in the middle") << QByteArray("a\r\n\r\n\r\nb\r\n") << QStringList{"a", "", "", "b"}
+                                               << QueueFileEncoding::Windows1251;
+    QTest::newRow("zero ends the text") << QByteArray("a\r\nb\0c\r\nd", 10) << QStringList{"a", "b"}
+                                        << QueueFileEncoding::Windows1251;
+    QTest::newRow("empty file") << QByteArray() << QStringList{} << QueueFileEncoding::Windows1251;
+    QTest::newRow("a single break") << QByteArray("\r\n") << QStringList{""} << QueueFileEncoding::Windows1251;
+    QTest::newRow("UTF-8 mark") << "\xEF\xBB\xBF" + kirpich.toUtf8() + "\r\n" + misha.toUtf8()
+                                << QStringList{kirpich, misha} << QueueFileEncoding::Utf8;
+    QTest::newRow("UTF-16 little-endian mark") << "\xFF\xFE" + utf16(kirpich + "\r\n" + misha + "\r\n", false)
+                                               << QStringList{kirpich, misha} << QueueFileEncoding::Utf16LE;
+    QTest::newRow("UTF-16 big-endian mark") << "\xFE\xFF" + utf16(kirpich + "\n" + misha, true)
+                                            << QStringList{kirpich, misha} << QueueFileEncoding::Utf16BE;
+    QTest::newRow("UTF-16 zero unit ends the text") << "\xFF\xFE" + utf16(QStringLiteral("a\r\nb") + QChar(0) + "c", false)
+                                                    << QStringList{"a", "b"} << QueueFileEncoding::Utf16LE;
+    QTest::newRow("UTF-8 without mark is read as ANSI") << kirpich.toUtf8().left(2)
+                                                        << QStringList{QStringLiteral("Рљ")}
+                                                        << QueueFileEncoding::Windows1251;
+}
+
+void TestBossQueue::readingRules()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QFETCH(QueueFileEncoding, encoding);
+    const QueueFileText text = readQueueLines(bytes);
+    QCOMPARE(text.lines, lines);
+    QCOMPARE(text.encoding, encoding);
+}
+
+void TestBossQueue::writing_data()
+{
+    QTest::addColumn<QueueFileEncoding>("encoding");
+    QTest::addColumn<QByteArray>("bytes");
+    const QStringList lines{QStringLiteral("Кирпич - 1"), QStringLiteral("Палёный - 2")};
+    QTest::newRow("Windows-1251 without a mark")
+        << QueueFileEncoding::Windows1251 << QByteArray("\xCA\xE8\xF0\xEF\xE8\xF7 - 1\r\n\xCF\xE0\xEB\xB8\xED\xFB\xE9 - 2\r\n");
+    QTest::newRow("UTF-8 with its mark") << QueueFileEncoding::Utf8 << "\xEF\xBB\xBF" + lines.join("\r\n").toUtf8() + "\r\n";
+    QTest::newRow("UTF-16 LE with its mark") << QueueFileEncoding::Utf16LE
+                                             << "\xFF\xFE" + utf16(lines.join("\r\n") + "\r\n", false);
+    QTest::newRow("UTF-16 BE with its mark") << QueueFileEncoding::Utf16BE
+                                             << "\xFE\xFF" + utf16(lines.join("\r\n") + "\r\n", true);
+}
+
+void TestBossQueue::writing()
+{
+    QFETCH(QueueFileEncoding, encoding);
+    QFETCH(QByteArray, bytes);
+    const QStringList lines{QStringLiteral("Кирпич - 1"), QStringLiteral("Палёный - 2")};
+    QCOMPARE(writeQueueLines(lines, encoding), bytes);
+    QCOMPARE(readQueueLines(bytes).lines, lines);
+    QCOMPARE(readQueueLines(bytes).encoding, encoding);
+    // What the code page cannot hold becomes "?".
+    QCOMPARE(writeQueueLines({QStringLiteral("日 - 1")}, QueueFileEncoding::Windows1251), QByteArray("? - 1\r\n"));
+}
+
+void TestBossQueue::roundTripThroughButtons_data()
+{
+    QTest::addColumn<QByteArray>("mark");
+    QTest::addColumn<QueueFileEncoding>("encoding");
+    QTest::newRow("Windows-1251") << QByteArray() << QueueFileEncoding::Windows1251;
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") << QueueFileEncoding::Utf8;
+    QTest::newRow("UTF-16 LE with mark") << QByteArray("\xFF\xFE") << QueueFileEncoding::Utf16LE;
+}
+
+void TestBossQueue::roundTripThroughButtons()
+{
+    QFETCH(QByteArray, mark);
+    QFETCH(QueueFileEncoding, encoding);
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.txt");
+    const QString saved = dir.filePath("saved.txt");
+    const QStringList lines{QStringLiteral("Кирпич - 1"), QStringLiteral("Дядя Миша - 3")};
+    // The last line without its break.
+    const int breakSize = encoding == QueueFileEncoding::Utf16LE ? 4 : 2;
+    writeAll(source, writeQueueLines(lines, encoding).chopped(breakSize));
+
+    BossFixture f;
+    f.queue().queueList().addItem("old - 1");
+    MessageBox::setNextFileName(source);
+    QTest::mouseClick(&f.queue().loadButton(), Qt::LeftButton);
+    QCOMPARE(f.queue().lines(), lines); // the last line had no break
+
+    f.queue().BossListAdd(QStringLiteral("Сизый"));
+    MessageBox::setNextFileName(saved);
+    QTest::mouseClick(&f.queue().saveButton(), Qt::LeftButton);
+    const QByteArray bytes = readAll(saved);
+    QVERIFY(bytes.startsWith(mark));
+    QCOMPARE(bytes, writeQueueLines(lines + QStringList{QStringLiteral("Сизый - 1")}, encoding));
+    QVERIFY(bytes.endsWith(encoding == QueueFileEncoding::Utf16LE ? QByteArray("\r\0\n\0", 4) : QByteArray("\r\n")));
+
+    // Cancelling either chooser changes nothing.
+    f.queue().queueList().clear();
+    QTest::mouseClick(&f.queue().loadButton(), Qt::LeftButton);
+    QVERIFY(f.queue().isEmpty());
+    QTest::mouseClick(&f.queue().saveButton(), Qt::LeftButton);
+    QCOMPARE(readAll(saved), bytes);
+    QVERIFY(MessageBox::shownBoxes().isEmpty());
+}
+
+void TestBossQueue::saveAddsExtension()
+{
+    QTemporaryDir dir;
+    BossFixture f;
+    f.queue().queueList().addItem(QStringLiteral("Бес - 2"));
+    MessageBox::setNextFileName(dir.filePath("queue"));
+    QTest::mouseClick(&f.queue().saveButton(), Qt::LeftButton);
+    QCOMPARE(readAll(dir.filePath("queue.txt")), QByteArray("\xc1\xe5\xf1 - 2\r\n"));
+}
+
+void TestBossQueue::unreadableAndUnwritableFiles()
+{
+    QTemporaryDir dir;
+    BossFixture f;
+    f.queue().queueList().addItem("kept - 1");
+    MessageBox::setNextFileName(dir.filePath("missing.txt"));
+    QTest::mouseClick(&f.queue().loadButton(), Qt::LeftButton);
+    QCOMPARE(f.queue().lines(), QStringList{"kept - 1"});
+    QCOMPARE(MessageBox::shownBoxes().size(), 1);
+    QVERIFY(!MessageBox::shownBoxes().first().text.isEmpty());
+
+    MessageBox::clearShown();
+    MessageBox::setNextFileName(dir.filePath("no/such/folder/q.txt"));
+    QTest::mouseClick(&f.queue().saveButton(), Qt::LeftButton);
+    QCOMPARE(MessageBox::shownBoxes().size(), 1);
+    QCOMPARE(f.queue().lines(), QStringList{"kept - 1"});
+}
+
+QTEST_MAIN(TestBossQueue)
+#include "TestBossQueue.moc"
