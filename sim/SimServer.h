@@ -13,29 +13,33 @@
 namespace vortak::sim
 {
 
-/// What the server does with a request instead of answering normally.
+/// What the server does with a request instead of answering normally. The reply text used by the
+/// faults that send one is the method's script, else the demo game's reply, else the empty text.
 enum class Fault
 {
     None,
-    Refused,       ///< the whole server stops accepting: connections are refused
-    Silent,        ///< accepts the request and never answers
-    Drip,          ///< answers one byte at a time, slower than the client's read time-out
-    ResetMidBody,  ///< sends headers and part of the body, then resets the connection
-    CloseNoStatus, ///< closes the connection before any status line
-    ErrorStatus,   ///< answers 500 with a body
-    Gzip,          ///< gzip-compressed body (Content-Encoding: gzip)
-    Windows1251,   ///< body encoded in windows-1251, declared in Content-Type
-    Oversized,     ///< a body larger than the client accepts (17 MiB)
+    Refused,       ///< for every method: the port stops listening, connections are refused (the port stays
+                   ///< bound and listens again when the fault is cleared); for one method: the request is
+                   ///< read, then the connection is reset before any answer
+    Silent,        ///< accepts and reads the request, never answers until the client leaves or stop()
+    Drip,          ///< status line and headers at once, then one body byte every 6 s (past a 5 s read time-out)
+    ResetMidBody,  ///< headers with Content-Length, the first half of the body (padded to 4 KiB), then RST
+    CloseNoStatus, ///< reads the request and closes the connection before any status line
+    ErrorStatus,   ///< answers 500; the body is the reply text, or a short error page when that is empty
+    Gzip,          ///< the reply text gzip-compressed (Content-Encoding: gzip), whatever the request accepts
+    Windows1251,   ///< the reply text in windows-1251, declared in Content-Type, never compressed; a text
+                   ///< without Cyrillic gets "<text>Тюряга</text>" appended so that the charset matters
+    Oversized,     ///< the reply text padded with spaces to a 17 MiB body (Content-Length declared)
 };
 
 struct RecordedRequest
 {
-    QString method;                              ///< the game method (the query after '?')
+    QString method;                              ///< the game method (the query after '?'), else empty
     QString path;                                ///< the path with the query
     QByteArray body;                             ///< raw body as received
     QList<QPair<QString, QString>> fields;       ///< decoded form fields in order
     QList<QPair<QByteArray, QByteArray>> headers;///< request headers as received
-    QDateTime time;
+    QDateTime time;                              ///< when it had been read in full (UTC)
 
     QString field(const QString& name) const;    ///< first field of that name, empty if none
 };
@@ -59,9 +63,12 @@ public:
     void setReply(const QString& method, const QString& body);
     /// Successive requests get successive bodies; the last one repeats.
     void setReplySequence(const QString& method, const QStringList& bodies);
-    /// Fault for one method, or for every method when method is empty.
+    /// Fault for one method, or for every game method when method is empty; a method's own fault wins.
+    /// The update files take faults only by their path ("/Vortak/version.txt"), never from the empty
+    /// method (except Refused for every method, which closes the whole port).
+    /// Replies are never compressed except under Gzip.
     void setFault(const QString& method, Fault fault);
-    void clearScripts();
+    void clearScripts(); ///< replies, sequences and faults
 
     /// The update site's /Vortak/version.txt and /Vortak/download.txt; an empty text answers 404.
     void setUpdateFiles(const QString& version, const QString& download);
@@ -69,6 +76,7 @@ public:
     /// Turns on the small stateful demo game for methods that have no script.
     void enableDemoGame(bool on = true);
 
+    /// Every request received (game requests, update files, unknown paths), faulted ones included.
     QList<RecordedRequest> requests() const;
     void clearRequests();
 

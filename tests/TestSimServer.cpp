@@ -1,0 +1,460 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The stand-in server seen from a plain HTTP client (libcurl and raw sockets), never through our own client.
+#include "SimServer.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using vortak::sim::Fault;
+using vortak::sim::SimServer;
+
+Q_DECLARE_METATYPE(vortak::sim::Fault)
+
+namespace
+{
+
+struct CurlReply
+{
+    CURLcode code = CURLE_OK;
+    long status = 0;
+    QByteArray body;
+    QList<QByteArray> headers;
+    qint64 elapsedMs = 0;
+
+    QByteArray header(const QByteArray& name) const
+    {
+        for (const QByteArray& line : headers) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0 && line.left(colon).compare(name, Qt::CaseInsensitive) == 0)
+                return line.mid(colon + 1).trimmed();
+        }
+        return {};
+    }
+};
+
+struct CurlRequest
+{
+    QByteArray url;
+    QByteArray body;                ///< POSTed when not null, else a GET
+    QList<QByteArray> headers;
+    long timeoutMs = 10000;
+    bool decodeContent = false;     ///< let libcurl undo a Content-Encoding
+};
+
+size_t appendTo(char* data, size_t size, size_t count, void* target)
+{
+    static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
+    return size * count;
+}
+
+size_t appendHeader(char* data, size_t size, size_t count, void* target)
+{
+    const QByteArray line = QByteArray(data, static_cast<qsizetype>(size * count)).trimmed();
+    if (!line.isEmpty())
+        static_cast<QList<QByteArray>*>(target)->append(line);
+    return size * count;
+}
+
+CurlReply perform(const CurlRequest& request)
+{
+    CurlReply reply;
+    CURL* curl = curl_easy_init();
+    curl_slist* headers = nullptr;
+    for (const QByteArray& h : request.headers)
+        headers = curl_slist_append(headers, h.constData());
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.constData());
+    if (!request.body.isNull()) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.constData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
+    }
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.timeoutMs);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendTo);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.headers);
+    if (request.decodeContent)
+        curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    QElapsedTimer timer;
+    timer.start();
+    reply.code = curl_easy_perform(curl);
+    reply.elapsedMs = timer.elapsed();
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return reply;
+}
+
+/// A raw connection that sends one request and then just stays open.
+int openRawRequest(quint16 port, const QByteArray& method)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    const QByteArray body = "user=1&key=2&sig=&method=" + method;
+    const QByteArray request = "POST /prison/universal.php?" + method + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                               "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+                               + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    if (::send(fd, request.constData(), static_cast<size_t>(request.size()), MSG_NOSIGNAL) != request.size()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+class TestSimServer final : public QObject
+{
+    Q_OBJECT
+
+private:
+    QByteArray gameUrl(const SimServer& server, const QByteArray& method) const
+    {
+        return "http://" + server.address().toUtf8() + "/prison/universal.php?" + method;
+    }
+    CurlReply postGame(const SimServer& server, const QByteArray& method, long timeoutMs = 10000)
+    {
+        return perform({gameUrl(server, method), "user=1&key=2&sig=&method=" + method, {}, timeoutMs, false});
+    }
+
+private Q_SLOTS:
+    void initTestCase() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    void cleanupTestCase() { curl_global_cleanup(); }
+
+    void scriptsAndSequences()
+    {
+        SimServer server;
+        QVERIFY(server.start());
+        QVERIFY(server.port() != 0);
+        QCOMPARE(server.address(), QStringLiteral("127.0.0.1:%1").arg(server.port()));
+
+        server.setReply(QStringLiteral("getInfo"), QStringLiteral("<name>Вася</name>"));
+        server.setReplySequence(QStringLiteral("getBoss"),
+                                {QStringLiteral("<a>1</a>"), QStringLiteral("<a>2</a>"), QStringLiteral("<a>3</a>")});
+        QByteArrayList seen;
+        for (int i = 0; i < 5; ++i)
+            seen << postGame(server, "getBoss").body;
+        QCOMPARE(seen, QByteArrayList({"<a>1</a>", "<a>2</a>", "<a>3</a>", "<a>3</a>", "<a>3</a>"}));
+
+        const CurlReply info = postGame(server, "getInfo");
+        QCOMPARE(info.status, 200L);
+        QCOMPARE(QString::fromUtf8(info.body), QStringLiteral("<name>Вася</name>"));
+        QVERIFY(info.header("Content-Type").contains("charset=utf-8"));
+
+        // Without a script and without the demo game: an empty 200.
+        const CurlReply unscripted = postGame(server, "office");
+        QCOMPARE(unscripted.code, CURLE_OK);
+        QCOMPARE(unscripted.status, 200L);
+        QVERIFY(unscripted.body.isEmpty());
+
+        // A new script replaces the old one and starts its sequence over.
+        server.setReplySequence(QStringLiteral("getBoss"), {QStringLiteral("x"), QStringLiteral("y")});
+        QCOMPARE(postGame(server, "getBoss").body, QByteArray("x"));
+
+        server.clearScripts();
+        QVERIFY(postGame(server, "getInfo").body.isEmpty());
+
+        // Unscripted methods go to the demo game when it is on; scripts still win.
+        server.enableDemoGame();
+        QVERIFY(postGame(server, "office").body.contains("<ideascount>"));
+        server.setReply(QStringLiteral("office"), QStringLiteral("scripted"));
+        QCOMPARE(postGame(server, "office").body, QByteArray("scripted"));
+        server.enableDemoGame(false);
+        QVERIFY(postGame(server, "getInfo").body.isEmpty());
+    }
+
+    void requestRecord()
+    {
+        SimServer server;
+        QVERIFY(server.start());
+        const QByteArray body = "user=100500&key=demo-key&sig=abc&method=hitBoss&boss_id=7&text=%D0%AF+%2B1&flag";
+        const CurlReply reply = perform({gameUrl(server, "hitBoss"), body,
+                                         {"User-Agent: Mozilla/5.0 (Windows NT 6.1; rv:10.0.2)",
+                                          "Referer: http://example.invalid/app", "X-Zeta: last"},
+                                         10000, false});
+        QCOMPARE(reply.code, CURLE_OK);
+        perform({"http://" + server.address().toUtf8() + "/Vortak/version.txt", QByteArray(), {}, 10000, false});
+
+        const auto requests = server.requests();
+        QCOMPARE(requests.size(), 2);
+        const auto& hit = requests.first();
+        QCOMPARE(hit.method, QStringLiteral("hitBoss"));
+        QCOMPARE(hit.path, QStringLiteral("/prison/universal.php?hitBoss"));
+        QCOMPARE(hit.body, body);
+        const QList<QPair<QString, QString>> expectedFields = {
+            {"user", "100500"}, {"key", "demo-key"}, {"sig", "abc"}, {"method", "hitBoss"},
+            {"boss_id", "7"},   {"text", QStringLiteral("Я +1")},    {"flag", ""}};
+        QCOMPARE(hit.fields, expectedFields);
+        QCOMPARE(hit.field(QStringLiteral("boss_id")), QStringLiteral("7"));
+        QVERIFY(hit.field(QStringLiteral("missing")).isEmpty());
+        QVERIFY(qAbs(hit.time.secsTo(QDateTime::currentDateTime())) < 60);
+
+        // Headers in the order they were sent, names as written.
+        QList<QByteArray> names;
+        for (const auto& [name, value] : hit.headers)
+            names << name;
+        const qsizetype agent = names.indexOf("User-Agent");
+        const qsizetype referer = names.indexOf("Referer");
+        const qsizetype zeta = names.indexOf("X-Zeta");
+        QVERIFY(agent >= 0 && agent < referer && referer < zeta);
+        QCOMPARE(hit.headers.at(referer).second, QByteArray("http://example.invalid/app"));
+        QVERIFY(names.contains("Content-Type"));
+
+        QCOMPARE(requests.at(1).path, QStringLiteral("/Vortak/version.txt"));
+        QVERIFY(requests.at(1).method.isEmpty());
+        server.clearRequests();
+        QVERIFY(server.requests().isEmpty());
+    }
+
+    void keptConnectionServesManyRequests()
+    {
+        SimServer server;
+        QVERIFY(server.start());
+        server.setReply(QStringLiteral("office"), QStringLiteral("<ideascount>3</ideascount>"));
+        // One handle reuses its connection: far more requests than a small keep-alive cap would allow.
+        CURL* curl = curl_easy_init();
+        QByteArray body;
+        const QByteArray url = gameUrl(server, "office");
+        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "user=1&key=2&sig=&method=office");
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendTo);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+        long connects = 0;
+        for (int i = 0; i < 50; ++i) {
+            QCOMPARE(curl_easy_perform(curl), CURLE_OK);
+            long fresh = 0;
+            curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &fresh);
+            connects += fresh;
+        }
+        curl_easy_cleanup(curl);
+        QCOMPARE(connects, 1L);
+        QCOMPARE(body, QByteArray("<ideascount>3</ideascount>").repeated(50));
+        QCOMPARE(server.requests().size(), 50);
+    }
+
+    void updateFiles()
+    {
+        SimServer server;
+        QVERIFY(server.start());
+        const QByteArray base = "http://" + server.address().toUtf8();
+        QCOMPARE(perform({base + "/Vortak/version.txt", QByteArray(), {}, 10000, false}).status, 404L);
+
+        server.setUpdateFiles(QStringLiteral("1.0.1.0"), QStringLiteral("http://example.invalid/Vortak.zip"));
+        const CurlReply version = perform({base + "/Vortak/version.txt", QByteArray(), {}, 10000, false});
+        QCOMPARE(version.status, 200L);
+        QCOMPARE(version.body, QByteArray("1.0.1.0"));
+        QCOMPARE(perform({base + "/Vortak/download.txt", QByteArray(), {}, 10000, false}).body,
+                 QByteArray("http://example.invalid/Vortak.zip"));
+
+        server.setUpdateFiles(QStringLiteral("1.0.1.0"), QString());
+        QCOMPARE(perform({base + "/Vortak/download.txt", QByteArray(), {}, 10000, false}).status, 404L);
+        QCOMPARE(perform({base + "/other.txt", QByteArray(), {}, 10000, false}).status, 404L);
+
+        // A fault for every game method leaves the update site alone; one for its path does not.
+        server.setFault(QString(), Fault::CloseNoStatus);
+        QCOMPARE(perform({base + "/Vortak/version.txt", QByteArray(), {}, 10000, false}).status, 200L);
+        server.setFault(QStringLiteral("/Vortak/version.txt"), Fault::ErrorStatus);
+        QCOMPARE(perform({base + "/Vortak/version.txt", QByteArray(), {}, 10000, false}).status, 500L);
+    }
+
+    void faultSeenByClient_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<long>("status");
+
+        const QString cyrillic = QStringLiteral("<name>Иван Ёжиков</name>");
+        QTest::newRow("refused for one method") << Fault::Refused << QString() << int(CURLE_RECV_ERROR) << 0L;
+        QTest::newRow("silent") << Fault::Silent << QString() << int(CURLE_OPERATION_TIMEDOUT) << 0L;
+        QTest::newRow("drip") << Fault::Drip << QStringLiteral("<result>1</result>") << int(CURLE_OPERATION_TIMEDOUT)
+                              << 200L;
+        QTest::newRow("reset mid body") << Fault::ResetMidBody << QString() << int(CURLE_RECV_ERROR) << 200L;
+        QTest::newRow("close before status") << Fault::CloseNoStatus << QString() << int(CURLE_GOT_NOTHING) << 0L;
+        QTest::newRow("error status") << Fault::ErrorStatus << QStringLiteral("<result>1</result>") << int(CURLE_OK)
+                                      << 500L;
+        QTest::newRow("gzip") << Fault::Gzip << cyrillic << int(CURLE_OK) << 200L;
+        QTest::newRow("windows-1251") << Fault::Windows1251 << cyrillic << int(CURLE_OK) << 200L;
+        QTest::newRow("oversized") << Fault::Oversized << QStringLiteral("<result>1</result>") << int(CURLE_OK)
+                                   << 200L;
+    }
+
+    void faultSeenByClient()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(QString, script);
+        QFETCH(int, code);
+        QFETCH(long, status);
+
+        SimServer server;
+        QVERIFY(server.start());
+        server.setReply(QStringLiteral("getInfo"), script);
+        server.setReply(QStringLiteral("office"), QStringLiteral("<ideascount>0</ideascount>"));
+        server.setFault(QStringLiteral("getInfo"), fault);
+
+        // Plain libcurl has no per-read time-out; a total one well below the drip interval shows the same.
+        const CurlReply reply = postGame(server, "getInfo", 2500);
+        QCOMPARE(int(reply.code), code);
+        QCOMPARE(reply.status, status);
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().first().method, QStringLiteral("getInfo"));
+
+        switch (fault) {
+        case Fault::Drip:
+            QVERIFY(reply.body.isEmpty()); // headers at once, the first body byte only after 6 s
+            QCOMPARE(reply.header("Content-Length"), QByteArray::number(script.toUtf8().size()));
+            break;
+        case Fault::ResetMidBody: {
+            const qsizetype declared = reply.header("Content-Length").toLongLong();
+            QVERIFY(declared > 0);
+            QVERIFY(reply.body.size() < declared);
+            break;
+        }
+        case Fault::ErrorStatus:
+            QCOMPARE(reply.body, script.toUtf8());
+            break;
+        case Fault::Gzip: {
+            QCOMPARE(reply.header("Content-Encoding"), QByteArray("gzip"));
+            QVERIFY(reply.body.startsWith("\x1f\x8b"));
+            const CurlReply decoded
+                = perform({gameUrl(server, "getInfo"), "user=1&key=2&sig=&method=getInfo", {}, 5000, true});
+            QCOMPARE(QString::fromUtf8(decoded.body), script);
+            break;
+        }
+        case Fault::Windows1251:
+            QCOMPARE(reply.header("Content-Type"), QByteArray("text/html; charset=windows-1251"));
+            QVERIFY(reply.header("Content-Encoding").isEmpty());
+            QCOMPARE(reply.body, QByteArray("<name>\xC8\xE2\xE0\xED \xA8\xE6\xE8\xEA\xEE\xE2</name>"));
+            break;
+        case Fault::Oversized:
+            QCOMPARE(reply.body.size(), qsizetype(17) * 1024 * 1024);
+            QVERIFY(reply.body.startsWith(script.toUtf8()));
+            break;
+        default:
+            QVERIFY(reply.body.isEmpty());
+            break;
+        }
+
+        // Other methods are not touched; the faulted one is fine again once cleared.
+        QCOMPARE(postGame(server, "office").body, QByteArray("<ideascount>0</ideascount>"));
+        server.setFault(QStringLiteral("getInfo"), Fault::None);
+        const CurlReply healed = postGame(server, "getInfo");
+        QCOMPARE(healed.code, CURLE_OK);
+        QCOMPARE(healed.body, script.toUtf8());
+    }
+
+    void faultsAreNotUndoneByClientEncoding()
+    {
+        // A client that offers gzip still gets windows-1251 and oversized bodies as they are.
+        SimServer server;
+        QVERIFY(server.start());
+        server.setReply(QStringLiteral("getInfo"), QStringLiteral("<name>Ж</name>"));
+        server.setFault(QStringLiteral("getInfo"), Fault::Windows1251);
+        const CurlReply reply = perform({gameUrl(server, "getInfo"), "user=1&key=2&sig=&method=getInfo",
+                                         {"Accept-Encoding: gzip, deflate"}, 5000, false});
+        QVERIFY(reply.header("Content-Encoding").isEmpty());
+        QCOMPARE(reply.body, QByteArray("<name>\xC6</name>"));
+
+        // Without Cyrillic in the script, the reply still carries some.
+        server.setReply(QStringLiteral("getInfo"), QStringLiteral("<result>1</result>"));
+        const QByteArray plain = postGame(server, "getInfo").body;
+        QVERIFY(plain.startsWith("<result>1</result>"));
+        QVERIFY(std::any_of(plain.cbegin(), plain.cend(), [](char c) { return static_cast<uchar>(c) >= 0xC0; }));
+    }
+
+    void faultForEveryMethod()
+    {
+        SimServer server;
+        QVERIFY(server.start());
+        server.setReply(QStringLiteral("office"), QStringLiteral("ok"));
+        server.setFault(QString(), Fault::ErrorStatus);
+        QCOMPARE(postGame(server, "office").status, 500L);
+        QCOMPARE(postGame(server, "getBoss").status, 500L);
+
+        // A method's own fault wins over the one for every method.
+        server.setFault(QStringLiteral("office"), Fault::CloseNoStatus);
+        QCOMPARE(postGame(server, "office").code, CURLE_GOT_NOTHING);
+        QCOMPARE(postGame(server, "getBoss").status, 500L);
+
+        server.clearScripts();
+        QCOMPARE(postGame(server, "office").status, 200L);
+    }
+
+    void refusedForEveryMethod()
+    {
+        SimServer server;
+        QVERIFY(server.start());
+        const quint16 port = server.port();
+        server.setReply(QStringLiteral("office"), QStringLiteral("ok"));
+        QCOMPARE(postGame(server, "office").body, QByteArray("ok"));
+
+        server.setFault(QString(), Fault::Refused);
+        const CurlReply refused = postGame(server, "office");
+        QCOMPARE(refused.code, CURLE_COULDNT_CONNECT);
+        QVERIFY(refused.elapsedMs < 2000);
+        QCOMPARE(server.port(), port);
+
+        server.setFault(QString(), Fault::None);
+        QCOMPARE(postGame(server, "office").body, QByteArray("ok"));
+        QCOMPARE(server.port(), port);
+        QCOMPARE(server.requests().size(), 2);
+
+        // Refusing before start keeps the port closed from the first moment.
+        SimServer early;
+        early.setFault(QString(), Fault::Refused);
+        QVERIFY(early.start());
+        QCOMPARE(postGame(early, "office").code, CURLE_COULDNT_CONNECT);
+        early.clearScripts();
+        QCOMPARE(postGame(early, "office").code, CURLE_OK);
+    }
+
+    void stopIsPromptWithHangingConnections()
+    {
+        auto server = std::make_unique<SimServer>();
+        QVERIFY(server->start());
+        server->setFault(QStringLiteral("getBoss"), Fault::Silent);
+        server->setFault(QStringLiteral("hitBoss"), Fault::Drip);
+        const int silent = openRawRequest(server->port(), "getBoss");
+        const int dripping = openRawRequest(server->port(), "hitBoss");
+        const int idle = openRawRequest(server->port(), "office"); // answered, then kept open
+        QVERIFY(silent >= 0 && dripping >= 0 && idle >= 0);
+        QTRY_COMPARE(server->requests().size(), 3);
+
+        QElapsedTimer timer;
+        timer.start();
+        server->stop();
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+
+        // The silent connection got nothing and is now closed by the server.
+        char byte = 0;
+        QCOMPARE(::recv(silent, &byte, 1, 0), ssize_t(0));
+
+        // Started again, and destroyed while a silent connection is open.
+        QVERIFY(server->start());
+        const int again = openRawRequest(server->port(), "getBoss");
+        QVERIFY(again >= 0);
+        QTRY_COMPARE(server->requests().size(), 4);
+        timer.restart();
+        server.reset();
+        QVERIFY(timer.elapsed() < 3000);
+        for (const int fd : {silent, dripping, idle, again})
+            ::close(fd);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSimServer)
+#include "TestSimServer.moc"
