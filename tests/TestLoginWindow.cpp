@@ -452,7 +452,7 @@ void TestLoginWindow::automaticLogin()
     QVERIFY(MessageBox::shownBoxes().isEmpty());
     QCOMPARE(w.main.logPanel().lastLine(), QStringLiteral("Из друзей 0 человек играют в Тюрягу"));
     if (tray) {
-        emit w.main.trayIcon().clicked();
+        Q_EMIT w.main.trayIcon().clicked();
         QVERIFY(w.main.isVisible());
     }
 }

@@ -244,10 +244,10 @@ void TestMainWindow::minimiseAndTray()
     QTRY_VERIFY(!w.isVisible());
 
     // A click brings it back restored, a second click hides it again.
-    emit w.trayIcon().clicked();
+    Q_EMIT w.trayIcon().clicked();
     QVERIFY(w.isVisible());
     QVERIFY(!w.isMinimized());
-    emit w.trayIcon().clicked();
+    Q_EMIT w.trayIcon().clicked();
     QVERIFY(!w.isVisible());
 }
 
@@ -274,7 +274,7 @@ void TestMainWindow::realTray()
     QVERIFY(w.trayIcon().isVisible());
     w.showMinimized();
     QTRY_VERIFY(!w.isVisible());
-    emit w.trayIcon().clicked();
+    Q_EMIT w.trayIcon().clicked();
     QVERIFY(w.isVisible());
 }
 

@@ -2,11 +2,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
 class QApplication;
-class QStringList;
+
 
 namespace vortak
 {
