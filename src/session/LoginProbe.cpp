@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "session/LoginProbe.h"
+
+#include "api/ReplyParsing.h"
+
+namespace vortak
+{
+
+LoginProbe::Result LoginProbe::run(const std::function<QString(int serverNumber)>& office)
+{
+    bool someFailed = false;
+    Result result;
+    for (int server = 1; server <= ServerCount; ++server) {
+        result.serverNumber = server;
+        const QString reply = office(server);
+        if (reply.isEmpty()) {
+            someFailed = true;
+            continue;
+        }
+        if (!Pars(reply, QStringLiteral("ideascount")).isEmpty()) {
+            result.outcome = Outcome::LoggedIn;
+            return result;
+        }
+    }
+    result.outcome = someFailed ? Outcome::NoAnswer : Outcome::WrongData;
+    return result;
+}
+
+QString LoginProbe::errorText(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::NoAnswer:
+        return QStringLiteral("Сервера тюряги не отвечают");
+    case Outcome::WrongData:
+        return QStringLiteral("Введены неверные данные, либо сервера Тюряги не отвечают");
+    case Outcome::LoggedIn:
+        break;
+    }
+    return {};
+}
+
+} // namespace vortak

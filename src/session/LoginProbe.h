@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace vortak
+{
+
+/// The login's walk over the six game servers: the first server whose office reply carries a
+/// non-empty ideascount takes the session.
+class LoginProbe final
+{
+public:
+    enum class Outcome
+    {
+        LoggedIn,
+        NoAnswer,  ///< no valid reply and at least one request failed
+        WrongData, ///< every server answered, none with ideascount
+    };
+    struct Result
+    {
+        Outcome outcome = Outcome::WrongData;
+        int serverNumber = 1; ///< the server that answered, or the last one probed
+    };
+
+    static constexpr int ServerCount = 6;
+
+    /// office(serverNumber) sends the office request to that server and returns the reply text
+    /// (empty when the request failed).
+    static Result run(const std::function<QString(int serverNumber)>& office);
+
+    /// The warning shown for a failed outcome.
+    static QString errorText(Outcome outcome);
+};
+
+} // namespace vortak

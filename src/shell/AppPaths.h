@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where the program keeps its files: config.ini, the log, the sealed key, the demo config.
+#pragma once
+
+#include <QString>
+
+namespace vortak
+{
+
+namespace AppPaths
+{
+/// Sets the organisation and application name "Vortak" that the per-user folders are named after.
+/// main() calls it before anything asks for a path.
+void setApplicationNames();
+
+/// The config.ini to use: configOption (from --config) when given, else config.ini in
+/// executableDir when that folder is writable or already holds one, else config.ini in the
+/// per-user config folder.
+QString chooseConfigPath(const QString& configOption, const QString& executableDir);
+
+/// Fixes the config.ini of this process (main() passes the --config value, possibly empty).
+void setConfigPath(const QString& configOption);
+/// The config.ini of this process; without setConfigPath, the choice for no --config.
+QString configPath();
+/// vortak.log in the folder of the config.ini in use.
+QString logFilePath();
+
+/// The per-user config folder (QStandardPaths::AppConfigLocation).
+QString userConfigDir();
+/// The per-user data folder (QStandardPaths::AppDataLocation), created when missing.
+QString userDataDir();
+/// The config.ini of --demo, in the per-user data folder.
+QString demoConfigPath();
+} // namespace AppPaths
+
+} // namespace vortak

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// An INI text in memory: parsed from the file's bytes, changed, written back as UTF-8.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace vortak
+{
+
+/// Sections and keys match without regard to case (Unicode case folding, so Cyrillic names too).
+/// Section and key names are trimmed, as the reader trims them in the file.
+class IniDocument final
+{
+public:
+    IniDocument();
+    ~IniDocument();
+    IniDocument(IniDocument&&) noexcept;
+    IniDocument& operator=(IniDocument&&) noexcept;
+
+    /// Parses a file's bytes; text it cannot make sense of is skipped, never an error.
+    static IniDocument fromBytes(const QByteArray& bytes);
+    /// The text of a file's bytes: a byte-order mark decides, else UTF-8 when the bytes are valid
+    /// UTF-8, else Windows-1251 (the code page of files written by the Windows program).
+    static QString decodeText(const QByteArray& bytes);
+
+    /// UTF-8 without a byte-order mark, key=value lines.
+    QByteArray toBytes() const;
+
+    QString value(const QString& section, const QString& key, const QString& def = {}) const;
+    /// False when the names or the value cannot be stored so that they read back the same.
+    bool setValue(const QString& section, const QString& key, const QString& value);
+    /// Names of the sections in file order.
+    QStringList sections() const;
+    /// False when there was no such section.
+    bool removeSection(const QString& section);
+
+    /// True when section, key and value would survive a write and a read unchanged (after the
+    /// trimming of names).
+    static bool canStore(const QString& section, const QString& key, const QString& value);
+
+private:
+    class Store;
+    std::unique_ptr<Store> m_store;
+};
+
+} // namespace vortak

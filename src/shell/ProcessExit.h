@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <functional>
+
+namespace vortak
+{
+
+/// Ends the process at once with a clean exit code: a close must not wait for a request that is
+/// waiting in a nested event loop, nor for worker threads, and no destructor may run under them.
+namespace ProcessExit
+{
+/// Ends the process; returns only when a test installed a handler (which is then called instead).
+void now(int code = 0);
+/// Tests replace the ending; an empty handler restores it.
+void setHandlerForTesting(std::function<void(int)> handler);
+} // namespace ProcessExit
+
+} // namespace vortak

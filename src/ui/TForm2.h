@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "api/GameClient.h"
+#include "api/ServerTable.h"
+#include "api/SignatureTable.h"
+#include "friends/FriendList.h"
+#include "session/GameContext.h"
+#include "session/Session.h"
+#include "shell/LogFile.h"
+#include "shell/UptimeClock.h"
+
+#include <QWidget>
+#include <array>
+
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace vortak
+{
+
+class CreditLabel;
+class LogPanel;
+class TrayIcon;
+
+/// The main window: a fixed frame with the groups of every subsystem, the log, the one-second
+/// clock and the tray icon. Closing it ends the program at once.
+class TForm2 final : public QWidget, public GameContext
+{
+    Q_OBJECT
+
+public:
+    /// configPath is the config.ini in use: the automatic-login flag is read from it and the log
+    /// file is kept beside it.
+    explicit TForm2(const QString& configPath, QWidget* parent = nullptr);
+    ~TForm2() override;
+
+    static constexpr int ClientWidth = 766;
+    static constexpr int ClientHeight = 596;
+
+    // GameContext
+    QString Func(const QStringList& X) override;
+    void Log(const QString& Str) override;
+    void logRaw(const QString& line) override;
+    Session& session() override { return m_session; }
+
+    const QString& configPath() const { return m_configPath; }
+    void setServers(const ServerTable& servers);
+    void setCredit(const QString& text, const QString& url);
+
+    /// Loads the friend list with getFriendRatings; returns the number of friends loaded (0 and
+    /// the list untouched when the request failed).
+    int getFriends();
+    const FriendList& friends() const { return m_friends; }
+
+    /// Runs after a successful login: friend list, the friend-count line, the tray hint and the
+    /// friend bars' maximum, then sessionRefreshStep() and sessionSettingsStep().
+    void startSession();
+
+    /// Shows the window after the login; with automatic login and a tray it stays in the tray.
+    void showAfterLogin();
+    /// The tray icon was clicked: hide a shown window, show and restore a hidden one.
+    void toggleFromTray();
+
+    TrayIcon& trayIcon() { return *m_tray; }
+    UptimeClock& uptimeClock() { return m_uptime; }
+    LogPanel& logPanel() { return *m_logPanel; }
+    QLabel& uptimeLabel() { return *m_uptimeLabel; }
+    QLabel& dayLabel() { return *m_dayLabel; }
+    CreditLabel& creditLabel() { return *m_creditLabel; }
+    QProgressBar& friendBar(int number) { return *m_friendBars[static_cast<size_t>(number - 1)]; }
+
+    // The frames of the groups, for the groups that fill them.
+    QGroupBox& infoGroup() { return *m_infoGroup; }
+    QPushButton& refreshButton() { return *m_refreshButton; }
+    QGroupBox& inventoryGroup() { return *m_inventoryGroup; }
+    QGroupBox& actionsGroup() { return *m_actionsGroup; }
+    QGroupBox& missionsGroup() { return *m_missionsGroup; }
+    QGroupBox& logGroup() { return *m_logGroup; }
+    QGroupBox& battleGroup() { return *m_battleGroup; }
+    QGroupBox& currentBattleGroup() { return *m_currentBattleGroup; }
+    QGroupBox& friendActionsGroup() { return *m_friendActionsGroup; }
+
+Q_SIGNALS:
+    /// Each clock second, after the uptime and before the daily reset: the profit countdown
+    /// (information group) connects first, the battle countdown (battle panel) second.
+    void countdownsTick();
+    /// The daily reset has set the six daily flags again (the boss-list reload connects here).
+    void dailyReset();
+    /// Session start step 5: press "Обновить информацию".
+    void sessionRefreshStep();
+    /// Session start step 6: apply the account's stored window settings when it asks for it.
+    void sessionSettingsStep();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createGroups();
+    void createFriendActions(QWidget* battlePanel);
+    void createBottomLine();
+    void appendLine(const QString& line);
+    void Timer3Timer();
+
+    QString m_configPath;
+    Session m_session;
+    SignatureTable m_signatures;
+    GameClient m_client;
+    FriendList m_friends;
+    LogFile m_logFile;
+    UptimeClock m_uptime;
+    QTimer* m_clockTimer = nullptr;
+    TrayIcon* m_tray = nullptr;
+
+    QGroupBox* m_infoGroup = nullptr;
+    QPushButton* m_refreshButton = nullptr;
+    QGroupBox* m_inventoryGroup = nullptr;
+    QGroupBox* m_actionsGroup = nullptr;
+    QGroupBox* m_missionsGroup = nullptr;
+    QGroupBox* m_logGroup = nullptr;
+    LogPanel* m_logPanel = nullptr;
+    QGroupBox* m_battleGroup = nullptr;
+    QGroupBox* m_currentBattleGroup = nullptr;
+    QGroupBox* m_friendActionsGroup = nullptr;
+    std::array<QPushButton*, 3> m_friendButtons{};
+    std::array<QProgressBar*, 3> m_friendBars{};
+    QPushButton* m_settingsButton = nullptr;
+    QPushButton* m_attackWindowButton = nullptr;
+    CreditLabel* m_creditLabel = nullptr;
+    QLabel* m_dayLabel = nullptr;
+    QLabel* m_uptimeLabel = nullptr;
+};
+
+} // namespace vortak

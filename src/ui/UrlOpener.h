@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QUrl>
+#include <functional>
+
+namespace vortak
+{
+
+/// Opens addresses in the user's default web browser; tests see the address instead.
+namespace UrlOpener
+{
+/// Opens only http and https addresses; false for anything else or when the desktop refuses.
+bool open(const QUrl& url);
+/// An empty handler restores the browser.
+void setHandlerForTesting(std::function<void(const QUrl&)> handler);
+} // namespace UrlOpener
+
+} // namespace vortak
