@@ -583,6 +583,11 @@ void SimServer::enableDemoGame(bool on)
     m_impl->demoOn = on;
 }
 
+DemoGame& SimServer::demoGame()
+{
+    return m_impl->demo;
+}
+
 QList<RecordedRequest> SimServer::requests() const
 {
     const std::lock_guard lock(m_impl->mutex);
