@@ -5,8 +5,7 @@
 #include "HttpRequestReader.h"
 #include "WireHelpers.h"
 
-#include <QRegularExpression>
-
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
