@@ -9,9 +9,11 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace vortak::sim
 {

@@ -3,15 +3,39 @@
 
 #include "api/HttpClient.h"
 
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 
 namespace vortak
 {
 
+namespace
+{
+
+// The worker runs no event loop. Without a dispatcher of its own, Qt would build and tear down a
+// full one (a glib main context) for every request, a good part of the cost of a short worker.
+class NoLoopDispatcher final : public QAbstractEventDispatcher
+{
+public:
+    bool processEvents(QEventLoop::ProcessEventsFlags) override { return false; }
+    void registerSocketNotifier(QSocketNotifier*) override {}
+    void unregisterSocketNotifier(QSocketNotifier*) override {}
+    void registerTimer(int, qint64, Qt::TimerType, QObject*) override {}
+    bool unregisterTimer(int) override { return false; }
+    bool unregisterTimers(QObject*) override { return false; }
+    QList<TimerInfo> registeredTimers(QObject*) const override { return {}; }
+    int remainingTime(int) override { return -1; }
+    void wakeUp() override {}
+    void interrupt() override {}
+};
+
+} // namespace
+
 MyThread::MyThread(GameRequest& request, QObject* parent)
     : QThread(parent)
     , m_request(request)
 {
+    setEventDispatcher(new NoLoopDispatcher);
 }
 
 void MyThread::run()
