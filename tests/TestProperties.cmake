@@ -6,3 +6,8 @@ if(TEST TestKeyring)
   set_tests_properties(TestKeyring PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;HOME=${CMAKE_CURRENT_BINARY_DIR}/keyring-home")
 endif()
+
+# The program's start (command line, demo server) lives in vortak_app.
+if(TARGET TestAppStart)
+  target_link_libraries(TestAppStart PRIVATE vortak_app)
+endif()

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace vortak
@@ -45,12 +46,15 @@ std::optional<int> AppStart::parseCommandLine(const QStringList& arguments, Opti
     parser.addOption(configOption);
     parser.addOption(demoOption);
 
+    // Parsed before the application object exists, so the help names the program itself.
+    const QString program = QFileInfo(arguments.value(0, QStringLiteral("vortak"))).fileName();
+    const auto helpText = [&] { return parser.helpText().replace(QLatin1String("<executable_name>"), program); };
     if (!parser.parse(arguments)) {
-        QTextStream(stderr) << parser.errorText() << Qt::endl << parser.helpText();
+        QTextStream(stderr) << program << ": " << parser.errorText() << Qt::endl << helpText();
         return 2;
     }
-    if (parser.isSet(helpOption)) {
-        QTextStream(stdout) << parser.helpText();
+    if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
+        QTextStream(stdout) << helpText();
         return 0;
     }
     if (parser.isSet(versionOption)) {
@@ -59,7 +63,7 @@ std::optional<int> AppStart::parseCommandLine(const QStringList& arguments, Opti
         return 0;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        QTextStream(stderr) << "vortak: unexpected argument: " << parser.positionalArguments().constFirst()
+        QTextStream(stderr) << program << ": unexpected argument: " << parser.positionalArguments().constFirst()
                             << Qt::endl;
         return 2;
     }
@@ -127,20 +131,26 @@ void AppStart::writeDemoConfig()
     }
 }
 
-int AppStart::run(QApplication& app)
+int AppStart::run(int& argc, char** argv)
 {
     AppPaths::setApplicationNames();
     QCoreApplication::setApplicationVersion(QStringLiteral(VORTAK_VERSION_TEXT));
+
+    // --help, --version and a bad argument are answered before any window system is needed.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    Options options;
+    if (const auto code = parseCommandLine(arguments, options))
+        return *code;
+
+    QApplication app(argc, argv);
     // The program ends by closing its main or login window, never because a dialog was the last
     // window to close while the main window lives in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
-
-    Options options;
-    if (const auto code = parseCommandLine(QCoreApplication::arguments(), options))
-        return *code;
     AppStart start;
     if (!start.start(options))
-        return start.demoServer() || !options.demo ? 0 : 1;
+        return 1;
     return app.exec();
 }
 

@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 
-class QApplication;
 
 
 namespace vortak
@@ -46,8 +45,8 @@ public:
     /// or the update was taken).
     bool start(const Options& options);
 
-    /// main(): the command line, the start, the message loop.
-    static int run(QApplication& app);
+    /// main(): the command line, the application object, the start, the message loop.
+    static int run(int& argc, char** argv);
 
     TForm2& mainWindow() { return *m_main; }
     TForm1& loginWindow() { return *m_login; }
