@@ -2,6 +2,7 @@
 // Func against the stand-in server over real loopback HTTP.
 #include "SimServer.h"
 #include "api/GameClient.h"
+#include "api/MyThread.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void nestedCallsOwnTheirReplies_data();
     void nestedCallsOwnTheirReplies();
     void waitEndsWhenWorkerEnds();
+    void waitForWorkersThatEndAtOnce();
     void noServerNoRequest();
 
 private:
@@ -275,6 +277,37 @@ void TestGameRequest::waitEndsWhenWorkerEnds()
         slowest = std::max(slowest, timer.elapsed());
     }
     QVERIFY2(slowest < 500, qPrintable(QStringLiteral("slowest call took %1 ms").arg(slowest)));
+}
+
+void TestGameRequest::waitForWorkersThatEndAtOnce()
+{
+    // Workers that end at once, many times over: none may leave its wait sleeping (that would hang
+    // here). Then a quick wait nested into a slower one: each ends on its own worker.
+    class Quick final : public QThread
+    {
+    protected:
+        void run() override {}
+    };
+    for (int i = 0; i < 300; ++i) {
+        Quick worker;
+        startAndWait(worker);
+        QVERIFY(worker.isFinished());
+    }
+    bool nestedDone = false;
+    QTimer::singleShot(0, this, [&] {
+        Quick inner;
+        startAndWait(inner);
+        nestedDone = inner.isFinished();
+    });
+    class Slow final : public QThread
+    {
+    protected:
+        void run() override { QThread::msleep(200); }
+    };
+    Slow outer;
+    startAndWait(outer);
+    QVERIFY(outer.isFinished());
+    QVERIFY(nestedDone);
 }
 
 void TestGameRequest::noServerNoRequest()

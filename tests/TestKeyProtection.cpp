@@ -18,6 +18,13 @@ namespace
 const QString Account = QStringLiteral("Вася");
 const QString Key = QStringLiteral("0123456789abcdef0123456789abcdef");
 
+QStringList g_messages;
+
+void collectMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_messages.append(message);
+}
+
 } // namespace
 
 class TestKeyProtection final : public QObject
@@ -36,6 +43,7 @@ private Q_SLOTS:
     void unprotectableValueReadsEmpty();
     void keyFromAnotherUserReadsEmpty();
     void damagedKeyFileIsNeverReplaced();
+    void keyNeverReachesTheLog();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -156,6 +164,20 @@ void TestKeyProtection::damagedKeyFileIsNeverReplaced()
     QCOMPARE(protectAuth(Account, Key), QString());
     QCOMPARE(QFile(keyFile()).size(), 5);
     QCOMPARE(unprotectAuth(Account, stored), QString());
+}
+
+void TestKeyProtection::keyNeverReachesTheLog()
+{
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectMessage);
+    KeyringStore::resetForTesting();
+    const QString stored = protectAuth(Account, Key);
+    QCOMPARE(unprotectAuth(Account, stored), Key);
+    QVERIFY(QFile::remove(keyFile()));
+    QCOMPARE(unprotectAuth(Account, stored), QString());
+    qInstallMessageHandler(previous);
+    for (const QString& message : std::as_const(g_messages))
+        QVERIFY2(!message.contains(Key), qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(TestKeyProtection)

@@ -5,6 +5,7 @@
 #include "shell/SealedStore.h"
 
 #include <optional>
+#include <string>
 
 #ifdef _WIN32
 #include <windows.h>
