@@ -5,8 +5,7 @@
 #include "HttpRequestReader.h"
 #include "WireHelpers.h"
 
-#include <QRegularExpression>
-
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -581,6 +580,11 @@ void SimServer::enableDemoGame(bool on)
 {
     const std::lock_guard lock(m_impl->mutex);
     m_impl->demoOn = on;
+}
+
+DemoGame& SimServer::demoGame()
+{
+    return m_impl->demo;
 }
 
 QList<RecordedRequest> SimServer::requests() const

@@ -13,6 +13,8 @@
 namespace vortak::sim
 {
 
+class DemoGame;
+
 /// What the server does with a request instead of answering normally. The reply text used by the
 /// faults that send one is the method's script, else the demo game's reply, else the empty text.
 enum class Fault
@@ -73,8 +75,10 @@ public:
     /// The update site's /Vortak/version.txt and /Vortak/download.txt; an empty text answers 404.
     void setUpdateFiles(const QString& version, const QString& download);
 
-    /// Turns on the small stateful demo game for methods that have no script.
+    /// Turns on the small stateful demo game for methods that have no script (see DemoGame.h).
     void enableDemoGame(bool on = true);
+    /// The demo game itself (it lives as long as the server, on or off), e.g. for its friend ids.
+    DemoGame& demoGame();
 
     /// Every request received (game requests, update files, unknown paths), faulted ones included.
     QList<RecordedRequest> requests() const;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Placeholder until the windows exist.
-int main()
+#include "app/AppStart.h"
+
+int main(int argc, char* argv[])
 {
-    return 0;
+    return vortak::AppStart::run(argc, argv);
 }

@@ -1,5 +1,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Per-test extras, after the loop in CMakeLists.txt.
+# The keyring test talks to the session's Secret Service: it inherits DBUS_SESSION_BUS_ADDRESS
+# from scripts/ctest-in-session.sh (dbus-run-session + an unlocked gnome-keyring) instead of the
+# "disabled:" every other test gets. Its HOME is a throw-away folder of its own.
+if(TEST TestKeyring)
+  set_tests_properties(TestKeyring PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;HOME=${CMAKE_CURRENT_BINARY_DIR}/keyring-home")
+endif()
 
-# The stand-in server is checked from a plain libcurl client, not from our own request code.
-target_link_libraries(TestSimServer PRIVATE CURL::libcurl)
+# The program's start (command line, demo server) lives in vortak_app.
+if(TARGET TestAppStart)
+  target_link_libraries(TestAppStart PRIVATE vortak_app)
+endif()

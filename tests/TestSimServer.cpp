@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stand-in server seen from a plain HTTP client (libcurl and raw sockets), never through our own client.
+#include "DemoGame.h"
 #include "SimServer.h"
 
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+using vortak::sim::DemoGame;
 using vortak::sim::Fault;
 using vortak::sim::SimServer;
 
@@ -114,6 +116,33 @@ int openRawRequest(quint16 port, const QByteArray& method)
     }
     return fd;
 }
+
+/// The text between the first <name> and the first </name>, empty when either is missing.
+QString tagValue(const QString& reply, const QString& name)
+{
+    const QString open = u'<' + name + u'>';
+    const qsizetype begin = reply.indexOf(open);
+    const qsizetype end = reply.indexOf(u"</" + name + u'>');
+    if (begin < 0 || end < begin)
+        return {};
+    return reply.mid(begin + open.size(), end - begin - open.size());
+}
+
+/// The demo game on a clock the test turns by hand.
+struct DemoAtTime
+{
+    qint64 nowMs = 1766400000000; // 2025-12-22 10:40 UTC, well inside a game day
+    DemoGame game{[this] { return nowMs; }};
+
+    QString call(const QString& method, const QList<QPair<QString, QString>>& extra = {})
+    {
+        QList<QPair<QString, QString>> fields = {
+            {"user", "100500"}, {"key", "demo-key"}, {"sig", "abc"}, {"method", method}};
+        fields += extra;
+        return game.reply(method, fields);
+    }
+    void wait(qint64 seconds) { nowMs += seconds * 1000; }
+};
 
 } // namespace
 
@@ -453,6 +482,248 @@ private Q_SLOTS:
         QVERIFY(timer.elapsed() < 3000);
         for (const int fd : {silent, dripping, idle, again})
             ::close(fd);
+    }
+
+    void demoBattleStartsTakesHitsAndEnds()
+    {
+        // Over real HTTP, as the client plays it.
+        SimServer server;
+        QVERIFY(server.start());
+        server.enableDemoGame();
+        const auto call = [&](const QByteArray& method, const QByteArray& extra = {}) {
+            return QString::fromUtf8(perform({gameUrl(server, method),
+                                              "user=100500&key=demo-key&sig=abc&method=" + method + extra, {}, 5000,
+                                              false}).body);
+        };
+        QVERIFY(!tagValue(call("office"), "ideascount").isEmpty());
+        const QString before = call("getInfo");
+        QCOMPARE(tagValue(before, "winCount"), QStringLiteral("16")); // boss 1 comes first
+
+        QCOMPARE(tagValue(call("getBoss"), "screen"), QStringLiteral("boss"));
+        QCOMPARE(tagValue(call("startBattle", "&boss_id=1&mode=simple"), "code"), QStringLiteral("0"));
+        // One battle at a time.
+        QCOMPARE(tagValue(call("startBattle", "&boss_id=2&mode=simple"), "code"), QStringLiteral("1"));
+
+        const QString battle = call("getBoss");
+        QCOMPARE(tagValue(battle, "screen"), QStringLiteral("battle"));
+        QCOMPARE(tagValue(battle, "id"), QStringLiteral("1"));
+        QCOMPARE(tagValue(battle, "mode"), QStringLiteral("simple"));
+        const qint64 full = tagValue(battle, "h_full").toLongLong();
+        QVERIFY(full > 0);
+        QVERIFY(tagValue(battle, "battle_time").toLongLong() > 0);
+        QCOMPARE(tagValue(tagValue(battle, "friends_rating"), "friend").isEmpty(), false);
+
+        const QString finger = call("hitBoss", "&boss_id=1&amount=1&spell_id=1");
+        QCOMPARE(tagValue(finger, "code"), QStringLiteral("0"));
+        const qint64 damage = tagValue(finger, "damage").toLongLong();
+        QVERIFY(damage > 0);
+        QVERIFY(tagValue(call("getBoss"), "h_now").toLongLong() <= full - damage);
+        // A hit on a boss that is not being fought is refused.
+        QCOMPARE(tagValue(call("hitBoss", "&boss_id=2&amount=1&spell_id=1"), "code"), QStringLiteral("1"));
+
+        // Poison finishes the first boss at once.
+        QCOMPARE(tagValue(call("hitBoss", "&boss_id=1&amount=1&spell_id=6"), "code"), QStringLiteral("0"));
+        const QString ended = call("getBoss");
+        QCOMPARE(tagValue(ended, "screen"), QStringLiteral("boss"));
+        const QString result = tagValue(ended, "battle_result");
+        QCOMPARE(tagValue(result, "id"), QStringLiteral("1"));
+        QCOMPARE(tagValue(result, "status"), QStringLiteral("win"));
+        // The result is told once.
+        QVERIFY(tagValue(call("getBoss"), "battle_result").isEmpty());
+
+        const QString after = call("getInfo");
+        QCOMPARE(tagValue(after, "winCount"), QStringLiteral("17"));
+        QVERIFY(tagValue(after, "collected_spells").contains(QStringLiteral("<spell id=\"6\">0</spell>")));
+    }
+
+    void demoBattleRunsOnFriendsAndTime_data()
+    {
+        QTest::addColumn<int>("boss");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("status");
+        // Boss 6 in the cool mode falls to the friends alone; boss 8 in the epic mode outlasts them.
+        QTest::newRow("friends win") << 6 << QStringLiteral("cool") << QStringLiteral("win");
+        QTest::newRow("time runs out") << 8 << QStringLiteral("epic") << QStringLiteral("lose");
+    }
+
+    void demoBattleRunsOnFriendsAndTime()
+    {
+        QFETCH(int, boss);
+        QFETCH(QString, mode);
+        QFETCH(QString, status);
+        DemoAtTime demo;
+        const QString bossId = QString::number(boss);
+        QCOMPARE(tagValue(demo.call("startBattle", {{"boss_id", bossId}, {"mode", mode}}), "code"),
+                 QStringLiteral("0"));
+        const QString first = demo.call("getBoss");
+        const qint64 full = tagValue(first, "h_full").toLongLong();
+        const qint64 time = tagValue(first, "battle_time").toLongLong();
+        QCOMPARE(tagValue(first, "h_now").toLongLong(), full);
+        QVERIFY(time > 0 && time < 28800);
+
+        demo.wait(30);
+        const QString later = demo.call("getBoss");
+        QCOMPARE(tagValue(later, "battle_time").toLongLong(), time - 30);
+        QVERIFY(tagValue(later, "h_now").toLongLong() < full);
+        // The damage list is ordered by damage, highest first, and adds up to what the boss lost.
+        QString rest = tagValue(later, "friends_rating");
+        qint64 previous = std::numeric_limits<qint64>::max();
+        qint64 sum = 0;
+        int friends = 0;
+        while (!tagValue(rest, "uid").isEmpty()) {
+            const qint64 d = tagValue(rest, "damage").toLongLong();
+            QVERIFY(d <= previous);
+            previous = d;
+            sum += d;
+            ++friends;
+            rest = rest.mid(rest.indexOf(QStringLiteral("</friend>")) + 9);
+        }
+        QCOMPARE(friends, 8);
+        QCOMPARE(sum, full - tagValue(later, "h_now").toLongLong());
+
+        demo.wait(time);
+        const QString over = demo.call("getBoss");
+        QCOMPARE(tagValue(over, "screen"), QStringLiteral("boss"));
+        QCOMPARE(tagValue(tagValue(over, "battle_result"), "id"), bossId);
+        QCOMPARE(tagValue(tagValue(over, "battle_result"), "status"), status);
+    }
+
+    void demoBossLimitsAndKeys()
+    {
+        DemoAtTime demo;
+        const auto start = [&](const QString& boss, const QString& mode) {
+            return tagValue(demo.call("startBattle", {{"boss_id", boss}, {"mode", mode}}), "code");
+        };
+        QCOMPARE(start("9", "simple"), QStringLiteral("2"));  // no key for Палёный
+        QCOMPARE(start("17", "simple"), QStringLiteral("1")); // no such boss
+        QCOMPARE(start("1", "hard"), QStringLiteral("1"));
+
+        // Five battles a day per boss; the sixth hits the limit.
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(start("1", "simple"), QStringLiteral("0"));
+            demo.wait(700);
+            demo.call("getBoss");
+        }
+        QCOMPARE(start("1", "simple"), QStringLiteral("6"));
+
+        // Keys: roubles for Кирпич, none to buy for Бес, too little money once the purse is empty.
+        const auto keysOf = [&](int boss) {
+            QString wins = tagValue(demo.call("getInfo"), "playerWins");
+            for (int i = 1; i < boss; ++i)
+                wins = wins.mid(wins.indexOf(QStringLiteral("</playerWin>")) + 12);
+            return tagValue(wins, "droppedKeys").toInt();
+        };
+        const int kirpich = keysOf(1);
+        QCOMPARE(tagValue(demo.call("buyKey", {{"key_id", "1"}}), "code"), QStringLiteral("0"));
+        QCOMPARE(keysOf(1), kirpich + 1);
+        QCOMPARE(tagValue(demo.call("buyKey", {{"key_id", "8"}}), "code"), QStringLiteral("1"));
+        for (int i = 0; i < 100 && tagValue(demo.call("buyKey", {{"key_id", "5"}}), "code") == u"0"; ++i) {
+        }
+        QCOMPARE(tagValue(demo.call("buyKey", {{"key_id", "5"}}), "code"), QStringLiteral("3"));
+
+        // The limit is daily.
+        demo.wait(24 * 3600);
+        QCOMPARE(start("1", "simple"), QStringLiteral("0"));
+    }
+
+    void demoRoutineAndMissions()
+    {
+        DemoAtTime demo;
+        // Requests without the account fields get nothing useful.
+        QCOMPARE(demo.game.reply(QStringLiteral("office"), {{"method", "office"}}), QStringLiteral("<code>-1</code>"));
+
+        const QString ideas = tagValue(demo.call("office"), "ideascount");
+        QVERIFY(ideas.toInt() > 0);
+        const QString taken = demo.call("office", {{"getidea", ideas}});
+        QCOMPARE(tagValue(taken, "result"), QStringLiteral("1"));
+        QCOMPARE(tagValue(demo.call("office"), "ideascount"), QStringLiteral("0"));
+        demo.wait(60);
+        QVERIFY(tagValue(demo.call("office"), "ideascount").toInt() > 0);
+
+        QCOMPARE(tagValue(demo.call("collectToiletPaper"), "code"), QStringLiteral("0"));
+        QCOMPARE(tagValue(demo.call("collectToiletPaper"), "code"), QStringLiteral("1"));
+        QCOMPARE(tagValue(demo.call("shaveBeard"), "code"), QStringLiteral("0"));
+        QCOMPARE(tagValue(demo.call("shaveBeard"), "code"), QStringLiteral("1"));
+        QCOMPARE(tagValue(demo.call("cardGameInit"), "canPlay"), QStringLiteral("1"));
+        demo.call("cardGamePlay");
+        QCOMPARE(tagValue(demo.call("cardGameFinish"), "result"), QStringLiteral("0"));
+        QCOMPARE(tagValue(demo.call("cardGameInit"), "canPlay"), QStringLiteral("0"));
+
+        // Profit: a countdown, then the eight-hour mark that means "ready", then a new cycle.
+        const qint64 left = tagValue(demo.call("getAllBuildingsRewardsInfo"), "timetoprofit").toLongLong();
+        QVERIFY(left > 0 && left < 28800);
+        QCOMPARE(tagValue(demo.call("getAllBuildingsRewards"), "code"), QStringLiteral("1"));
+        demo.wait(left);
+        QCOMPARE(tagValue(demo.call("getAllBuildingsRewardsInfo"), "timetoprofit"), QStringLiteral("28800"));
+        QCOMPARE(tagValue(demo.call("getAllBuildingsRewards"), "code"), QStringLiteral("0"));
+        QVERIFY(tagValue(demo.call("getAllBuildingsRewardsInfo"), "timetoprofit").toLongLong() < 28800);
+
+        // Missions use up energy until the game answers 2002; presents give it back, three times a day.
+        QCOMPARE(demo.call("getCityInfo", {{"city", "1"}}).count(QStringLiteral("<mission>")), 14);
+        const auto step = [&](int mission) {
+            return tagValue(demo.call("doCityAction", {{"city", "1"}, {"action_type", "3"},
+                                                       {"action_id", QString::number(mission)}}), "num");
+        };
+        QString num;
+        int refusedMission = 0;
+        for (int mission = 1; mission <= 14 && refusedMission == 0; ++mission) {
+            while ((num = step(mission)) == u"0") {
+            }
+            if (num == u"2002")
+                refusedMission = mission;
+            else
+                QCOMPARE(num, QStringLiteral("1")); // finished
+        }
+        QVERIFY(refusedMission > 0);
+        int meals = 0;
+        while (meals < 10) {
+            const QString take = demo.call("getTakeData");
+            if (take.contains(QStringLiteral("<!-- no data in ")))
+                break;
+            const QString eaten = demo.call("useAllPresents");
+            if (tagValue(eaten, "code") == u"2")
+                break;
+            QCOMPARE(tagValue(eaten, "code"), QStringLiteral("0"));
+            QVERIFY(!tagValue(eaten, "energy").isEmpty());
+            ++meals;
+            demo.wait(30 * 60);
+        }
+        QCOMPARE(meals, 3);
+        QCOMPARE(step(refusedMission), QStringLiteral("0"));
+        QCOMPARE(tagValue(demo.call("useAllPresents"), "code"), QStringLiteral("2"));
+        QVERIFY(tagValue(demo.call("getCityInfo", {{"city", "9"}}), "mission").isEmpty());
+
+        // Urgent tasks: four jobs and the entry for all of them.
+        const QString tasks = demo.call("getUsersTasks");
+        QVERIFY(!tagValue(tasks, "date").isEmpty());
+        QCOMPARE(tasks.count(QStringLiteral("</job>")), 5);
+
+        // A new game day brings the daily actions back.
+        demo.wait(24 * 3600);
+        QCOMPARE(tagValue(demo.call("collectToiletPaper"), "code"), QStringLiteral("0"));
+        QCOMPARE(tagValue(demo.call("cardGameInit"), "canPlay"), QStringLiteral("1"));
+    }
+
+    void demoFriends()
+    {
+        DemoAtTime demo;
+        const QString list = demo.call("getFriendRatings");
+        const QStringList ids = demo.game.friendIds();
+        QVERIFY(ids.size() >= 90 && ids.size() <= 110);
+        QCOMPARE(list.count(QStringLiteral("{\"uid\":\"")), ids.size());
+        QVERIFY(list.startsWith(u"[{\"uid\":\"" + ids.first() + u"\",\"rating\":\""));
+        QVERIFY(!list.contains(u' '));
+
+        const QList<QPair<QString, QString>> vote = {{"sex", "0"}, {"friend_uid", ids.at(3)}, {"vote", "5"}};
+        QCOMPARE(tagValue(demo.call("voteForFriend", vote), "code"), QStringLiteral("0"));
+        QVERIFY(tagValue(demo.call("voteForFriend", vote), "code") != u"0");
+
+        const QString presents = demo.call("sendPresent", {{"recipients", ids.at(0) + u',' + ids.at(1) + u",1,"},
+                                                           {"present_id", "2"}});
+        QCOMPARE(presents.count(QStringLiteral("<response>")), 3);
+        QCOMPARE(presents.count(QStringLiteral("<code>0</code>")), 2);
+        const QString again = demo.call("sendPresent", {{"recipients", ids.at(0)}, {"present_id", "2"}});
+        QVERIFY(tagValue(again, "code") != u"0");
     }
 };
 

@@ -4,8 +4,6 @@
 #include "api/HttpClient.h"
 #include "api/MyThread.h"
 
-#include <QEventLoop>
-
 namespace vortak
 {
 
@@ -53,15 +51,7 @@ QString GameClient::Func(const QStringList& X)
         HttpClient client(m_servers.referer);
         GameRequest request{client, methodUrl(address, method), formFields(X, m_signatures), {}};
         MyThread worker(request);
-        QEventLoop wait;
-        // Queued, and connected before the start: a worker that ends before exec() still posts
-        // the quit, which exec() then handles at once. Calls nested into this wait run their own
-        // loops; this one's quit is remembered and takes effect once they have returned.
-        QObject::connect(&worker, &QThread::finished, &wait, &QEventLoop::quit, Qt::QueuedConnection);
-        worker.start();
-        if (!worker.isFinished())
-            wait.exec();
-        worker.wait();
+        startAndWait(worker);
         return request.reply;
     } catch (...) {
         return {};

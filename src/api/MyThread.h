@@ -35,4 +35,9 @@ private:
     GameRequest& m_request;
 };
 
+/// Starts worker and waits for its end in a nested event loop on the calling thread: events keep
+/// being handled (and may nest further waits), the wait sleeps while none is pending and ends as soon
+/// as the worker has finished. Returns after the thread has fully ended.
+void startAndWait(QThread& worker);
+
 } // namespace vortak

@@ -102,12 +102,12 @@ void TForm2::createGroups()
 // that lie over their buttons while a run goes on, and the buttons of the two other windows.
 void TForm2::createFriendActions(QWidget* battlePanel)
 {
-    m_friendActionsGroup = groupBox(QString(), QRect(300, 180, 198, 116), battlePanel);
+    m_friendActionsGroup = groupBox(QString(), QRect(270, 160, 228, 136), battlePanel);
     static constexpr std::array<const char16_t*, 3> captions{
         u"Прокачать бицуху корешам", u"Отправить подогревы корешам", u"Харкнуть в баланду корешам"};
     static constexpr std::array<const char*, 3> buttonNames{"Button29", "Button30", "Button24"};
     for (size_t i = 0; i < captions.size(); ++i) {
-        const QRect place(5, 6 + static_cast<int>(i) * 25, 188, 23);
+        const QRect place(5, 8 + static_cast<int>(i) * 25, 218, 23);
         auto* button = new QPushButton(QString::fromUtf16(captions[i]), m_friendActionsGroup);
         button->setObjectName(QString::fromLatin1(buttonNames[i]));
         button->setGeometry(place);
@@ -122,9 +122,9 @@ void TForm2::createFriendActions(QWidget* battlePanel)
         m_friendBars[i] = bar;
     }
     m_settingsButton = new QPushButton(QStringLiteral("Дополнительные настройки"), m_friendActionsGroup);
-    m_settingsButton->setGeometry(5, 82, 93, 30);
+    m_settingsButton->setGeometry(5, 83, 218, 23);
     m_attackWindowButton = new QPushButton(QStringLiteral("Дополнительные функции"), m_friendActionsGroup);
-    m_attackWindowButton->setGeometry(100, 82, 93, 30);
+    m_attackWindowButton->setGeometry(5, 108, 218, 23);
 }
 
 void TForm2::createBottomLine()

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Start to the login window shown, and the resident memory after a login, in one process with the
+// program's own start code against the demo's stand-in server. Run:
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_start [runs]
+#include "app/AppStart.h"
+#include "ui/MessageBox.h"
+#include "ui/TForm1.h"
+#include "ui/TForm2.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <algorithm>
+#include <vector>
+
+using namespace vortak;
+
+namespace
+{
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    // The demo config goes to the per-user data folder: keep it out of the user's own.
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    MessageBox::setNonInteractive(true);
+    QTextStream out(stdout);
+
+    std::vector<qint64> shown;
+    long rssAfterLogin = 0;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        auto start = std::make_unique<AppStart>();
+        AppStart::Options options;
+        options.demo = true;
+        if (!start->start(options)) {
+            out << "start failed" << Qt::endl;
+            return 1;
+        }
+        if (!QTest::qWaitForWindowExposed(&start->loginWindow(), 5000)) {
+            out << "login window not shown" << Qt::endl;
+            return 1;
+        }
+        shown.push_back(run == 0 ? sinceStart.elapsed() : timer.elapsed());
+        if (run == 0) {
+            out << "first start (QApplication included) to login window shown: " << shown.back() << " ms" << Qt::endl;
+            start->loginWindow().Button1Click();
+            if (!start->loginWindow().isLoggedIn()) {
+                out << "login failed" << Qt::endl;
+                return 1;
+            }
+            QTest::qWait(200);
+            rssAfterLogin = residentKiB();
+        }
+    }
+    std::sort(shown.begin() + 1, shown.end());
+    if (runs > 1)
+        out << "later starts (windows and demo server) to login window shown, median: "
+            << shown[static_cast<size_t>(1 + (runs - 1) / 2)] << " ms over " << runs - 1 << " runs" << Qt::endl;
+    out << "resident memory after a login: " << rssAfterLogin / 1024.0 << " MiB" << Qt::endl;
+    std::fflush(stdout);
+    // The windows end the program at once when closed; here the bench just ends.
+    std::_Exit(0);
+}

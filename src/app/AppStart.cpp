@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/AppStart.h"
+
+#include "SimServer.h"
+#include "session/UpdateCheck.h"
+#include "shell/AppPaths.h"
+#include "shell/ConfigFile.h"
+#include "shell/KeyProtection.h"
+#include "shell/ProgramSettings.h"
+#include "ui/TForm1.h"
+#include "ui/TForm2.h"
+#include "ui/TForm3.h"
+#include "ui/TForm4.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace vortak
+{
+
+AppStart::AppStart() = default;
+
+AppStart::~AppStart()
+{
+    // The login window refers to the main window; the demo server outlives every window.
+    m_login.reset();
+    m_attack.reset();
+    m_settings.reset();
+    m_main.reset();
+}
+
+std::optional<int> AppStart::parseCommandLine(const QStringList& arguments, Options& options)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Vortak by Ostrel: a client that plays Тюряга for you."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption configOption(QStringLiteral("config"),
+                                          QStringLiteral("Use FILE as config.ini (created on the first write)."),
+                                          QStringLiteral("FILE"));
+    const QCommandLineOption demoOption(
+        QStringLiteral("demo"),
+        QStringLiteral("Play against the built-in stand-in game server with a ready demo account."));
+    parser.addOption(configOption);
+    parser.addOption(demoOption);
+
+    // Parsed before the application object exists, so the help names the program itself.
+    const QString program = QFileInfo(arguments.value(0, QStringLiteral("vortak"))).fileName();
+    const auto helpText = [&] { return parser.helpText().replace(QLatin1String("<executable_name>"), program); };
+    if (!parser.parse(arguments)) {
+        QTextStream(stderr) << program << ": " << parser.errorText() << Qt::endl << helpText();
+        return 2;
+    }
+    if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
+        QTextStream(stdout) << helpText();
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        QTextStream(stdout) << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion()
+                            << Qt::endl;
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        QTextStream(stderr) << program << ": unexpected argument: " << parser.positionalArguments().constFirst()
+                            << Qt::endl;
+        return 2;
+    }
+    options.configOption = parser.value(configOption);
+    options.demo = parser.isSet(demoOption);
+    return std::nullopt;
+}
+
+bool AppStart::start(const Options& options)
+{
+    if (options.demo) {
+        AppPaths::setConfigPath(AppPaths::demoConfigPath());
+        if (!startDemoServer())
+            return false;
+        m_configPath = AppPaths::configPath();
+        writeDemoConfig();
+    } else {
+        AppPaths::setConfigPath(options.configOption);
+        m_configPath = AppPaths::configPath();
+    }
+
+    const ProgramSettings settings{ConfigFile(m_configPath)};
+    m_main = std::make_unique<TForm2>(m_configPath);
+    m_main->setServers(settings.serverTable());
+    m_main->setCredit(settings.creditText(), settings.creditUrl());
+    m_settings = std::make_unique<TForm3>();
+    m_attack = std::make_unique<TForm4>();
+    m_login = std::make_unique<TForm1>(*m_main, settings.updateHost());
+    return m_login->FormCreate();
+}
+
+bool AppStart::startDemoServer()
+{
+    m_demoServer = std::make_unique<sim::SimServer>();
+    m_demoServer->enableDemoGame(true);
+    // The demo's update site publishes this very version: a new user is not asked to update.
+    m_demoServer->setUpdateFiles(UpdateCheck::GetFileVersion(), QString());
+    if (!m_demoServer->start(0)) {
+        QTextStream(stderr) << "vortak: the demo server cannot listen on 127.0.0.1" << Qt::endl;
+        m_demoServer.reset();
+        return false;
+    }
+    return true;
+}
+
+void AppStart::writeDemoConfig()
+{
+    ConfigFile file(m_configPath);
+    ProgramSettings settings(file);
+    // The port is new at every start; the rest of the file is the user's.
+    const QString address = m_demoServer->address();
+    for (int server = 1; server <= 6; ++server)
+        settings.setValue(ProgramKey::server(server), address);
+    settings.setValue(QString::fromLatin1(ProgramKey::UpdateHost), address);
+
+    const QString account = QString::fromUtf8(DemoAccount);
+    bool hasDemoAccount = false;
+    for (const QString& section : file.sections())
+        hasDemoAccount = hasDemoAccount || section.compare(account, Qt::CaseInsensitive) == 0;
+    if (!hasDemoAccount) {
+        file.write(account, QString::fromLatin1(AccountKey::Id), QString::fromLatin1(DemoUserId));
+        file.write(account, QString::fromLatin1(AccountKey::Auth), protectAuth(account, QString::fromLatin1(DemoKey)));
+        if (settings.lastLogin().isEmpty())
+            settings.setValue(QString::fromLatin1(ProgramKey::LastLogin), account);
+    }
+}
+
+int AppStart::run(int& argc, char** argv)
+{
+    AppPaths::setApplicationNames();
+    QCoreApplication::setApplicationVersion(QStringLiteral(VORTAK_VERSION_TEXT));
+
+    // --help, --version and a bad argument are answered before any window system is needed.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    Options options;
+    if (const auto code = parseCommandLine(arguments, options))
+        return *code;
+
+    QApplication app(argc, argv);
+    // The program ends by closing its main or login window, never because a dialog was the last
+    // window to close while the main window lives in the tray.
+    QApplication::setQuitOnLastWindowClosed(false);
+    AppStart start;
+    if (!start.start(options))
+        return 1;
+    return app.exec();
+}
+
+} // namespace vortak

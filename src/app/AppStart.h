@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+
+
+namespace vortak
+{
+
+namespace sim
+{
+class SimServer;
+}
+class TForm1;
+class TForm2;
+class TForm3;
+class TForm4;
+
+/// The program's start: the command line, the demo's stand-in server, then the windows in their
+/// order (main window, settings dialog, attack window, login window), all hidden until the login
+/// window decides what to show.
+class AppStart final
+{
+public:
+    struct Options
+    {
+        QString configOption; ///< --config FILE, empty for the usual place
+        bool demo = false;    ///< --demo
+    };
+
+    AppStart();
+    ~AppStart();
+    AppStart(const AppStart&) = delete;
+    AppStart& operator=(const AppStart&) = delete;
+
+    /// Reads --config, --demo, --help and --version. Returns an exit code when the program ends here
+    /// (help, version, a bad argument), else nullopt with the options filled.
+    static std::optional<int> parseCommandLine(const QStringList& arguments, Options& options);
+
+    /// Creates the windows; false when the program ends at once (the demo server could not start,
+    /// or the update was taken).
+    bool start(const Options& options);
+
+    /// main(): the command line, the application object, the start, the message loop.
+    static int run(int& argc, char** argv);
+
+    TForm2& mainWindow() { return *m_main; }
+    TForm1& loginWindow() { return *m_login; }
+    TForm3& settingsDialog() { return *m_settings; }
+    TForm4& attackWindow() { return *m_attack; }
+    /// The demo's stand-in server, or nullptr.
+    sim::SimServer* demoServer() { return m_demoServer.get(); }
+    const QString& configPath() const { return m_configPath; }
+
+    /// The demo account that a new user finds in the demo config.ini.
+    static constexpr auto DemoAccount = "Демо";
+    static constexpr auto DemoUserId = "100500";
+    static constexpr auto DemoKey = "demo-key";
+
+private:
+    bool startDemoServer();
+    void writeDemoConfig();
+
+    std::unique_ptr<sim::SimServer> m_demoServer;
+    QString m_configPath;
+    std::unique_ptr<TForm2> m_main;
+    std::unique_ptr<TForm3> m_settings;
+    std::unique_ptr<TForm4> m_attack;
+    std::unique_ptr<TForm1> m_login;
+};
+
+} // namespace vortak

@@ -1,0 +1,325 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/TForm1.h"
+
+#include "session/LoginProbe.h"
+#include "session/UpdateCheck.h"
+#include "shell/ConfigFile.h"
+#include "shell/KeyProtection.h"
+#include "ui/MessageBox.h"
+#include "ui/TForm2.h"
+#include "ui/TrayIcon.h"
+#include "ui/UrlOpener.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vortak
+{
+
+namespace
+{
+QIcon eyeIcon()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(60, 60, 60), 1.4));
+    painter.drawEllipse(QRectF(1.5, 4.5, 13, 7));
+    painter.setBrush(QColor(60, 60, 60));
+    painter.drawEllipse(QRectF(5.5, 5.5, 5, 5));
+    return QIcon(pixmap);
+}
+
+bool isAccountName(const QString& name)
+{
+    return !name.isEmpty() && name.compare(QString::fromLatin1(ProgramSection), Qt::CaseInsensitive) != 0;
+}
+} // namespace
+
+TForm1::TForm1(TForm2& mainWindow, QString updateHost, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_main(mainWindow)
+    , m_updateHost(std::move(updateHost))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Vortak by Ostrel"));
+    setWindowIcon(TrayIcon::programIcon());
+
+    m_group = new QGroupBox(QStringLiteral("       Vortak       "), this);
+    m_group->setAlignment(Qt::AlignHCenter);
+    m_comboBox1 = new QComboBox(m_group);
+    m_comboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    m_comboBox1->setEditable(false);
+    m_edit1 = new QLineEdit(m_group);
+    m_edit1->setObjectName(QStringLiteral("Edit1"));
+    m_edit2 = new QLineEdit(m_group);
+    m_edit2->setObjectName(QStringLiteral("Edit2"));
+    m_edit2->setEchoMode(QLineEdit::Password);
+    m_showKey = new QToolButton(m_group);
+    m_showKey->setObjectName(QStringLiteral("showKeyButton"));
+    m_showKey->setIcon(eyeIcon());
+    m_showKey->setCheckable(true);
+    m_showKey->setFocusPolicy(Qt::NoFocus);
+    m_showKey->setToolTip(QStringLiteral("Показать ключ"));
+    m_button3 = new QPushButton(QStringLiteral("Сохранить"), m_group);
+    m_button3->setObjectName(QStringLiteral("Button3"));
+    m_button4 = new QPushButton(QStringLiteral("Удалить"), m_group);
+    m_button4->setObjectName(QStringLiteral("Button4"));
+    m_button5 = new QPushButton(QStringLiteral("Создать аккаунт"), m_group);
+    m_button5->setObjectName(QStringLiteral("Button5"));
+    m_button1 = new QPushButton(QStringLiteral("Вход"), m_group);
+    m_button1->setObjectName(QStringLiteral("Button1"));
+    m_button1->setDefault(true);
+    m_versionLabel = new QLabel(m_group);
+    m_versionLabel->setAlignment(Qt::AlignHCenter);
+
+    auto* keyRow = new QHBoxLayout;
+    keyRow->setSpacing(2);
+    keyRow->addWidget(m_edit2, 1);
+    keyRow->addWidget(m_showKey);
+    auto* saveRow = new QHBoxLayout;
+    saveRow->addWidget(m_button3);
+    saveRow->addWidget(m_button4);
+    auto* column = new QVBoxLayout(m_group);
+    column->addWidget(m_comboBox1);
+    column->addWidget(m_edit1);
+    column->addLayout(keyRow);
+    column->addLayout(saveRow);
+    column->addWidget(m_button5);
+    column->addWidget(m_button1);
+    column->addWidget(m_versionLabel);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(8, 6, 8, 8);
+    outer->addWidget(m_group);
+
+    setTabOrder(m_comboBox1, m_edit1);
+    setTabOrder(m_edit1, m_edit2);
+    setTabOrder(m_edit2, m_button3);
+    setTabOrder(m_button3, m_button4);
+    setTabOrder(m_button4, m_button5);
+    setTabOrder(m_button5, m_button1);
+
+    setFixedSize(250, 262);
+
+    connect(m_comboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Select);
+    connect(m_edit1, &QLineEdit::textChanged, this, [this] { m_modified = true; });
+    connect(m_edit2, &QLineEdit::textChanged, this, [this] { m_modified = true; });
+    connect(m_showKey, &QToolButton::toggled, this, [this](bool shown) {
+        m_edit2->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+        m_showKey->setToolTip(shown ? QStringLiteral("Скрыть ключ") : QStringLiteral("Показать ключ"));
+    });
+    connect(m_button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(m_button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(m_button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(m_button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+}
+
+TForm1::~TForm1() = default;
+
+ConfigFile TForm1::config() const
+{
+    return ConfigFile(m_main.configPath());
+}
+
+bool TForm1::FormCreate()
+{
+    Session& session = m_main.session();
+    session.versionText = UpdateCheck::GetFileVersion();
+    setWindowTitle(QStringLiteral("Vortak by Ostrel"));
+    if (!checkForUpdate())
+        return false;
+    m_versionLabel->setText(QStringLiteral("Версия ") + session.versionText);
+
+    fillAccounts();
+    const QString lastLogin = config().read(QString::fromLatin1(ProgramSection), QStringLiteral("lastLogin"));
+    const int last = lastLogin.isEmpty() ? -1 : m_comboBox1->findText(lastLogin, Qt::MatchExactly);
+    m_comboBox1->setCurrentIndex(last >= 0 ? last : (m_comboBox1->count() > 0 ? 0 : -1));
+    fillEntries(m_comboBox1->currentText());
+
+    if (session.autoLogin) {
+        Button1Click();
+    } else {
+        m_main.hide();
+        show();
+    }
+    return true;
+}
+
+bool TForm1::checkForUpdate()
+{
+    const UpdateCheck check(m_updateHost);
+    if (!check.isEnabled())
+        return true;
+    const QString published = check.GetVersion();
+    if (!UpdateCheck::isOffered(published, m_main.session().versionText))
+        return true;
+    if (!MessageBox::ask(this, QStringLiteral("Доступно обновление"), UpdateCheck::question(published)))
+        return true;
+
+    const QString address = check.downloadAddress().trimmed();
+    if (address.isEmpty()) {
+        // The user still has a working program: say so and go on to the accounts.
+        MessageBox::show(this, QStringLiteral("Ошибка"), QStringLiteral("Не удалось получить адрес новой версии"),
+                         MessageBox::Icon::Warning);
+        return true;
+    }
+    if (UpdateCheck::isWebAddress(address))
+        UrlOpener::open(QUrl(address));
+    close();
+    return false;
+}
+
+void TForm1::fillAccounts()
+{
+    m_comboBox1->clear();
+    for (const QString& section : config().sections()) {
+        if (isAccountName(section))
+            m_comboBox1->addItem(section);
+    }
+}
+
+void TForm1::fillEntries(const QString& account)
+{
+    const ConfigFile file = config();
+    QString id;
+    QString key;
+    if (isAccountName(account)) {
+        id = file.read(account, QStringLiteral("id"));
+        key = unprotectAuth(account, file.read(account, QStringLiteral("auth")));
+    }
+    m_edit1->setText(id);
+    m_edit2->setText(key);
+    m_modified = false;
+}
+
+void TForm1::selectAccount(const QString& account)
+{
+    int index = m_comboBox1->findText(account, Qt::MatchExactly);
+    if (index < 0) // the file matches section names without regard to case
+        index = m_comboBox1->findText(account, Qt::MatchFixedString);
+    m_comboBox1->setCurrentIndex(index >= 0 ? index : (m_comboBox1->count() > 0 ? 0 : -1));
+}
+
+void TForm1::ComboBox1Select(int index)
+{
+    fillEntries(m_comboBox1->itemText(index));
+}
+
+void TForm1::Button3Click()
+{
+    const QString name = m_comboBox1->currentText();
+    // A nameless section, the program's own section or a name the file cannot hold (a "]" or a
+    // line break) is no account; an unwritable file keeps nothing either. The entries stay as
+    // typed so that nothing the user entered is lost, and the user is told.
+    ConfigFile file = config();
+    const bool saved = isAccountName(name) && file.write(name, QStringLiteral("id"), m_edit1->text())
+        && file.write(name, QStringLiteral("auth"), protectAuth(name, m_edit2->text()));
+    if (!saved) {
+        MessageBox::show(this, QStringLiteral("Ошибка"),
+                         QStringLiteral("Не удалось сохранить аккаунт ") + name, MessageBox::Icon::Warning);
+        return;
+    }
+
+    m_comboBox1->setEditable(false);
+    fillAccounts();
+    selectAccount(name);
+    fillEntries(m_comboBox1->currentText());
+}
+
+void TForm1::Button4Click()
+{
+    const QString name = m_comboBox1->currentText();
+    if (!MessageBox::ask(this, QStringLiteral("Подтверждение"),
+                         QStringLiteral("Вы действительно хотите удалить ") + name + QLatin1Char('?')))
+        return;
+    if (isAccountName(name))
+        config().eraseSection(name);
+    fillAccounts();
+    m_comboBox1->setCurrentIndex(m_comboBox1->count() > 0 ? 0 : -1);
+    fillEntries(m_comboBox1->currentText());
+}
+
+void TForm1::Button5Click()
+{
+    m_comboBox1->setEditable(true);
+    m_comboBox1->clear();
+    m_comboBox1->addItem(QStringLiteral("Введите Имя"));
+    m_comboBox1->setCurrentIndex(0);
+    m_comboBox1->setFocus();
+    m_edit1->setText(QStringLiteral("ID"));
+    m_edit2->setText(QStringLiteral("AUTH"));
+}
+
+void TForm1::Button1Click()
+{
+    if (m_comboBox1->currentText().isEmpty()) {
+        MessageBox::show(this, QStringLiteral("Информация"), QStringLiteral("Создайте свой аккаунт"),
+                         MessageBox::Icon::Information);
+        show();
+        return;
+    }
+
+    Session& session = m_main.session();
+    m_group->setEnabled(false);
+    const LoginProbe::Result result = LoginProbe::run([this, &session](int serverNumber) {
+        session.userId = m_edit1->text();
+        session.authKey = m_edit2->text();
+        session.serverNumber = serverNumber;
+        return m_main.call(QStringLiteral("office"));
+    });
+    m_group->setEnabled(true);
+
+    session.serverNumber = result.serverNumber;
+    if (result.outcome != LoginProbe::Outcome::LoggedIn) {
+        MessageBox::show(this, QStringLiteral("Ошибка"), LoginProbe::errorText(result.outcome),
+                         MessageBox::Icon::Warning);
+        show();
+        return;
+    }
+    afterLogin();
+}
+
+void TForm1::afterLogin()
+{
+    if (m_modified
+        && MessageBox::ask(this, QStringLiteral("Сообщение"), QStringLiteral("Хотите сохранить изменения?")))
+        Button3Click();
+    m_loggedIn = true;
+    hide();
+    m_main.showAfterLogin();
+    m_main.session().accountName = m_comboBox1->currentText();
+    m_main.startSession();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_centred)
+        return;
+    m_centred = true;
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    // Before a login the login window is the program; after it, it never shows again.
+    if (!m_loggedIn)
+        m_main.close();
+}
+
+} // namespace vortak

@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The HTTP client on its own, as the friend workers and the update check use it.
+#include "SimServer.h"
+#include "api/HttpClient.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+#include <vector>
+
+using namespace vortak;
+using vortak::sim::Fault;
+using vortak::sim::SimServer;
+
+namespace
+{
+
+/// A loopback listener whose accept queue is full: further connection attempts are left unanswered,
+/// so a client can only give up by its connect time-out.
+class UnansweredListener final
+{
+public:
+    UnansweredListener()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || ::listen(m_listener, 0) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        for (int i = 0; i < 4; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            m_fillers.push_back(fd);
+        }
+        ::usleep(100000);
+    }
+    ~UnansweredListener()
+    {
+        for (const int fd : m_fillers)
+            ::close(fd);
+        ::close(m_listener);
+    }
+    UnansweredListener(const UnansweredListener&) = delete;
+    UnansweredListener& operator=(const UnansweredListener&) = delete;
+
+    quint16 port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::vector<int> m_fillers;
+};
+
+} // namespace
+
+class TestHttpClient final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void oneClientManyRequests();
+    void bodyLimitAfterDecompression_data();
+    void bodyLimitAfterDecompression();
+    void readTimeoutEndsASilentExchange();
+    void connectTimeout();
+    void abortFromAnotherThread();
+    void getUpdateFiles();
+
+private:
+    QString url(const QString& method) const;
+
+    SimServer m_sim;
+};
+
+void TestHttpClient::initTestCase()
+{
+    QVERIFY(m_sim.start());
+}
+
+void TestHttpClient::init()
+{
+    m_sim.clearScripts();
+    m_sim.clearRequests();
+}
+
+QString TestHttpClient::url(const QString& method) const
+{
+    return "http://" + m_sim.address() + "/prison/universal.php?" + method;
+}
+
+void TestHttpClient::oneClientManyRequests()
+{
+    // A friend worker's run: one client, many requests, a failure in between.
+    m_sim.setReply("voteForFriend", "<result>1</result>");
+    m_sim.setReply("sendPresent", "<result>2</result>");
+    m_sim.setFault("sendPresent", Fault::ErrorStatus);
+    HttpClient client("http://referer.test/");
+    QCOMPARE(client.post(url("voteForFriend"), {"user=1", "friend_id=5"}), QStringLiteral("<result>1</result>"));
+    QCOMPARE(client.post(url("sendPresent"), {"user=1"}), QString());
+    QCOMPARE(client.post(url("voteForFriend"), {"user=1", "friend_id=6"}), QStringLiteral("<result>1</result>"));
+    m_sim.setFault("voteForFriend", Fault::ResetMidBody);
+    QCOMPARE(client.post(url("voteForFriend"), {"user=1"}), QString());
+    m_sim.setFault("voteForFriend", Fault::None);
+    QCOMPARE(client.post(url("voteForFriend"), {"user=1", "friend_id=7"}), QStringLiteral("<result>1</result>"));
+
+    const auto requests = m_sim.requests();
+    QCOMPARE(requests.size(), 5);
+    QCOMPARE(requests[2].field("friend_id"), QStringLiteral("6"));
+    QCOMPARE(requests[4].field("friend_id"), QStringLiteral("7"));
+    for (const auto& request : requests) {
+        for (const auto& header : request.headers)
+            QVERIFY(header.first.compare("Cookie", Qt::CaseInsensitive) != 0);
+    }
+}
+
+void TestHttpClient::bodyLimitAfterDecompression_data()
+{
+    QTest::addColumn<int>("bodyBytes");
+    QTest::addColumn<bool>("gzip");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("at the limit") << 4096 << false << true;
+    QTest::newRow("one byte over") << 4097 << false << false;
+    QTest::newRow("compressed, at the limit") << 4096 << true << true;
+    QTest::newRow("compressed small, over the limit unpacked") << 4097 << true << false;
+}
+
+void TestHttpClient::bodyLimitAfterDecompression()
+{
+    QFETCH(int, bodyBytes);
+    QFETCH(bool, gzip);
+    QFETCH(bool, accepted);
+
+    const QString body = "<a>" + QString(bodyBytes - 7, QLatin1Char('z')) + "</a>";
+    QCOMPARE(body.toUtf8().size(), bodyBytes);
+    m_sim.setReply("getInfo", body);
+    if (gzip)
+        m_sim.setFault("getInfo", Fault::Gzip);
+    HttpLimits limits;
+    limits.maxBodyBytes = 4096;
+    HttpClient client({}, limits);
+    QCOMPARE(client.post(url("getInfo"), {"user=1"}), accepted ? body : QString());
+}
+
+void TestHttpClient::readTimeoutEndsASilentExchange()
+{
+    m_sim.setFault("getBoss", Fault::Silent);
+    HttpLimits limits;
+    limits.readTimeoutMs = 400;
+    HttpClient client({}, limits);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(client.post(url("getBoss"), {"user=1"}), QString());
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY2(elapsed >= 350 && elapsed < 2000, qPrintable(QString::number(elapsed)));
+}
+
+void TestHttpClient::connectTimeout()
+{
+    UnansweredListener listener;
+    QVERIFY(listener.port() != 0);
+    HttpLimits limits;
+    limits.connectTimeoutMs = 600;
+    HttpClient client({}, limits);
+    QElapsedTimer timer;
+    timer.start();
+    const QString reply = client.post("http://127.0.0.1:" + QString::number(listener.port()) + "/x", {"a=1"});
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(reply, QString());
+    QVERIFY2(elapsed >= 500 && elapsed < 3000, qPrintable(QString::number(elapsed)));
+}
+
+void TestHttpClient::abortFromAnotherThread()
+{
+    m_sim.setFault("getBoss", Fault::Silent);
+    m_sim.setReply("office", "<result>1</result>");
+    HttpClient client;
+    QElapsedTimer timer;
+    timer.start();
+    std::thread closer([&client] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        client.abort();
+    });
+    const QString reply = client.post(url("getBoss"), {"user=1"});
+    const qint64 elapsed = timer.elapsed();
+    closer.join();
+    QCOMPARE(reply, QString());
+    QVERIFY2(elapsed < 2000, qPrintable(QString::number(elapsed)));
+    // The program is closing: later requests of this client end at once, too.
+    timer.start();
+    QCOMPARE(client.post(url("office"), {"user=1"}), QString());
+    QVERIFY(timer.elapsed() < 500);
+}
+
+void TestHttpClient::getUpdateFiles()
+{
+    m_sim.setUpdateFiles("1.0.0.10", "http://example.test/Vortak.zip");
+    HttpClient client;
+    const QString base = "http://" + m_sim.address();
+    QCOMPARE(client.get(base + "/Vortak/version.txt"), QStringLiteral("1.0.0.10"));
+    QCOMPARE(client.get(base + "/Vortak/download.txt"), QStringLiteral("http://example.test/Vortak.zip"));
+    m_sim.setUpdateFiles({}, {});
+    QCOMPARE(client.get(base + "/Vortak/version.txt"), QString());
+}
+
+QTEST_GUILESS_MAIN(TestHttpClient)
+#include "TestHttpClient.moc"

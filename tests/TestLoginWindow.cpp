@@ -1,0 +1,677 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ShellTestSetup.h"
+#include "shell/ConfigFile.h"
+#include "shell/KeyProtection.h"
+#include "ui/LogPanel.h"
+#include "ui/MessageBox.h"
+#include "ui/TForm1.h"
+#include "ui/TForm2.h"
+#include "ui/TrayIcon.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace vortak;
+
+namespace
+{
+const QString LoggedIn = QStringLiteral("<result>1</result><ideascount>4</ideascount>");
+const QString NoIdeas = QStringLiteral("<result>1</result><money>10</money>");
+const QString EmptyIdeas = QStringLiteral("<ideascount></ideascount>");
+const QString ThreeFriends = QStringLiteral("[{\"uid\":\"11\",\"rating\":\"5\"},{\"uid\":\"12\",\"rating\":\"7\"},"
+                                            "{\"uid\":\"13\",\"rating\":\"0\"}]");
+
+QString accountsConfig(const QString& program = {})
+{
+    return QStringLiteral("[programmSettings]\nload=manual\n") + program
+        + QStringLiteral("[Main]\nid=12345\nauth=key-main\n[Second]\nid=777\nauth=key-second\n");
+}
+
+QStringList comboItems(QComboBox& box)
+{
+    QStringList items;
+    for (int i = 0; i < box.count(); ++i)
+        items << box.itemText(i);
+    return items;
+}
+
+/// The windows of one start.
+struct Windows
+{
+    explicit Windows(test::ShellTestSetup& setup, const QString& updateHost = {})
+        : main(setup.configPath())
+        , login(main, updateHost)
+    {
+        main.setServers(setup.serverTable());
+    }
+    TForm2 main;
+    TForm1 login;
+};
+
+QString lastBoxText()
+{
+    const auto boxes = MessageBox::shownBoxes();
+    return boxes.isEmpty() ? QString() : boxes.last().text;
+}
+} // namespace
+
+class TestLoginWindow final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void layoutAndMaskedKey();
+    void accountsAtStart();
+    void selectingDiscardsChanges();
+    void createSaveAndDelete();
+    void saveOverwritesWithoutDuplicates();
+    void deleteTheOnlyAccount();
+    void saveRefusesNamesThatHoldNoAccount_data();
+    void saveRefusesNamesThatHoldNoAccount();
+    void onlyProgramSettings();
+    void probe_data();
+    void probe();
+    void sessionStart();
+    void questionAfterLoginSavesNewAccount();
+    void automaticLogin_data();
+    void automaticLogin();
+    void automaticLoginWithoutAccount();
+    void updateCheck_data();
+    void updateCheck();
+    void unreachableUpdateSite();
+    void closingBeforeLoginEndsTheProgram();
+    void closeDuringRequest_data();
+    void closeDuringRequest();
+};
+
+void TestLoginWindow::layoutAndMaskedKey()
+{
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig());
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+    QVERIFY(w.login.isVisible());
+    QVERIFY(!w.main.isVisible());
+    QCOMPARE(w.login.windowTitle(), QStringLiteral("Vortak by Ostrel"));
+    QCOMPARE(w.login.loginGroup().title(), QStringLiteral("       Vortak       "));
+    QCOMPARE(w.login.versionLabel().text(), QStringLiteral("Версия 1.0.0.9"));
+    QCOMPARE(w.main.session().versionText, QStringLiteral("1.0.0.9"));
+
+    // Top to bottom as the window is laid out, and the tab order follows.
+    QList<QWidget*> order{&w.login.ComboBox1(), &w.login.Edit1(), &w.login.Edit2(), &w.login.Button3(),
+                          &w.login.Button5(), &w.login.Button1(), &w.login.versionLabel()};
+    for (int i = 1; i < order.size(); ++i)
+        QVERIFY2(order[i]->mapTo(&w.login, QPoint()).y() > order[i - 1]->mapTo(&w.login, QPoint()).y(),
+                 qPrintable(order[i]->objectName()));
+    QCOMPARE(w.login.Button4().y(), w.login.Button3().y());
+    QCOMPARE(w.login.ComboBox1().nextInFocusChain(), &w.login.Edit1());
+    QCOMPARE(w.login.Edit1().nextInFocusChain(), &w.login.Edit2());
+
+    // The key is masked until the user asks to see it.
+    QCOMPARE(w.login.Edit2().echoMode(), QLineEdit::Password);
+    w.login.showKeyButton().click();
+    QCOMPARE(w.login.Edit2().echoMode(), QLineEdit::Normal);
+    w.login.showKeyButton().click();
+    QCOMPARE(w.login.Edit2().echoMode(), QLineEdit::Password);
+}
+
+void TestLoginWindow::accountsAtStart()
+{
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig(QStringLiteral("lastLogin=Second\n")));
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+    QCOMPARE(comboItems(w.login.ComboBox1()), (QStringList{QStringLiteral("Main"), QStringLiteral("Second")}));
+    QVERIFY(!w.login.ComboBox1().isEditable());
+    QCOMPARE(w.login.ComboBox1().currentText(), QStringLiteral("Second"));
+    QCOMPARE(w.login.Edit1().text(), QStringLiteral("777"));
+    QCOMPARE(w.login.Edit2().text(), QStringLiteral("key-second"));
+    QVERIFY(!w.login.isModified());
+
+    // A lastLogin that names no account selects the first one.
+    test::ShellTestSetup other;
+    other.writeConfig(accountsConfig(QStringLiteral("lastLogin=Gone\n")));
+    Windows w2(other);
+    QVERIFY(w2.login.FormCreate());
+    QCOMPARE(w2.login.ComboBox1().currentText(), QStringLiteral("Main"));
+    QCOMPARE(w2.login.Edit1().text(), QStringLiteral("12345"));
+}
+
+void TestLoginWindow::selectingDiscardsChanges()
+{
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig());
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+    w.login.Edit1().setText(QStringLiteral("999"));
+    QVERIFY(w.login.isModified());
+    w.login.ComboBox1().setCurrentIndex(1);
+    w.login.ComboBox1Select(1);
+    QCOMPARE(w.login.Edit1().text(), QStringLiteral("777"));
+    QVERIFY(!w.login.isModified());
+    QVERIFY(MessageBox::shownBoxes().isEmpty());
+    QCOMPARE(ConfigFile(setup.configPath()).read(QStringLiteral("Main"), QStringLiteral("id")), QStringLiteral("12345"));
+}
+
+void TestLoginWindow::createSaveAndDelete()
+{
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig());
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+
+    QTest::mouseClick(&w.login.Button5(), Qt::LeftButton);
+    QVERIFY(w.login.ComboBox1().isEditable());
+    QCOMPARE(comboItems(w.login.ComboBox1()), QStringList{QStringLiteral("Введите Имя")});
+    QCOMPARE(w.login.Edit1().text(), QStringLiteral("ID"));
+    QCOMPARE(w.login.Edit2().text(), QStringLiteral("AUTH"));
+    QVERIFY(w.login.isModified());
+
+    w.login.ComboBox1().setEditText(QStringLiteral("Третий"));
+    w.login.Edit1().setText(QStringLiteral("31337"));
+    w.login.Edit2().setText(QStringLiteral("secret-key-3"));
+    QTest::mouseClick(&w.login.Button3(), Qt::LeftButton);
+
+    QVERIFY(!w.login.ComboBox1().isEditable());
+    QCOMPARE(comboItems(w.login.ComboBox1()),
+             (QStringList{QStringLiteral("Main"), QStringLiteral("Second"), QStringLiteral("Третий")}));
+    QCOMPARE(w.login.ComboBox1().currentText(), QStringLiteral("Третий"));
+    QCOMPARE(w.login.Edit1().text(), QStringLiteral("31337"));
+    QCOMPARE(w.login.Edit2().text(), QStringLiteral("secret-key-3"));
+    QVERIFY(!w.login.isModified());
+    const ConfigFile file(setup.configPath());
+    QCOMPARE(file.read(QStringLiteral("Третий"), QStringLiteral("id")), QStringLiteral("31337"));
+    // The key is stored protected, never in clear.
+    const QString stored = file.read(QStringLiteral("Третий"), QStringLiteral("auth"));
+    QVERIFY(isProtectedAuth(stored));
+    QVERIFY(!setup.readConfig().contains(QStringLiteral("secret-key-3")));
+
+    // "Удалить" asks first; No keeps everything.
+    MessageBox::clearShown();
+    MessageBox::setNextAnswer(false);
+    QTest::mouseClick(&w.login.Button4(), Qt::LeftButton);
+    QCOMPARE(MessageBox::shownBoxes().size(), 1);
+    QCOMPARE(MessageBox::shownBoxes().at(0).title, QStringLiteral("Подтверждение"));
+    QCOMPARE(MessageBox::shownBoxes().at(0).text, QStringLiteral("Вы действительно хотите удалить Третий?"));
+    QCOMPARE(int(MessageBox::shownBoxes().at(0).icon), int(MessageBox::Icon::Question));
+    QCOMPARE(w.login.ComboBox1().count(), 3);
+
+    MessageBox::setNextAnswer(true);
+    QTest::mouseClick(&w.login.Button4(), Qt::LeftButton);
+    QCOMPARE(comboItems(w.login.ComboBox1()), (QStringList{QStringLiteral("Main"), QStringLiteral("Second")}));
+    QCOMPARE(w.login.ComboBox1().currentText(), QStringLiteral("Main"));
+    QCOMPARE(w.login.Edit1().text(), QStringLiteral("12345"));
+    QVERIFY(!w.login.isModified());
+    QVERIFY(!ConfigFile(setup.configPath()).sections().contains(QStringLiteral("Третий")));
+    QVERIFY(ConfigFile(setup.configPath()).sections().contains(QStringLiteral("programmSettings")));
+}
+
+void TestLoginWindow::saveOverwritesWithoutDuplicates()
+{
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig());
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+    w.login.Button5Click();
+    w.login.ComboBox1().setEditText(QStringLiteral("Second"));
+    w.login.Edit1().setText(QStringLiteral("888"));
+    w.login.Edit2().setText(QStringLiteral("new-key"));
+    w.login.Button3Click();
+    QCOMPARE(comboItems(w.login.ComboBox1()), (QStringList{QStringLiteral("Main"), QStringLiteral("Second")}));
+    QCOMPARE(w.login.ComboBox1().currentText(), QStringLiteral("Second"));
+    QCOMPARE(w.login.Edit1().text(), QStringLiteral("888"));
+    QCOMPARE(w.login.Edit2().text(), QStringLiteral("new-key"));
+    QCOMPARE(ConfigFile(setup.configPath()).read(QStringLiteral("Second"), QStringLiteral("id")), QStringLiteral("888"));
+}
+
+void TestLoginWindow::deleteTheOnlyAccount()
+{
+    test::ShellTestSetup setup;
+    setup.writeConfig(QStringLiteral("[programmSettings]\nload=manual\n[Solo]\nid=1\nauth=k\n"));
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+    MessageBox::setNextAnswer(true);
+    w.login.Button4Click();
+    QCOMPARE(w.login.ComboBox1().count(), 0);
+    QCOMPARE(w.login.ComboBox1().currentText(), QString());
+    QCOMPARE(w.login.Edit1().text(), QString());
+    QCOMPARE(w.login.Edit2().text(), QString());
+    QCOMPARE(ConfigFile(setup.configPath()).sections(), QStringList{QStringLiteral("programmSettings")});
+}
+
+void TestLoginWindow::saveRefusesNamesThatHoldNoAccount_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("the program's own section") << QStringLiteral("programmSettings");
+    QTest::newRow("the same in other case") << QStringLiteral("PROGRAMMSETTINGS");
+    QTest::newRow("closing bracket") << QStringLiteral("a]b");
+}
+
+void TestLoginWindow::saveRefusesNamesThatHoldNoAccount()
+{
+    QFETCH(QString, name);
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig());
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+    const QString before = setup.readConfig();
+    w.login.Button5Click();
+    w.login.ComboBox1().setEditText(name);
+    w.login.Edit1().setText(QStringLiteral("4242"));
+    w.login.Button3Click();
+    QCOMPARE(setup.readConfig(), before);
+    QCOMPARE(lastBoxText(), QStringLiteral("Не удалось сохранить аккаунт ") + name);
+    // What was typed is still there to be corrected.
+    QVERIFY(w.login.ComboBox1().isEditable());
+    QCOMPARE(w.login.ComboBox1().currentText(), name);
+    QCOMPARE(w.login.Edit1().text(), QStringLiteral("4242"));
+    QVERIFY(w.login.isModified());
+}
+
+void TestLoginWindow::onlyProgramSettings()
+{
+    test::ShellTestSetup setup;
+    setup.writeConfig(QStringLiteral("[programmSettings]\nload=manual\n"));
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+    QCOMPARE(w.login.ComboBox1().count(), 0);
+    QCOMPARE(w.login.Edit1().text(), QString());
+    QCOMPARE(w.login.Edit2().text(), QString());
+    QTest::mouseClick(&w.login.Button1(), Qt::LeftButton);
+    QCOMPARE(MessageBox::shownBoxes().size(), 1);
+    QCOMPARE(MessageBox::shownBoxes().at(0).title, QStringLiteral("Информация"));
+    QCOMPARE(MessageBox::shownBoxes().at(0).text, QStringLiteral("Создайте свой аккаунт"));
+    QCOMPARE(int(MessageBox::shownBoxes().at(0).icon), int(MessageBox::Icon::Information));
+    QVERIFY(w.login.isVisible());
+    QVERIFY(!w.login.isLoggedIn());
+    for (int i = 1; i <= 6; ++i)
+        QVERIFY(setup.server(i).requests().isEmpty());
+}
+
+void TestLoginWindow::probe_data()
+{
+    // One letter per server: f = request fails (refused), e = error status, a = answer without
+    // ideascount, z = empty ideascount, y = valid answer.
+    QTest::addColumn<QString>("servers");
+    QTest::addColumn<int>("loggedInOn");
+    QTest::addColumn<QString>("error");
+    const QString noAnswer = QStringLiteral("Сервера тюряги не отвечают");
+    const QString wrongData = QStringLiteral("Введены неверные данные, либо сервера Тюряги не отвечают");
+    QTest::newRow("first answers") << QStringLiteral("yyyyyy") << 1 << QString();
+    QTest::newRow("fails, then answers") << QStringLiteral("fyyyyy") << 2 << QString();
+    QTest::newRow("no ideascount, fails, answers") << QStringLiteral("afyyyy") << 3 << QString();
+    QTest::newRow("error status counts as failed") << QStringLiteral("eeeeey") << 6 << QString();
+    QTest::newRow("all fail") << QStringLiteral("ffffff") << 0 << noAnswer;
+    QTest::newRow("all answer without ideascount") << QStringLiteral("aaaaaa") << 0 << wrongData;
+    QTest::newRow("empty ideascount is no answer") << QStringLiteral("zzzzzz") << 0 << wrongData;
+    QTest::newRow("mixed") << QStringLiteral("afazae") << 0 << noAnswer;
+}
+
+void TestLoginWindow::probe()
+{
+    QFETCH(QString, servers);
+    QFETCH(int, loggedInOn);
+    QFETCH(QString, error);
+
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig());
+    for (int i = 1; i <= 6; ++i) {
+        switch (servers.at(i - 1).toLatin1()) {
+        case 'f':
+            setup.refuse(i);
+            break;
+        case 'e':
+            setup.server(i).setReply(QStringLiteral("office"), LoggedIn);
+            setup.server(i).setFault(QStringLiteral("office"), sim::Fault::ErrorStatus);
+            break;
+        case 'a':
+            setup.server(i).setReply(QStringLiteral("office"), NoIdeas);
+            break;
+        case 'z':
+            setup.server(i).setReply(QStringLiteral("office"), EmptyIdeas);
+            break;
+        default:
+            setup.server(i).setReply(QStringLiteral("office"), LoggedIn);
+            setup.server(i).setReply(QStringLiteral("getFriendRatings"), ThreeFriends);
+        }
+    }
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTest::mouseClick(&w.login.Button1(), Qt::LeftButton);
+    QVERIFY2(elapsed.elapsed() < 4000, "refused servers must not wait for time-outs");
+    QVERIFY(w.login.loginGroup().isEnabled());
+
+    Session& session = w.main.session();
+    QCOMPARE(session.userId, QStringLiteral("12345"));
+    QCOMPARE(session.authKey, QStringLiteral("key-main"));
+    if (loggedInOn > 0) {
+        QVERIFY(MessageBox::shownBoxes().isEmpty());
+        QVERIFY(w.login.isLoggedIn());
+        QCOMPARE(session.serverNumber, loggedInOn);
+        QCOMPARE(session.accountName, QStringLiteral("Main"));
+        QVERIFY(!w.login.isVisible());
+        QVERIFY(w.main.isVisible());
+        QVERIFY(w.main.trayIcon().isVisible());
+        for (int i = loggedInOn + 1; i <= 6; ++i)
+            QVERIFY(setup.server(i).requests().isEmpty());
+        // Each probe went to its own server with the office method and the entries' values.
+        const auto requests = setup.server(loggedInOn).requests();
+        QVERIFY(!requests.isEmpty());
+        QCOMPARE(requests.first().method, QStringLiteral("office"));
+        QCOMPARE(requests.first().field(QStringLiteral("user")), QStringLiteral("12345"));
+        QCOMPARE(requests.first().field(QStringLiteral("key")), QStringLiteral("key-main"));
+    } else {
+        QCOMPARE(MessageBox::shownBoxes().size(), 1);
+        QCOMPARE(MessageBox::shownBoxes().at(0).title, QStringLiteral("Ошибка"));
+        QCOMPARE(MessageBox::shownBoxes().at(0).text, error);
+        QCOMPARE(int(MessageBox::shownBoxes().at(0).icon), int(MessageBox::Icon::Warning));
+        QVERIFY(!w.login.isLoggedIn());
+        QVERIFY(w.login.isVisible());
+        QVERIFY(!w.main.isVisible());
+        QVERIFY(!w.main.trayIcon().isVisible());
+        QCOMPARE(session.serverNumber, 6);
+        QCOMPARE(w.login.Edit1().text(), QStringLiteral("12345"));
+    }
+}
+
+void TestLoginWindow::sessionStart()
+{
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig());
+    setup.refuse(1);
+    setup.server(2).setReply(QStringLiteral("office"), LoggedIn);
+    setup.server(2).setReply(QStringLiteral("getFriendRatings"), ThreeFriends);
+    Windows w(setup);
+    QStringList steps;
+    connect(&w.main, &TForm2::sessionRefreshStep, this, [&] { steps << QStringLiteral("refresh"); });
+    connect(&w.main, &TForm2::sessionSettingsStep, this, [&] { steps << QStringLiteral("settings"); });
+    QVERIFY(w.login.FormCreate());
+    w.login.Button1Click();
+
+    Session& session = w.main.session();
+    QCOMPARE(session.friendCount, 3);
+    QCOMPARE(w.main.friends().id(3), QStringLiteral("13"));
+    QCOMPARE(w.main.logPanel().lastLine(), QStringLiteral("Из друзей 3 человек играют в Тюрягу"));
+    QCOMPARE(w.main.trayIcon().hint(), QStringLiteral("Vortak by Ostrel\rВерсия: 1.0.0.9\rMain id12345"));
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(w.main.friendBar(i).maximum(), 3);
+    QCOMPARE(steps, (QStringList{QStringLiteral("refresh"), QStringLiteral("settings")}));
+    const auto requests = setup.server(2).requests();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests.at(1).method, QStringLiteral("getFriendRatings"));
+
+    // The log file holds the same line, unstamped.
+    QFile log(setup.logPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.first(), QStringLiteral("Vortak by Ostrel"));
+    QCOMPARE(lines.last(), QStringLiteral("Из друзей 3 человек играют в Тюрягу"));
+}
+
+void TestLoginWindow::questionAfterLoginSavesNewAccount()
+{
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig());
+    setup.server(1).setReply(QStringLiteral("office"), LoggedIn);
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+    w.login.Button5Click();
+    w.login.ComboBox1().setEditText(QStringLiteral("New"));
+    w.login.Edit1().setText(QStringLiteral("555"));
+    w.login.Edit2().setText(QStringLiteral("new-key"));
+    MessageBox::setNextAnswer(true);
+    w.login.Button1Click();
+
+    QVERIFY(w.login.isLoggedIn());
+    QCOMPARE(MessageBox::shownBoxes().size(), 1);
+    QCOMPARE(MessageBox::shownBoxes().at(0).title, QStringLiteral("Сообщение"));
+    QCOMPARE(MessageBox::shownBoxes().at(0).text, QStringLiteral("Хотите сохранить изменения?"));
+    const ConfigFile file(setup.configPath());
+    QCOMPARE(file.read(QStringLiteral("New"), QStringLiteral("id")), QStringLiteral("555"));
+    QCOMPARE(unprotectAuth(QStringLiteral("New"), file.read(QStringLiteral("New"), QStringLiteral("auth"))),
+             QStringLiteral("new-key"));
+    QCOMPARE(w.main.session().accountName, QStringLiteral("New"));
+    QCOMPARE(w.main.session().userId, QStringLiteral("555"));
+
+    // An unchanged account logs in without the question.
+    test::ShellTestSetup again;
+    again.writeConfig(accountsConfig());
+    again.server(1).setReply(QStringLiteral("office"), LoggedIn);
+    Windows w2(again);
+    QVERIFY(w2.login.FormCreate());
+    w2.login.Button1Click();
+    QVERIFY(w2.login.isLoggedIn());
+    QVERIFY(MessageBox::shownBoxes().isEmpty());
+}
+
+void TestLoginWindow::automaticLogin_data()
+{
+    QTest::addColumn<bool>("tray");
+    QTest::newRow("lives in the tray") << true;
+    QTest::newRow("no tray: the main window shows") << false;
+}
+
+void TestLoginWindow::automaticLogin()
+{
+    QFETCH(bool, tray);
+    test::ShellTestSetup setup;
+    TrayIcon::setAvailableForTesting(tray);
+    setup.writeConfig(accountsConfig().replace(QStringLiteral("load=manual"), QStringLiteral("load=auto")));
+    setup.server(1).setReply(QStringLiteral("office"), LoggedIn);
+    Windows w(setup);
+    QVERIFY(w.main.session().autoLogin);
+    QVERIFY(w.login.FormCreate());
+    QVERIFY(w.login.isLoggedIn());
+    QVERIFY(!w.login.isVisible());
+    QCOMPARE(w.main.isVisible(), !tray);
+    QVERIFY(w.main.trayIcon().isVisible());
+    QVERIFY(MessageBox::shownBoxes().isEmpty());
+    QCOMPARE(w.main.logPanel().lastLine(), QStringLiteral("Из друзей 0 человек играют в Тюрягу"));
+    if (tray) {
+        Q_EMIT w.main.trayIcon().clicked();
+        QVERIFY(w.main.isVisible());
+    }
+}
+
+void TestLoginWindow::automaticLoginWithoutAccount()
+{
+    test::ShellTestSetup setup;
+    setup.writeConfig(QStringLiteral("[programmSettings]\nload=auto\n"));
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+    QCOMPARE(lastBoxText(), QStringLiteral("Создайте свой аккаунт"));
+    QVERIFY(w.login.isVisible());
+    QVERIFY(!w.login.isLoggedIn());
+}
+
+void TestLoginWindow::updateCheck_data()
+{
+    QTest::addColumn<QString>("published");
+    QTest::addColumn<QString>("download");
+    QTest::addColumn<int>("answer"); // -1: no question expected, 0: No, 1: Yes
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("equal") << QStringLiteral("1.0.0.9") << QString() << -1 << false;
+    QTest::newRow("trailing line break is a difference")
+        << QStringLiteral("1.0.0.9\n") << QStringLiteral("http://example.org/v.zip") << 0 << false;
+    QTest::newRow("newer, No") << QStringLiteral("1.0.1.0") << QStringLiteral("http://example.org/v.zip") << 0
+                               << false;
+    QTest::newRow("older, No") << QStringLiteral("1.0.0.8") << QStringLiteral("http://example.org/v.zip") << 0
+                               << false;
+    QTest::newRow("newer, Yes") << QStringLiteral("1.0.1.0") << QStringLiteral("https://example.org/v.zip\n") << 1
+                                << true;
+    QTest::newRow("Yes, not a web address") << QStringLiteral("1.0.1.0") << QStringLiteral("file:///bin/sh") << 1
+                                            << false;
+}
+
+void TestLoginWindow::updateCheck()
+{
+    QFETCH(QString, published);
+    QFETCH(QString, download);
+    QFETCH(int, answer);
+    QFETCH(bool, opens);
+
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig());
+    sim::SimServer site;
+    QVERIFY(site.start(0));
+    site.setUpdateFiles(published, download);
+    Windows w(setup, site.address());
+    if (answer >= 0)
+        MessageBox::setNextAnswer(answer == 1);
+    const bool goesOn = w.login.FormCreate();
+
+    if (answer < 0) {
+        QVERIFY(MessageBox::shownBoxes().isEmpty());
+    } else {
+        QCOMPARE(MessageBox::shownBoxes().size(), 1);
+        QCOMPARE(MessageBox::shownBoxes().at(0).title, QStringLiteral("Доступно обновление"));
+        QCOMPARE(MessageBox::shownBoxes().at(0).text,
+                 QStringLiteral("Хотите скачать новую версию бота ") + published + QLatin1Char('?'));
+        QCOMPARE(int(MessageBox::shownBoxes().at(0).icon), int(MessageBox::Icon::Question));
+    }
+    if (answer == 1) {
+        QVERIFY(!goesOn);
+        QCOMPARE(setup.exitCode(), std::optional<int>(0));
+        QCOMPARE(setup.openedUrls().size(), opens ? 1 : 0);
+        if (opens)
+            QCOMPARE(setup.openedUrls().at(0), QUrl(QStringLiteral("https://example.org/v.zip")));
+        QVERIFY(!w.login.isVisible());
+    } else {
+        QVERIFY(goesOn);
+        QVERIFY(!setup.exitCode());
+        QVERIFY(setup.openedUrls().isEmpty());
+        QVERIFY(w.login.isVisible());
+        QCOMPARE(w.login.ComboBox1().count(), 2);
+    }
+}
+
+void TestLoginWindow::unreachableUpdateSite()
+{
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig());
+    sim::SimServer site;
+    QVERIFY(site.start(0));
+    const QString address = site.address();
+    site.setFault(QString(), sim::Fault::Refused);
+    Windows w(setup, address);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QVERIFY(w.login.FormCreate());
+    QVERIFY(elapsed.elapsed() < 4000);
+    QVERIFY(MessageBox::shownBoxes().isEmpty());
+    QVERIFY(w.login.isVisible());
+
+    // Without an update site there is no check at all.
+    test::ShellTestSetup none;
+    none.writeConfig(accountsConfig());
+    Windows w2(none, QString());
+    QVERIFY(w2.login.FormCreate());
+    QVERIFY(MessageBox::shownBoxes().isEmpty());
+}
+
+void TestLoginWindow::closingBeforeLoginEndsTheProgram()
+{
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig());
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+    QVERIFY(!setup.exitCode());
+    w.login.close();
+    QCOMPARE(setup.exitCode(), std::optional<int>(0));
+}
+
+void TestLoginWindow::closeDuringRequest_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("login window") << QStringLiteral("login");
+    QTest::newRow("main window") << QStringLiteral("main");
+}
+
+void TestLoginWindow::closeDuringRequest()
+{
+    QFETCH(QString, window);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VORTAK_TEST_CLOSE_DURING_REQUEST"), window);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForStarted(5000));
+    QVERIFY2(child.waitForFinished(8000), "the program must end while the request still waits");
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    // The login group was disabled while the probe waited.
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), QStringLiteral("request waiting, group disabled"));
+}
+
+namespace
+{
+/// The child of closeDuringRequest: log in against a silent server, close a window mid-request.
+int closeDuringRequestChild(const QString& window)
+{
+    sim::SimServer silent;
+    silent.start(0);
+    silent.setFault(QStringLiteral("office"), sim::Fault::Silent);
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("config.ini"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return 4;
+    file.write(accountsConfig().toUtf8());
+    file.close();
+
+    TForm2 main(config);
+    ServerTable table;
+    table.servers.fill(silent.address());
+    main.setServers(table);
+    TForm1 login(main, QString());
+    if (!login.FormCreate())
+        return 5;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &login, [&] {
+        // Once the silent server holds the request, the probe is waiting for it.
+        if (silent.requests().isEmpty())
+            return;
+        poll.stop();
+        QTextStream(stdout) << "request waiting, group " << (login.loginGroup().isEnabled() ? "enabled" : "disabled")
+                            << Qt::endl;
+        if (window == QLatin1String("main"))
+            main.close();
+        else
+            login.close();
+    });
+    poll.start(50);
+    login.Button1Click();
+    return 3; // the probe came back: the close did not end the program
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString child = qEnvironmentVariable("VORTAK_TEST_CLOSE_DURING_REQUEST");
+    if (!child.isEmpty())
+        return closeDuringRequestChild(child);
+    TestLoginWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestLoginWindow.moc"

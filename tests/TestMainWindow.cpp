@@ -1,0 +1,321 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ShellTestSetup.h"
+#include "SteppingClock.h"
+#include "ui/CreditLabel.h"
+#include "ui/LogPanel.h"
+#include "ui/TForm2.h"
+#include "ui/TForm3.h"
+#include "ui/TForm4.h"
+#include "ui/TrayIcon.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+using namespace vortak;
+
+class TestMainWindow final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void frame();
+    void hiddenWindowsAtStart();
+    void logLinesAndTheirFile();
+    void logKeepsTheNewestLineInView();
+    void clockDrivesTheLabels();
+    void dailyResetSetsTheFlags();
+    void automaticLoginFlag_data();
+    void automaticLoginFlag();
+    void getFriends();
+    void minimiseAndTray();
+    void minimiseWithoutTray();
+    void realTray();
+    void creditLine();
+    void closeEndsTheProgram();
+};
+
+void TestMainWindow::frame()
+{
+    test::ShellTestSetup setup;
+    TForm2 w(setup.configPath());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Vortak by Ostrel"));
+    QCOMPARE(w.size(), QSize(766, 596));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+
+    const QList<QPair<QGroupBox*, QString>> groups{
+        {&w.infoGroup(), QStringLiteral("Основная информация")},
+        {&w.inventoryGroup(), QStringLiteral("Боссы      Побед    Ключей")},
+        {&w.actionsGroup(), QStringLiteral("Действия")},
+        {&w.missionsGroup(), QStringLiteral("Движухи")},
+        {&w.logGroup(), QStringLiteral("Логи")},
+        {&w.battleGroup(), QStringLiteral("Бой с боссами")},
+    };
+    const QRect client(0, 0, 766, 596);
+    QList<QRect> taken{w.refreshButton().geometry(), w.creditLabel().geometry(), w.dayLabel().geometry(),
+                       w.uptimeLabel().geometry()};
+    for (const auto& [group, title] : groups) {
+        QCOMPARE(group->title(), title);
+        QCOMPARE(group->parentWidget(), &w);
+        QVERIFY2(client.contains(group->geometry()), qPrintable(title));
+        for (const QRect& other : taken)
+            QVERIFY2(!other.intersects(group->geometry()), qPrintable(title));
+        taken << group->geometry();
+    }
+    QCOMPARE(w.refreshButton().text(), QStringLiteral("Обновить информацию"));
+    QVERIFY(w.refreshButton().y() > w.infoGroup().geometry().bottom());
+    // The battle group fills the lower part; the three labels run along the bottom edge.
+    QVERIFY(w.battleGroup().y() > w.infoGroup().geometry().bottom());
+    QCOMPARE(w.battleGroup().width(), 758);
+    QVERIFY(w.creditLabel().x() < w.dayLabel().x());
+    QVERIFY(w.dayLabel().x() < w.uptimeLabel().x());
+    QVERIFY(w.uptimeLabel().geometry().bottom() < 596);
+    QVERIFY(w.creditLabel().y() > w.battleGroup().geometry().bottom());
+
+    QCOMPARE(w.currentBattleGroup().title(), QStringLiteral("Текущий бой с боссом"));
+    QCOMPARE(w.currentBattleGroup().parentWidget(), &w.battleGroup());
+    QCOMPARE(w.friendActionsGroup().title(), QString());
+    QVERIFY(w.currentBattleGroup().rect().contains(w.friendActionsGroup().geometry()));
+    const QStringList buttons{QStringLiteral("Прокачать бицуху корешам"), QStringLiteral("Отправить подогревы корешам"),
+                              QStringLiteral("Харкнуть в баланду корешам"), QStringLiteral("Дополнительные настройки"),
+                              QStringLiteral("Дополнительные функции")};
+    for (const QString& caption : buttons) {
+        bool found = false;
+        for (auto* button : w.friendActionsGroup().findChildren<QPushButton*>())
+            found = found || button->text() == caption;
+        QVERIFY2(found, qPrintable(caption));
+    }
+    for (int i = 1; i <= 3; ++i) {
+        QCOMPARE(w.friendBar(i).height(), 23);
+        QVERIFY(w.friendBar(i).isHidden());
+        QCOMPARE(w.friendBar(i).objectName(), QStringLiteral("ProgressBar") + QString::number(i));
+    }
+    QCOMPARE(w.uptimeLabel().text(), QStringLiteral("0:00:00"));
+    QCOMPARE(w.dayLabel().text(), QStringLiteral("0 дней"));
+}
+
+void TestMainWindow::hiddenWindowsAtStart()
+{
+    test::ShellTestSetup setup;
+    TForm2 w(setup.configPath());
+    TForm3 settings;
+    TForm4 attack;
+    QVERIFY(!w.isVisible());
+    QVERIFY(!settings.isVisible());
+    QVERIFY(!attack.isVisible());
+    QVERIFY(!w.trayIcon().isVisible());
+    QCOMPARE(settings.windowTitle(), QStringLiteral("Дополнительные настройки"));
+    QCOMPARE(attack.windowTitle(), QStringLiteral("Дополнительные функции"));
+    const DailyFlags& flags = w.session().flags;
+    QVERIFY(flags.presents && flags.shave && flags.toiletPaper && flags.cigarettes && flags.freeCards
+            && flags.urgentTasks);
+}
+
+void TestMainWindow::logLinesAndTheirFile()
+{
+    test::ShellTestSetup setup;
+    test::SteppingClock clock(QDateTime(QDate(2026, 3, 1), QTime(3, 4, 5)));
+    TForm2 w(setup.configPath());
+    QCOMPARE(w.logPanel().lineCount(), 1);
+    QCOMPARE(w.logPanel().toPlainText(), QStringLiteral("Vortak by Ostrel"));
+    QVERIFY(w.logPanel().isReadOnly());
+    w.Log(QStringLiteral("Собрано 15 папирос"));
+    clock.setTime(QTime(14, 0, 9));
+    w.Log(QStringLiteral("Вы активировали усиление!"));
+    w.logRaw(QStringLiteral("Из друзей 0 человек играют в Тюрягу"));
+    QCOMPARE(w.logPanel().toPlainText(),
+             QStringLiteral("Vortak by Ostrel\n[3:04:05] Собрано 15 папирос\n[14:00:09] Вы активировали усиление!\n"
+                            "Из друзей 0 человек играют в Тюрягу"));
+
+    // Mirrored at once, before anything is closed.
+    QFile log(setup.logPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(log.readAll()),
+             QStringLiteral("Vortak by Ostrel\n[3:04:05] Собрано 15 папирос\n[14:00:09] Вы активировали усиление!\n"
+                            "Из друзей 0 человек играют в Тюрягу\n"));
+}
+
+void TestMainWindow::logKeepsTheNewestLineInView()
+{
+    test::ShellTestSetup setup;
+    TForm2 w(setup.configPath());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (int i = 0; i < 3000; ++i)
+        w.Log(QStringLiteral("строка ") + QString::number(i));
+    QApplication::processEvents();
+    QScrollBar* bar = w.logPanel().verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(w.logPanel().lineCount(), 3001);
+    QVERIFY(w.logPanel().lastLine().endsWith(QStringLiteral("] строка 2999")));
+}
+
+void TestMainWindow::clockDrivesTheLabels()
+{
+    test::ShellTestSetup setup;
+    test::SteppingClock clock;
+    TForm2 w(setup.configPath());
+    QStringList order;
+    connect(&w, &TForm2::countdownsTick, this, [&] { order << w.uptimeLabel().text(); });
+    for (int i = 0; i < 61; ++i)
+        w.uptimeClock().tick();
+    QCOMPARE(w.uptimeLabel().text(), QStringLiteral("0:01:01"));
+    // The countdowns take their second after the uptime has taken its own.
+    QCOMPARE(order.size(), 61);
+    QCOMPARE(order.first(), QStringLiteral("0:00:01"));
+
+    // The real timer runs from the start, once a second.
+    QTRY_COMPARE_WITH_TIMEOUT(w.uptimeLabel().text(), QStringLiteral("0:01:02"), 3000);
+}
+
+void TestMainWindow::dailyResetSetsTheFlags()
+{
+    test::ShellTestSetup setup;
+    test::SteppingClock clock(QDateTime(QDate(2026, 3, 1), QTime(3, 30, 0)));
+    TForm2 w(setup.configPath());
+    QSignalSpy resets(&w, &TForm2::dailyReset);
+    w.session().flags.cigarettes = false;
+    w.session().flags.urgentTasks = false;
+    w.uptimeClock().tick();
+    QCOMPARE(resets.count(), 1);
+    QVERIFY(w.session().flags.cigarettes);
+    QVERIFY(w.session().flags.urgentTasks);
+}
+
+void TestMainWindow::automaticLoginFlag_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<bool>("autoLogin");
+    QTest::newRow("auto") << QStringLiteral("[programmSettings]\nload=auto\n") << true;
+    QTest::newRow("manual") << QStringLiteral("[programmSettings]\nload=manual\n") << false;
+    QTest::newRow("missing") << QStringLiteral("[Main]\nid=1\n") << false;
+    QTest::newRow("other text") << QStringLiteral("[programmSettings]\nload=Auto1\n") << false;
+}
+
+void TestMainWindow::automaticLoginFlag()
+{
+    QFETCH(QString, config);
+    QFETCH(bool, autoLogin);
+    test::ShellTestSetup setup;
+    setup.writeConfig(config);
+    TForm2 w(setup.configPath());
+    QCOMPARE(w.session().autoLogin, autoLogin);
+}
+
+void TestMainWindow::getFriends()
+{
+    test::ShellTestSetup setup;
+    TForm2 w(setup.configPath());
+    w.setServers(setup.serverTable());
+    w.session().serverNumber = 2;
+    w.session().userId = QStringLiteral("42");
+    setup.server(2).setReply(QStringLiteral("getFriendRatings"),
+                             QStringLiteral("[{\"uid\":\"11\",\"rating\":\"5\"},{\"uid\":\"12\",\"rating\":\"7\"}]"));
+    QCOMPARE(w.getFriends(), 2);
+    QCOMPARE(w.friends().id(2), QStringLiteral("12"));
+    QCOMPARE(w.friends().rating(1), QStringLiteral("5"));
+    const auto request = setup.server(2).requests().last();
+    QCOMPARE(request.method, QStringLiteral("getFriendRatings"));
+    QCOMPARE(request.field(QStringLiteral("user")), QStringLiteral("42"));
+
+    // A failed load gives 0 and leaves the list as it was.
+    setup.server(2).setFault(QStringLiteral("getFriendRatings"), sim::Fault::ErrorStatus);
+    QCOMPARE(w.getFriends(), 0);
+    QCOMPARE(w.friends().id(2), QStringLiteral("12"));
+}
+
+void TestMainWindow::minimiseAndTray()
+{
+    test::ShellTestSetup setup;
+    TrayIcon::setAvailableForTesting(true);
+    TForm2 w(setup.configPath());
+    w.showAfterLogin();
+    QVERIFY(w.isVisible());
+    QVERIFY(w.trayIcon().isVisible());
+    w.showMinimized();
+    QTRY_VERIFY(!w.isVisible());
+
+    // A click brings it back restored, a second click hides it again.
+    Q_EMIT w.trayIcon().clicked();
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.isMinimized());
+    Q_EMIT w.trayIcon().clicked();
+    QVERIFY(!w.isVisible());
+}
+
+void TestMainWindow::minimiseWithoutTray()
+{
+    test::ShellTestSetup setup;
+    TrayIcon::setAvailableForTesting(false);
+    TForm2 w(setup.configPath());
+    w.showAfterLogin();
+    w.showMinimized();
+    QTest::qWait(50);
+    // An ordinary minimise: the window stays reachable from the task bar.
+    QVERIFY(w.isVisible());
+}
+
+void TestMainWindow::realTray()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        QSKIP("this desktop has no notification area");
+    test::ShellTestSetup setup;
+    TForm2 w(setup.configPath());
+    QVERIFY(TrayIcon::isAvailable());
+    w.showAfterLogin();
+    QVERIFY(w.trayIcon().isVisible());
+    w.showMinimized();
+    QTRY_VERIFY(!w.isVisible());
+    Q_EMIT w.trayIcon().clicked();
+    QVERIFY(w.isVisible());
+}
+
+void TestMainWindow::creditLine()
+{
+    test::ShellTestSetup setup;
+    TForm2 w(setup.configPath());
+    w.setCredit(QStringLiteral("Vortak by Ostrel"), QStringLiteral("https://vk.com/ostrel"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    CreditLabel& credit = w.creditLabel();
+    QCOMPARE(credit.text(), QStringLiteral("Vortak by Ostrel"));
+    QCOMPARE(credit.cursor().shape(), Qt::PointingHandCursor);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(&credit, &enter);
+    QVERIFY(credit.isHighlighted());
+    QVERIFY(credit.font().underline());
+    QCOMPARE(credit.palette().color(QPalette::WindowText), QColor(Qt::blue));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&credit, &leave);
+    QVERIFY(!credit.isHighlighted());
+    QVERIFY(!credit.font().underline());
+    QTest::mouseClick(&credit, Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(setup.openedUrls(), QList<QUrl>{QUrl(QStringLiteral("https://vk.com/ostrel"))});
+}
+
+void TestMainWindow::closeEndsTheProgram()
+{
+    test::ShellTestSetup setup;
+    TrayIcon::setAvailableForTesting(true);
+    TForm2 w(setup.configPath());
+    w.showAfterLogin();
+    w.Log(QStringLiteral("последняя строка"));
+    QVERIFY(w.trayIcon().isVisible());
+    w.close();
+    QCOMPARE(setup.exitCode(), std::optional<int>(0));
+    QVERIFY(!w.trayIcon().isVisible());
+    QFile log(setup.logPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll()).endsWith(QStringLiteral("] последняя строка\n")));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "TestMainWindow.moc"

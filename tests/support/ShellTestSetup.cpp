@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ShellTestSetup.h"
+
+#include "shell/ProcessExit.h"
+#include "ui/MessageBox.h"
+#include "ui/TrayIcon.h"
+#include "ui/UrlOpener.h"
+
+#include <QFile>
+#include <QUrl>
+
+namespace vortak::test
+{
+
+ShellTestSetup::ShellTestSetup()
+    : m_configPath(m_dir.filePath(QStringLiteral("config.ini")))
+{
+    for (auto& server : m_servers) {
+        server = std::make_unique<sim::SimServer>();
+        server->start(0);
+    }
+    MessageBox::setNonInteractive(true);
+    MessageBox::clearShown();
+    ProcessExit::setHandlerForTesting([this](int code) { m_exitCode = code; });
+    UrlOpener::setHandlerForTesting([this](const QUrl& url) { m_openedUrls.append(url); });
+}
+
+ShellTestSetup::~ShellTestSetup()
+{
+    ProcessExit::setHandlerForTesting({});
+    UrlOpener::setHandlerForTesting({});
+    TrayIcon::setAvailableForTesting(std::nullopt);
+    MessageBox::clearShown();
+    for (auto& server : m_servers)
+        server->stop();
+}
+
+QString ShellTestSetup::logPath() const
+{
+    return m_dir.filePath(QStringLiteral("vortak.log"));
+}
+
+void ShellTestSetup::writeConfig(const QString& text)
+{
+    QFile file(m_configPath);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(text.toUtf8());
+}
+
+QString ShellTestSetup::readConfig() const
+{
+    QFile file(m_configPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+ServerTable ShellTestSetup::serverTable() const
+{
+    ServerTable table;
+    for (size_t i = 0; i < m_servers.size(); ++i)
+        table.servers[i] = m_servers[i]->address();
+    table.referer = QStringLiteral("http://127.0.0.1/client");
+    return table;
+}
+
+void ShellTestSetup::refuse(int serverNumber)
+{
+    server(serverNumber).setFault(QString(), sim::Fault::Refused);
+}
+
+} // namespace vortak::test
