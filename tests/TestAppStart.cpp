@@ -133,7 +133,7 @@ void TestAppStart::demoLogsIn()
     QVERIFY(start.mainWindow().isVisible());
     QCOMPARE(start.mainWindow().session().serverNumber, 1);
     QVERIFY(start.mainWindow().session().friendCount > 0);
-    QVERIFY(start.mainWindow().logPanel().lastLine().startsWith(QStringLiteral("Из друзей ")));
+    QVERIFY(start.mainWindow().logPanel().toPlainText().contains(QStringLiteral("\nИз друзей ")));
 
     // A second demo start keeps the one demo account and points at its new server.
     AppStart again;

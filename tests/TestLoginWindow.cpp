@@ -407,21 +407,24 @@ void TestLoginWindow::sessionStart()
     Session& session = w.main.session();
     QCOMPARE(session.friendCount, 3);
     QCOMPARE(w.main.friends().id(3), QStringLiteral("13"));
-    QCOMPARE(w.main.logPanel().lastLine(), QStringLiteral("Из друзей 3 человек играют в Тюрягу"));
+    // The refresh that follows logs after it.
+    QVERIFY(w.main.logPanel().toPlainText().split(u'\n').contains(QStringLiteral("Из друзей 3 человек играют в Тюрягу")));
     QCOMPARE(w.main.trayIcon().hint(), QStringLiteral("Vortak by Ostrel\rВерсия: 1.0.0.9\rMain id12345"));
     for (int i = 1; i <= 3; ++i)
         QCOMPARE(w.main.friendBar(i).maximum(), 3);
     QCOMPARE(steps, (QStringList{QStringLiteral("refresh"), QStringLiteral("settings")}));
     const auto requests = setup.server(2).requests();
-    QCOMPARE(requests.size(), 2);
+    // office (the probe), getFriendRatings, then the information refresh.
+    QCOMPARE(requests.size(), 5);
     QCOMPARE(requests.at(1).method, QStringLiteral("getFriendRatings"));
+    QCOMPARE(requests.at(2).method, QStringLiteral("getInfo"));
 
     // The log file holds the same line, unstamped.
     QFile log(setup.logPath());
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.first(), QStringLiteral("Vortak by Ostrel"));
-    QCOMPARE(lines.last(), QStringLiteral("Из друзей 3 человек играют в Тюрягу"));
+    QVERIFY(lines.contains(QStringLiteral("Из друзей 3 человек играют в Тюрягу")));
 }
 
 void TestLoginWindow::questionAfterLoginSavesNewAccount()
@@ -482,7 +485,7 @@ void TestLoginWindow::automaticLogin()
     QCOMPARE(w.main.isVisible(), !tray);
     QVERIFY(w.main.trayIcon().isVisible());
     QVERIFY(MessageBox::shownBoxes().isEmpty());
-    QCOMPARE(w.main.logPanel().lastLine(), QStringLiteral("Из друзей 0 человек играют в Тюрягу"));
+    QVERIFY(w.main.logPanel().toPlainText().split(u'\n').contains(QStringLiteral("Из друзей 0 человек играют в Тюрягу")));
     if (tray) {
         Q_EMIT w.main.trayIcon().clicked();
         QVERIFY(w.main.isVisible());

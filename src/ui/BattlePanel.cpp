@@ -20,8 +20,8 @@ namespace vortak
 namespace
 {
 constexpr int HealthTextHomeLeft = 136;
-const QRect HealthGaugePlace(8, 46, 286, 26);
-const QRect TimeGaugePlace(8, 78, 286, 26);
+const QRect HealthGaugePlace(8, 44, 282, 26);
+const QRect TimeGaugePlace(8, 76, 282, 26);
 
 QFont largeFont(const QFont& base, bool comic)
 {
@@ -66,35 +66,35 @@ BattlePanel::BattlePanel(GameContext& context, std::function<void()> refreshInfo
     m_timeText = textOverGauge(QStringLiteral("0:00:00"), TimeGaugePlace, this);
 
     auto* every = new QLabel(QStringLiteral("Обновлять каждые"), this);
-    every->setGeometry(8, 112, 112, 22);
+    every->setGeometry(8, 108, 118, 22);
     m_interval = new QLineEdit(QStringLiteral("60"), this);
-    m_interval->setGeometry(122, 112, 48, 22);
+    m_interval->setGeometry(128, 108, 48, 22);
     // Six digits: the interval in milliseconds must still fit a timer.
     m_interval->setMaxLength(6);
     m_interval->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_interval));
     auto* seconds = new QLabel(QStringLiteral("сек"), this);
-    seconds->setGeometry(174, 112, 30, 22);
+    seconds->setGeometry(180, 108, 30, 22);
 
     m_attack = new QPushButton(QStringLiteral("Атаковать"), this);
     m_attack->setObjectName(QStringLiteral("BitBtn14"));
-    m_attack->setGeometry(8, 142, 140, 28);
+    m_attack->setGeometry(8, 134, 139, 24);
     setCaptionColour(*m_attack, windowTextColour());
     m_refresh = new QPushButton(QStringLiteral("Обновить"), this);
     m_refresh->setObjectName(QStringLiteral("Button25"));
-    m_refresh->setGeometry(154, 142, 140, 28);
+    m_refresh->setGeometry(151, 134, 139, 24);
 
     auto* damageGroup = new QGroupBox(QStringLiteral("Статистика урона"), this);
-    damageGroup->setGeometry(300, 40, 198, 138);
+    damageGroup->setGeometry(295, 40, 204, 118);
     m_damageList = new QListWidget(damageGroup);
     m_damageList->setObjectName(QStringLiteral("ListBox2"));
-    m_damageList->setGeometry(4, 16, 190, 118);
+    m_damageList->setGeometry(4, 16, 196, 98);
     connect(m_damageList, &QListWidget::itemDoubleClicked, this, &BattlePanel::ListBox2DblClick);
 
     auto currentBossId = [this] { return m_currentBossId; };
     m_weapons = new WeaponsGroup(context, currentBossId, std::move(refreshInformation), this);
-    m_weapons->setGeometry(4, 180, 166, 116);
+    m_weapons->setGeometry(3, 160, 157, 136);
     m_hits = new HitsGroup(context, currentBossId, this);
-    m_hits->setGeometry(174, 180, 122, 116);
+    m_hits->setGeometry(162, 160, 131, 136);
 }
 
 QColor BattlePanel::shadeColour(GaugeShade shade)

@@ -30,7 +30,7 @@ public:
     BattlePanel(GameContext& context, std::function<void()> refreshInformation, QWidget* parent = nullptr);
 
     /// Where the untitled group of the friend actions and the two window buttons lives.
-    static QRect friendActionsPlace() { return {300, 180, 198, 116}; }
+    static QRect friendActionsPlace() { return {295, 160, 204, 136}; }
 
     /// bossBattle: applies the fields of view in order.
     void showBattle(const BattleView& view);

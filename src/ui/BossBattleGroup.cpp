@@ -22,6 +22,11 @@ BossBattleGroup::BossBattleGroup(GameContext& context, InfoGroup& info, QWidget*
     , m_watch(context, *this)
 {
     resize(758, 318);
+    // The sixteen boss buttons, the hits and the queue buttons are many controls in little room:
+    // the small face of the game client's own window keeps their captions whole.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     m_queue = new BossQueuePanel(this);
     m_queue->move(4, 14);
     m_battle = new BattlePanel(context, [&info] { info.refreshInformation(); }, this);

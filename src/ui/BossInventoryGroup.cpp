@@ -31,9 +31,16 @@ BossInventoryGroup::BossInventoryGroup(GameContext& context, InfoGroup& info, We
     // The columns stand under the words of the title, wherever the font puts them.
     const QFontMetrics metrics(font());
     const int titleLeft = 8;
-    const int winsLeft = titleLeft + metrics.horizontalAdvance(Title.left(Title.indexOf(u"Побед")));
-    const int keysLeft = titleLeft + metrics.horizontalAdvance(Title.left(Title.indexOf(u"Ключей")));
-    const int keysWidth = metrics.horizontalAdvance(QStringLiteral("Ключей"));
+    // but never over the longest boss name or a four-digit count.
+    int nameWidth = 0;
+    for (int row = 1; row <= BossCount; ++row)
+        nameWidth = qMax(nameWidth, metrics.horizontalAdvance(bossName(bossOfInventoryRow(row))));
+    const int countWidth = metrics.horizontalAdvance(QStringLiteral("0000")) + 4;
+    const int winsLeft = qMax(titleLeft + metrics.horizontalAdvance(Title.left(Title.indexOf(u"Побед"))),
+                              titleLeft + nameWidth + 4);
+    const int keysLeft = qMax(titleLeft + metrics.horizontalAdvance(Title.left(Title.indexOf(u"Ключей"))),
+                              winsLeft + countWidth);
+    const int keysWidth = qMax(metrics.horizontalAdvance(QStringLiteral("Ключей")), countWidth);
 
     for (int row = 1; row <= BossCount; ++row) {
         Row& r = m_rows[row - 1];

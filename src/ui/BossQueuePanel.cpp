@@ -26,37 +26,37 @@ BossQueuePanel::BossQueuePanel(QWidget* parent)
     resize(246, 300);
     m_queue = new QListWidget(this);
     m_queue->setObjectName(QStringLiteral("ListBox1"));
-    m_queue->setGeometry(2, 2, 110, 214);
+    m_queue->setGeometry(2, 4, 86, 226);
     m_save = new QPushButton(QStringLiteral("Сохранить"), this);
-    m_save->setGeometry(2, 218, 54, 24);
+    m_save->setGeometry(2, 236, 74, 26);
     m_load = new QPushButton(QStringLiteral("Загрузить"), this);
-    m_load->setGeometry(58, 218, 54, 24);
+    m_load->setGeometry(78, 236, 72, 26);
     m_remove = new QPushButton(QStringLiteral("Удалить выбранный"), this);
-    m_remove->setGeometry(2, 244, 110, 24);
+    m_remove->setGeometry(2, 266, 128, 26);
     m_clear = new QPushButton(QStringLiteral("Очистить список"), this);
-    m_clear->setGeometry(2, 270, 110, 24);
+    m_clear->setGeometry(132, 266, 114, 26);
 
     auto* bosses = new QGroupBox(QStringLiteral("Боссы"), this);
-    bosses->setGeometry(116, 0, 128, 268);
+    bosses->setGeometry(88, 0, 158, 232);
     const QStringList names = queueButtonNames();
     static constexpr std::array<int, BossCount> HandlerNumbers = {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 26, 27};
     for (int i = 0; i < names.size(); ++i) {
         auto* button = new QPushButton(names[i], bosses);
         button->setObjectName(QStringLiteral("Button") + QString::number(HandlerNumbers[i]));
-        button->setGeometry(i < ButtonRows ? 3 : 64, 16 + (i % ButtonRows) * 26, 61, 25);
+        button->setGeometry(i < ButtonRows ? 3 : 79, 18 + (i % ButtonRows) * 23, 76, 23);
         const QString name = names[i];
         connect(button, &QPushButton::clicked, this, [this, name] { BossListAdd(name); });
         m_bossButtons << button;
     }
     m_difficulty = new QComboBox(bosses);
-    m_difficulty->setGeometry(4, 232, 120, 24);
+    m_difficulty->setGeometry(3, 204, 152, 24);
     for (int digit = 1; digit <= 3; ++digit)
         m_difficulty->addItem(modeShownName(digit));
     m_difficulty->setCurrentIndex(0);
 
     m_result = new QPushButton(QStringLiteral("Побед 0 из 0"), this);
     m_result->setEnabled(false);
-    m_result->setGeometry(116, 270, 128, 24);
+    m_result->setGeometry(152, 236, 94, 26);
 
     connect(m_remove, &QPushButton::clicked, this, &BossQueuePanel::removeSelected);
     connect(m_clear, &QPushButton::clicked, m_queue, &QListWidget::clear);

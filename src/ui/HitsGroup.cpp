@@ -27,7 +27,7 @@ void HitsGroup::resizeEvent(QResizeEvent* event)
 {
     QGroupBox::resizeEvent(event);
     for (int i = 0; i < HitButtonCount; ++i)
-        m_buttons[i]->setGeometry(4, 16 + i * 24, width() - 8, 23);
+        m_buttons[i]->setGeometry(4, 18 + i * 29, width() - 8, 25);
 }
 
 RightClickButton& HitsGroup::hitButton(int number) const

@@ -33,9 +33,9 @@ InfoGroup::InfoGroup(GameContext& context, QWidget* parent)
     int y = RowTop;
     for (const QString& caption : captions) {
         auto* name = new QLabel(caption + u':', this);
-        name->setGeometry(8, y, 84, RowHeight);
+        name->setGeometry(6, y, 92, RowHeight);
         auto* value = new QLabel(caption == ProfitCaption ? QStringLiteral("0:00:00") : QStringLiteral("0"), this);
-        value->setGeometry(92, y, 74, RowHeight);
+        value->setGeometry(98, y, 68, RowHeight);
         m_rows.append({caption, value});
         y += RowHeight;
     }

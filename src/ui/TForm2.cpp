@@ -4,7 +4,12 @@
 #include "session/SessionStart.h"
 #include "shell/ConfigFile.h"
 #include "shell/ProcessExit.h"
+#include "shell/ProgramSettings.h"
+#include "ui/BattlePanel.h"
+#include "ui/BossBattleGroup.h"
+#include "ui/BossInventoryGroup.h"
 #include "ui/CreditLabel.h"
+#include "ui/InfoGroup.h"
 #include "ui/LogPanel.h"
 #include "ui/TrayIcon.h"
 
@@ -77,11 +82,12 @@ TForm2::~TForm2() = default;
 // subsystems replace these frames with their own group widgets (same geometry, same parent).
 void TForm2::createGroups()
 {
-    m_infoGroup = groupBox(QStringLiteral("Основная информация"), QRect(4, 0, 170, 230), this);
+    m_info = new InfoGroup(*this, this);
+    m_info->setGeometry(4, 0, 170, 230);
+    m_infoGroup = m_info;
     m_refreshButton = new QPushButton(QStringLiteral("Обновить информацию"), this);
     m_refreshButton->setGeometry(4, 232, 170, 24);
-
-    m_inventoryGroup = groupBox(QStringLiteral("Боссы      Побед    Ключей"), QRect(178, 0, 178, 256), this);
+    connect(m_refreshButton, &QPushButton::clicked, m_info, &InfoGroup::refreshInformation);
     m_actionsGroup = groupBox(QStringLiteral("Действия"), QRect(360, 0, 200, 168), this);
     m_missionsGroup = groupBox(QStringLiteral("Движухи"), QRect(360, 170, 200, 86), this);
 
@@ -93,21 +99,35 @@ void TForm2::createGroups()
 
     // "Бой с боссами" fills the lower part: the boss queue on its left third, the battle panel
     // "Текущий бой с боссом" on the rest.
-    m_battleGroup = groupBox(QStringLiteral("Бой с боссами"), QRect(4, 258, 758, 318), this);
-    m_currentBattleGroup = groupBox(QStringLiteral("Текущий бой с боссом"), QRect(252, 14, 502, 300), m_battleGroup);
+    m_bossBattle = new BossBattleGroup(*this, *m_info, this);
+    m_bossBattle->setGeometry(4, 258, 758, 318);
+    m_battleGroup = m_bossBattle;
+    m_currentBattleGroup = &m_bossBattle->battlePanel();
+    m_bossBattle->battlePanel().setProfileUrlSource(
+        [this] { return ProgramSettings(ConfigFile(m_configPath)).profileUrl(); });
     createFriendActions(m_currentBattleGroup);
+
+    m_inventory = new BossInventoryGroup(*this, *m_info, m_bossBattle->battlePanel().weapons(), this);
+    m_inventory->setGeometry(178, 0, 178, 256);
+    m_inventoryGroup = m_inventory;
+    m_info->setBossParts(m_inventory, m_bossBattle);
+
+    // The clock's countdown step: the profit countdown first, then the battle time.
+    connect(this, &TForm2::countdownsTick, m_info, &InfoGroup::countdownTick);
+    connect(this, &TForm2::countdownsTick, &m_bossBattle->battlePanel(), &BattlePanel::countdownTick);
+    connect(this, &TForm2::sessionRefreshStep, m_refreshButton, &QPushButton::click);
 }
 
 // The untitled group of the battle panel: the three friend mass actions with the progress bars
 // that lie over their buttons while a run goes on, and the buttons of the two other windows.
 void TForm2::createFriendActions(QWidget* battlePanel)
 {
-    m_friendActionsGroup = groupBox(QString(), QRect(270, 160, 228, 136), battlePanel);
+    m_friendActionsGroup = groupBox(QString(), BattlePanel::friendActionsPlace(), battlePanel);
     static constexpr std::array<const char16_t*, 3> captions{
         u"Прокачать бицуху корешам", u"Отправить подогревы корешам", u"Харкнуть в баланду корешам"};
     static constexpr std::array<const char*, 3> buttonNames{"Button29", "Button30", "Button24"};
     for (size_t i = 0; i < captions.size(); ++i) {
-        const QRect place(5, 8 + static_cast<int>(i) * 25, 218, 23);
+        const QRect place(4, 8 + static_cast<int>(i) * 25, 196, 23);
         auto* button = new QPushButton(QString::fromUtf16(captions[i]), m_friendActionsGroup);
         button->setObjectName(QString::fromLatin1(buttonNames[i]));
         button->setGeometry(place);
@@ -122,9 +142,9 @@ void TForm2::createFriendActions(QWidget* battlePanel)
         m_friendBars[i] = bar;
     }
     m_settingsButton = new QPushButton(QStringLiteral("Дополнительные настройки"), m_friendActionsGroup);
-    m_settingsButton->setGeometry(5, 83, 218, 23);
+    m_settingsButton->setGeometry(4, 83, 196, 23);
     m_attackWindowButton = new QPushButton(QStringLiteral("Дополнительные функции"), m_friendActionsGroup);
-    m_attackWindowButton->setGeometry(5, 108, 218, 23);
+    m_attackWindowButton->setGeometry(4, 108, 196, 23);
 }
 
 void TForm2::createBottomLine()

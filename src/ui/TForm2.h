@@ -22,7 +22,10 @@ class QTimer;
 namespace vortak
 {
 
+class BossBattleGroup;
+class BossInventoryGroup;
 class CreditLabel;
+class InfoGroup;
 class LogPanel;
 class TrayIcon;
 
@@ -84,6 +87,11 @@ public:
     QGroupBox& currentBattleGroup() { return *m_currentBattleGroup; }
     QGroupBox& friendActionsGroup() { return *m_friendActionsGroup; }
 
+    // The groups that fill them.
+    InfoGroup& information() { return *m_info; }
+    BossInventoryGroup& bossInventory() { return *m_inventory; }
+    BossBattleGroup& bossBattle() { return *m_bossBattle; }
+
 Q_SIGNALS:
     /// Each clock second, after the uptime and before the daily reset: the profit countdown
     /// (information group) connects first, the battle countdown (battle panel) second.
@@ -126,6 +134,9 @@ private:
     QGroupBox* m_battleGroup = nullptr;
     QGroupBox* m_currentBattleGroup = nullptr;
     QGroupBox* m_friendActionsGroup = nullptr;
+    InfoGroup* m_info = nullptr;
+    BossInventoryGroup* m_inventory = nullptr;
+    BossBattleGroup* m_bossBattle = nullptr;
     std::array<QPushButton*, 3> m_friendButtons{};
     std::array<QProgressBar*, 3> m_friendBars{};
     QPushButton* m_settingsButton = nullptr;

@@ -30,37 +30,37 @@ WeaponsGroup::WeaponsGroup(GameContext& context, std::function<int()> currentBos
     , m_currentBossId(std::move(currentBossId))
     , m_refreshInformation(std::move(refreshInformation))
 {
-    resize(166, 116);
+    resize(157, 136);
     m_weapons = new QComboBox(this);
-    m_weapons->setGeometry(4, 16, 86, 22);
+    m_weapons->setGeometry(4, 18, 86, 24);
     m_weapons->addItems(weaponNames());
     auto* times = new QLabel(QStringLiteral("X"), this);
-    times->setGeometry(93, 16, 10, 22);
+    times->setGeometry(92, 18, 8, 24);
     m_amount = new QLineEdit(QStringLiteral("1"), this);
-    m_amount->setGeometry(104, 16, 44, 22);
+    m_amount->setGeometry(100, 18, 40, 24);
     m_amount->setMaxLength(7);
     m_amount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_amount));
     auto* up = new QToolButton(this);
     up->setArrowType(Qt::UpArrow);
-    up->setGeometry(148, 16, 14, 11);
+    up->setGeometry(140, 18, 13, 12);
     auto* down = new QToolButton(this);
     down->setArrowType(Qt::DownArrow);
-    down->setGeometry(148, 27, 14, 11);
+    down->setGeometry(140, 30, 13, 12);
     connect(up, &QToolButton::clicked, this, [this] { stepAmount(1); });
     connect(down, &QToolButton::clicked, this, [this] { stepAmount(-1); });
 
     m_useWeapon = new QPushButton(QStringLiteral("Ударить"), this);
-    m_useWeapon->setGeometry(4, 41, 78, 23);
+    m_useWeapon->setGeometry(4, 46, 74, 25);
     m_buyWeapon = new QPushButton(QStringLiteral("Купить"), this);
-    m_buyWeapon->setGeometry(84, 41, 78, 23);
+    m_buyWeapon->setGeometry(80, 46, 73, 25);
 
     m_buffs = new QComboBox(this);
-    m_buffs->setGeometry(4, 67, 158, 22);
+    m_buffs->setGeometry(4, 78, 149, 24);
     m_buffs->addItems(buffNames());
     m_activateBuff = new QPushButton(QStringLiteral("Активировать"), this);
-    m_activateBuff->setGeometry(4, 91, 78, 23);
+    m_activateBuff->setGeometry(4, 106, 93, 25);
     m_buyBuff = new QPushButton(QStringLiteral("Купить"), this);
-    m_buyBuff->setGeometry(84, 91, 78, 23);
+    m_buyBuff->setGeometry(99, 106, 54, 25);
 
     connect(m_useWeapon, &QPushButton::clicked, this, &WeaponsGroup::useWeapon);
     connect(m_buyWeapon, &QPushButton::clicked, this, &WeaponsGroup::buyWeapon);
