@@ -78,6 +78,8 @@ private Q_SLOTS:
     void createSaveAndDelete();
     void saveOverwritesWithoutDuplicates();
     void deleteTheOnlyAccount();
+    void saveRefusesNamesThatHoldNoAccount_data();
+    void saveRefusesNamesThatHoldNoAccount();
     void onlyProgramSettings();
     void probe_data();
     void probe();
@@ -247,6 +249,36 @@ void TestLoginWindow::deleteTheOnlyAccount()
     QCOMPARE(w.login.Edit1().text(), QString());
     QCOMPARE(w.login.Edit2().text(), QString());
     QCOMPARE(ConfigFile(setup.configPath()).sections(), QStringList{QStringLiteral("programmSettings")});
+}
+
+void TestLoginWindow::saveRefusesNamesThatHoldNoAccount_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("the program's own section") << QStringLiteral("programmSettings");
+    QTest::newRow("the same in other case") << QStringLiteral("PROGRAMMSETTINGS");
+    QTest::newRow("closing bracket") << QStringLiteral("a]b");
+}
+
+void TestLoginWindow::saveRefusesNamesThatHoldNoAccount()
+{
+    QFETCH(QString, name);
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig());
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+    const QString before = setup.readConfig();
+    w.login.Button5Click();
+    w.login.ComboBox1().setEditText(name);
+    w.login.Edit1().setText(QStringLiteral("4242"));
+    w.login.Button3Click();
+    QCOMPARE(setup.readConfig(), before);
+    QCOMPARE(lastBoxText(), QStringLiteral("Не удалось сохранить аккаунт ") + name);
+    // What was typed is still there to be corrected.
+    QVERIFY(w.login.ComboBox1().isEditable());
+    QCOMPARE(w.login.ComboBox1().currentText(), name);
+    QCOMPARE(w.login.Edit1().text(), QStringLiteral("4242"));
+    QVERIFY(w.login.isModified());
 }
 
 void TestLoginWindow::onlyProgramSettings()

@@ -218,12 +218,17 @@ void TForm1::ComboBox1Select(int index)
 void TForm1::Button3Click()
 {
     const QString name = m_comboBox1->currentText();
-    // A nameless section or the program's own section cannot hold an account.
-    if (!isAccountName(name))
-        return;
+    // A nameless section, the program's own section or a name the file cannot hold (a "]" or a
+    // line break) is no account; an unwritable file keeps nothing either. The entries stay as
+    // typed so that nothing the user entered is lost, and the user is told.
     ConfigFile file = config();
-    file.write(name, QStringLiteral("id"), m_edit1->text());
-    file.write(name, QStringLiteral("auth"), protectAuth(name, m_edit2->text()));
+    const bool saved = isAccountName(name) && file.write(name, QStringLiteral("id"), m_edit1->text())
+        && file.write(name, QStringLiteral("auth"), protectAuth(name, m_edit2->text()));
+    if (!saved) {
+        MessageBox::show(this, QStringLiteral("Ошибка"),
+                         QStringLiteral("Не удалось сохранить аккаунт ") + name, MessageBox::Icon::Warning);
+        return;
+    }
 
     m_comboBox1->setEditable(false);
     fillAccounts();
