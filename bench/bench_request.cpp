@@ -157,7 +157,8 @@ int main(int argc, char** argv)
                 times[v].push_back(microsSince(start));
         }
     }
-    server.clearRequests();
+    // Nothing else of the process may run during the silent wait measured next.
+    server.stop();
     const double funcMedian = medianOf(times[0]);
     const double bareMedian = medianOf(times[1]);
     const double threadMedian = medianOf(times[2]);
