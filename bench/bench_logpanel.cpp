@@ -4,12 +4,25 @@
 #include "ui/LogPanel.h"
 
 #include <QApplication>
+#include <QFile>
 #include <benchmark/benchmark.h>
 
 using namespace vortak;
 
 namespace
 {
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
 void BM_logAppend(benchmark::State& state)
 {
     LogPanel panel;
@@ -27,6 +40,7 @@ void BM_logAppend(benchmark::State& state)
             QApplication::processEvents();
     }
     state.counters["lines"] = panel.lineCount();
+    state.counters["rss_MiB"] = residentMiB();
 }
 } // namespace
 

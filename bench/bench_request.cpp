@@ -90,19 +90,12 @@ int silentListener(quint16& port)
     return fd;
 }
 
-class StampingWorker final : public QThread
+// Long enough for the waiting thread to be asleep in its loop when this ends.
+void stampAfterPause(Clock::time_point& endedAt)
 {
-public:
-    Clock::time_point endedAt;
-
-protected:
-    void run() override
-    {
-        // Long enough for the waiting thread to be asleep in its loop when this ends.
-        QThread::usleep(1500);
-        endedAt = Clock::now();
-    }
-};
+    std::this_thread::sleep_for(std::chrono::microseconds(1500));
+    endedAt = Clock::now();
+}
 
 } // namespace
 
@@ -157,7 +150,8 @@ int main(int argc, char** argv)
                 times[v].push_back(microsSince(start));
         }
     }
-    server.clearRequests();
+    // Nothing else of the process may run during the silent wait measured next.
+    server.stop();
     const double funcMedian = medianOf(times[0]);
     const double bareMedian = medianOf(times[1]);
     const double threadMedian = medianOf(times[2]);
@@ -188,9 +182,9 @@ int main(int argc, char** argv)
     // Wake: from the worker's end to the end of the wait.
     std::vector<double> wakes;
     for (int i = 0; i < std::max(rounds, 1000); ++i) {
-        StampingWorker worker;
-        startAndWait(worker);
-        wakes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - worker.endedAt).count());
+        Clock::time_point endedAt;
+        runAndWait([&] { stampAfterPause(endedAt); });
+        wakes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - endedAt).count());
     }
     std::printf("wake latency, median of %zu: %.4f ms, 90th percentile %.4f ms (target <= 0.1 median)\n", wakes.size(),
                 medianOf(wakes), [&] {

@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
-  libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev libssl-dev
+  libcurl4-openssl-dev zlib1g-dev libssl-dev
   libsimpleini-dev libicu-dev
   qtkeychain-qt6-dev libsecret-1-0 libsodium-dev
   dbus dbus-x11 gnome-keyring

@@ -4,9 +4,13 @@
 #include "api/GameClient.h"
 #include "api/MyThread.h"
 
+
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 using namespace vortak;
 using vortak::sim::Fault;
@@ -283,30 +287,21 @@ void TestGameRequest::waitForWorkersThatEndAtOnce()
 {
     // Workers that end at once, many times over: none may leave its wait sleeping (that would hang
     // here). Then a quick wait nested into a slower one: each ends on its own worker.
-    class Quick final : public QThread
-    {
-    protected:
-        void run() override {}
-    };
-    for (int i = 0; i < 300; ++i) {
-        Quick worker;
-        startAndWait(worker);
-        QVERIFY(worker.isFinished());
-    }
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 300; ++i)
+        runAndWait([&] { ++ran; });
+    QCOMPARE(ran.load(), 300);
     bool nestedDone = false;
     QTimer::singleShot(0, this, [&] {
-        Quick inner;
-        startAndWait(inner);
-        nestedDone = inner.isFinished();
+        runAndWait([] {});
+        nestedDone = true;
     });
-    class Slow final : public QThread
-    {
-    protected:
-        void run() override { QThread::msleep(200); }
-    };
-    Slow outer;
-    startAndWait(outer);
-    QVERIFY(outer.isFinished());
+    bool outerDone = false;
+    runAndWait([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        outerDone = true;
+    });
+    QVERIFY(outerDone);
     QVERIFY(nestedDone);
 }
 

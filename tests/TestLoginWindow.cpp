@@ -179,9 +179,13 @@ void TestLoginWindow::createSaveAndDelete()
     QCOMPARE(w.login.Edit2().text(), QStringLiteral("AUTH"));
     QVERIFY(w.login.isModified());
 
-    w.login.ComboBox1().setEditText(QStringLiteral("Третий"));
     w.login.Edit1().setText(QStringLiteral("31337"));
     w.login.Edit2().setText(QStringLiteral("secret-key-3"));
+    // The name typed over "Введите Имя", ended with Enter, neither becomes an entry nor loads one.
+    w.login.ComboBox1().setEditText(QStringLiteral("Третий"));
+    QTest::keyClick(w.login.ComboBox1().lineEdit(), Qt::Key_Return);
+    QCOMPARE(w.login.ComboBox1().count(), 1);
+    QCOMPARE(w.login.Edit1().text(), QStringLiteral("31337"));
     QTest::mouseClick(&w.login.Button3(), Qt::LeftButton);
 
     QVERIFY(!w.login.ComboBox1().isEditable());

@@ -51,7 +51,7 @@ QString GameClient::Func(const QStringList& X)
         HttpClient client(m_servers.referer);
         GameRequest request{client, methodUrl(address, method), formFields(X, m_signatures), {}};
         MyThread worker(request);
-        startAndWait(worker);
+        worker.startAndWait();
         return request.reply;
     } catch (...) {
         return {};

@@ -3,58 +3,49 @@
 
 #include "api/HttpClient.h"
 
-#include <QAbstractEventDispatcher>
 #include <QEventLoop>
+#include <QMetaObject>
+
+#include <atomic>
+#include <thread>
 
 namespace vortak
 {
 
-namespace
+MyThread::MyThread(GameRequest& request)
+    : m_request(request)
 {
-
-// The worker runs no event loop. Without a dispatcher of its own, Qt would build and tear down a
-// full one (a glib main context) for every request, a good part of the cost of a short worker.
-class NoLoopDispatcher final : public QAbstractEventDispatcher
-{
-public:
-    bool processEvents(QEventLoop::ProcessEventsFlags) override { return false; }
-    void registerSocketNotifier(QSocketNotifier*) override {}
-    void unregisterSocketNotifier(QSocketNotifier*) override {}
-    void registerTimer(int, qint64, Qt::TimerType, QObject*) override {}
-    bool unregisterTimer(int) override { return false; }
-    bool unregisterTimers(QObject*) override { return false; }
-    QList<TimerInfo> registeredTimers(QObject*) const override { return {}; }
-    int remainingTime(int) override { return -1; }
-    void wakeUp() override {}
-    void interrupt() override {}
-};
-
-} // namespace
-
-MyThread::MyThread(GameRequest& request, QObject* parent)
-    : QThread(parent)
-    , m_request(request)
-{
-    setEventDispatcher(new NoLoopDispatcher);
 }
 
-void MyThread::run()
+void MyThread::startAndWait()
+{
+    runAndWait([this] { Execute(); });
+}
+
+void MyThread::Execute()
 {
     // HttpClient never throws; a failed exchange leaves the reply empty.
     m_request.reply = m_request.client.post(m_request.url, m_request.fields);
 }
 
-void startAndWait(QThread& worker)
+void runAndWait(const std::function<void()>& work)
 {
+    // A plain std::thread rather than a QThread: the worker runs no event loop, so it needs no Qt
+    // thread data, and joining it gives the caller (and the thread sanitizer, which cannot see
+    // Qt's own futex-based synchronisation) a clear hand-over of everything the work wrote.
     QEventLoop wait;
-    // Queued, and connected before the start: a worker that ends before exec() still posts the
-    // quit, which exec() then handles at once. A wait nested into this one runs its own loop; this
-    // one's quit is remembered and takes effect once the nested wait has returned.
-    QObject::connect(&worker, &QThread::finished, &wait, &QEventLoop::quit, Qt::QueuedConnection);
-    worker.start();
-    if (!worker.isFinished())
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        work();
+        finished.store(true, std::memory_order_release);
+        // Queued by name: the event is built inside Qt and handled by the waiting thread's loop.
+        // Posted before exec() starts, it is handled as soon as exec() runs. A wait nested into this
+        // one runs its own loop; this one's quit takes effect once the nested wait has returned.
+        QMetaObject::invokeMethod(&wait, "quit", Qt::QueuedConnection);
+    });
+    if (!finished.load(std::memory_order_acquire))
         wait.exec();
-    worker.wait();
+    worker.join();
 }
 
 } // namespace vortak

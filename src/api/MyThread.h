@@ -4,7 +4,8 @@
 
 #include <QString>
 #include <QStringList>
-#include <QThread>
+
+#include <functional>
 
 namespace vortak
 {
@@ -12,7 +13,7 @@ namespace vortak
 class HttpClient;
 
 /// Everything one Func call owns; the worker writes only reply, and the caller reads it only after
-/// the worker has finished.
+/// the worker has been joined.
 struct GameRequest
 {
     HttpClient& client;
@@ -21,23 +22,24 @@ struct GameRequest
     QString reply;
 };
 
-class MyThread final : public QThread
+class MyThread final
 {
-    Q_OBJECT
-
 public:
-    explicit MyThread(GameRequest& request, QObject* parent = nullptr);
+    explicit MyThread(GameRequest& request);
 
-protected:
-    void run() override;
+    /// Runs Execute on a thread of its own and returns once it has ended (see runAndWait).
+    void startAndWait();
 
 private:
+    void Execute();
+
     GameRequest& m_request;
 };
 
-/// Starts worker and waits for its end in a nested event loop on the calling thread: events keep
-/// being handled (and may nest further waits), the wait sleeps while none is pending and ends as soon
-/// as the worker has finished. Returns after the thread has fully ended.
-void startAndWait(QThread& worker);
+/// Runs work on a fresh thread and waits for its end in a nested event loop on the calling thread:
+/// events keep being handled (and may nest further waits), the wait sleeps while none is pending
+/// and ends as soon as the work has finished. Returns after the thread has been joined, so all
+/// that the work wrote is visible to the caller.
+void runAndWait(const std::function<void()>& work);
 
 } // namespace vortak

@@ -60,6 +60,7 @@ TForm1::TForm1(TForm2& mainWindow, QString updateHost, QWidget* parent)
     m_comboBox1 = new QComboBox(m_group);
     m_comboBox1->setObjectName(QStringLiteral("ComboBox1"));
     m_comboBox1->setEditable(false);
+    m_comboBox1->setInsertPolicy(QComboBox::NoInsert); // a typed name becomes an account by "Сохранить" only
     m_edit1 = new QLineEdit(m_group);
     m_edit1->setObjectName(QStringLiteral("Edit1"));
     m_edit2 = new QLineEdit(m_group);
@@ -111,7 +112,11 @@ TForm1::TForm1(TForm2& mainWindow, QString updateHost, QWidget* parent)
 
     setFixedSize(250, 262);
 
-    connect(m_comboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Select);
+    connect(m_comboBox1, &QComboBox::activated, this, [this](int index) {
+        // While a new name is typed, Enter activates the box too: that is no choice of an account.
+        if (!m_comboBox1->isEditable())
+            ComboBox1Select(index);
+    });
     connect(m_edit1, &QLineEdit::textChanged, this, [this] { m_modified = true; });
     connect(m_edit2, &QLineEdit::textChanged, this, [this] { m_modified = true; });
     connect(m_showKey, &QToolButton::toggled, this, [this](bool shown) {
