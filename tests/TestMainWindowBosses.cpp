@@ -53,6 +53,7 @@ class TestMainWindowBosses final : public QObject
 private Q_SLOTS:
     void sessionFillsThePanelsAndAQueuedBattleStarts();
     void clockCountsBothCountdowns();
+    void demoGameBattle();
 };
 
 void TestMainWindowBosses::sessionFillsThePanelsAndAQueuedBattleStarts()
@@ -135,6 +136,41 @@ void TestMainWindowBosses::clockCountsBothCountdowns()
     QCOMPARE(panel.battleTimeText().text(), "6:00:00");
     QCOMPARE(panel.timeGauge().progress(), 21600);
     QCOMPARE(panel.timeGauge().foreColour(), QColor(0, 128, 0));
+}
+
+void TestMainWindowBosses::demoGameBattle()
+{
+    // The stand-in server's own small game: a keyless boss behind one that needs a key.
+    test::ShellTestSetup setup;
+    setup.server(1).enableDemoGame();
+    TForm2 w(setup.configPath());
+    w.setServers(setup.serverTable());
+    w.session().accountName = "Demo";
+    w.session().userId = "100500";
+    w.session().authKey = "demo-key";
+    w.startSession();
+    QVERIFY(w.logPanel().toPlainText().contains("] Информация обновлена"));
+    QVERIFY(w.windowTitle().startsWith("Vortak - "));
+    QVERIFY(w.windowTitle().size() > QStringLiteral("Vortak - ").size());
+
+    BossQueuePanel& queue = w.bossBattle().queuePanel();
+    queue.difficultySelector().setCurrentIndex(2);
+    queue.BossListAdd(QStringLiteral("Дядя Миша"));
+    queue.difficultySelector().setCurrentIndex(0);
+    queue.BossListAdd(QStringLiteral("Кирпич"));
+    w.bossBattle().BitBtn14Click();
+
+    QVERIFY(queue.isEmpty());
+    const QString log = w.logPanel().toPlainText();
+    QVERIFY2(log.contains("] Мало ключей для атаки на Дядя Миша"), qPrintable(log));
+    QVERIFY2(log.contains("] Успешно напали на босса - Кирпич"), qPrintable(log));
+    BattlePanel& panel = w.bossBattle().battlePanel();
+    QCOMPARE(panel.bossNameLabel().text(), "Кирпич");
+    QCOMPARE(panel.currentBossId(), 1);
+    QCOMPARE(panel.difficultyLabel().text(), "Пацанский");
+    QVERIFY(panel.healthGauge().maximum() > 0);
+    QVERIFY(panel.timeGauge().progress() > 0);
+    QVERIFY(w.bossBattle().bossAttackOn());
 }
 
 QTEST_MAIN(TestMainWindowBosses)
