@@ -9,12 +9,22 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTAK_FUZ
   -DCMAKE_CXX_COMPILER=clang++-14 -DVORTAK_SANITIZE=address,undefined >/dev/null
 cmake --build build-fuzz --target fuzz
 shopt -s nullglob
-targets=(build-fuzz/fuzz/fuzz_*)
-[ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets"; exit 0; }
-for t in "${targets[@]}"; do
-  [ -x "$t" ] || continue
-  corpus="build-fuzz/corpus/$(basename "$t")"
+failed=()
+for t in build-fuzz/fuzz/fuzz_*; do
+  [ -f "$t" ] && [ -x "$t" ] || continue
+  name=$(basename "$t")
+  corpus="build-fuzz/corpus/$name"
   mkdir -p "$corpus"
-  echo "fuzzing $(basename "$t") for ${seconds}s"
-  "$t" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 "$corpus" 2>&1 | tail -3
+  echo "fuzzing $name for ${seconds}s"
+  # Every target runs even when one finds a fault; crash inputs land in build-fuzz/.
+  if ! (cd build-fuzz && "../$t" -max_total_time="$seconds" -rss_limit_mb=2048 "../$corpus" >"$name.log" 2>&1); then
+    failed+=("$name")
+    tail -30 "build-fuzz/$name.log"
+  else
+    tail -1 "build-fuzz/$name.log"
+  fi
 done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz targets that found a fault: ${failed[*]}"
+  exit 1
+fi

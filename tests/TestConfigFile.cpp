@@ -93,6 +93,7 @@ private Q_SLOTS:
     void namesMatchWithoutCase();
     void sectionsInFileOrderIncludingProgramSection();
     void brokenHeaderLineIsNoSection();
+    void strayByteOrderMarkKeepsMeaningOnRewrite();
     void eraseSection();
     void readsEncodings_data();
     void readsEncodings();
@@ -197,6 +198,18 @@ void TestConfigFile::brokenHeaderLineIsNoSection()
     QCOMPARE(readAll(path()).size(), once.size());
     QCOMPARE(config.sections(), QStringList{QStringLiteral("Ok")});
     QCOMPARE(config.read(QStringLiteral("Ok"), QStringLiteral("id")), QStringLiteral("2"));
+}
+
+void TestConfigFile::strayByteOrderMarkKeepsMeaningOnRewrite()
+{
+    // A mark in the middle of the text (two files glued together) must not make the line after it
+    // change meaning once a rewrite puts that line first.
+    writeRaw(path(), "junk=1\n\xEF\xBB\xBF[Вася]\nid=7\n");
+    ConfigFile config(path());
+    QCOMPARE(config.sections(), QStringList{QStringLiteral("Вася")});
+    QVERIFY(config.write(QStringLiteral("Вася"), QStringLiteral("auth"), QStringLiteral("a")));
+    QCOMPARE(config.sections(), QStringList{QStringLiteral("Вася")});
+    QCOMPARE(config.read(QStringLiteral("Вася"), QStringLiteral("id")), QStringLiteral("7"));
 }
 
 void TestConfigFile::eraseSection()
@@ -305,6 +318,7 @@ void TestConfigFile::refusesNamesAndValuesThatWouldNotReadBack_data()
     QTest::newRow("comment key") << "Вася" << ";id" << "1";
     QTest::newRow("empty section") << "  " << "id" << "1";
     QTest::newRow("empty key") << "Вася" << "" << "1";
+    QTest::newRow("byte-order mark in section") << QString(QChar(0xFEFF)) + "Вася" << "id" << "1";
 }
 
 void TestConfigFile::refusesNamesAndValuesThatWouldNotReadBack()

@@ -148,6 +148,9 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes)
     QString text = decodeText(bytes);
     // A NUL would end SimpleIni's text early and lose everything after it on the next write.
     text.replace(QChar(0), u' ');
+    // A byte-order mark inside the text (files glued together) is invisible but would turn into
+    // the file's own mark once its line is written first, changing what that line means.
+    text.remove(QChar(0xFEFF));
     const QByteArray utf8 = withoutBrokenSectionHeaders(text).toUtf8();
     if (document.m_store->ini.LoadData(utf8.constData(), static_cast<size_t>(utf8.size())) < 0)
         return IniDocument();
@@ -182,6 +185,8 @@ bool IniDocument::canStore(const QString& section, const QString& key, const QSt
         return false;
     if (hasLineBreak(sectionName) || hasLineBreak(keyName) || hasLineBreak(value))
         return false;
+    if (sectionName.contains(QChar(0xFEFF)) || keyName.contains(QChar(0xFEFF)))
+        return false; // dropped by the reader, so it would not read back
     // "[a]b]" reads back as the section "a"; a key with "=" splits; a leading ";" or "#" or "["
     // turns the key line into a comment or a section header.
     if (sectionName.contains(u']') || keyName.contains(u'='))
