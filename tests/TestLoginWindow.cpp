@@ -2,6 +2,7 @@
 #include "ShellTestSetup.h"
 #include "shell/ConfigFile.h"
 #include "shell/KeyProtection.h"
+#include "shell/SealedStore.h"
 #include "ui/LogPanel.h"
 #include "ui/MessageBox.h"
 #include "ui/TForm1.h"
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void deleteTheOnlyAccount();
     void saveRefusesNamesThatHoldNoAccount_data();
     void saveRefusesNamesThatHoldNoAccount();
+    void saveKeepsNothingWhenTheKeyCannotBeProtected();
     void onlyProgramSettings();
     void probe_data();
     void probe();
@@ -283,6 +285,31 @@ void TestLoginWindow::saveRefusesNamesThatHoldNoAccount()
     QCOMPARE(w.login.ComboBox1().currentText(), name);
     QCOMPARE(w.login.Edit1().text(), QStringLiteral("4242"));
     QVERIFY(w.login.isModified());
+}
+
+void TestLoginWindow::saveKeepsNothingWhenTheKeyCannotBeProtected()
+{
+    // No keyring here (D-Bus is off) and a damaged key file for the sealed form: the key cannot
+    // be protected, so neither it nor the id is written, and the user is told.
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig());
+    QTemporaryDir keyDir;
+    const QString keyFile = keyDir.filePath(QStringLiteral("auth.key"));
+    QFile damaged(keyFile);
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("x");
+    damaged.close();
+    SealedStore::setKeyFileForTesting(keyFile);
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+    const QString before = setup.readConfig();
+    w.login.Edit1().setText(QStringLiteral("999"));
+    w.login.Edit2().setText(QStringLiteral("fresh-key"));
+    w.login.Button3Click();
+    SealedStore::setKeyFileForTesting({});
+    QCOMPARE(setup.readConfig(), before);
+    QCOMPARE(lastBoxText(), QStringLiteral("Не удалось сохранить аккаунт Main"));
+    QCOMPARE(w.login.Edit2().text(), QStringLiteral("fresh-key"));
 }
 
 void TestLoginWindow::onlyProgramSettings()

@@ -226,9 +226,15 @@ void TForm1::Button3Click()
     // A nameless section, the program's own section or a name the file cannot hold (a "]" or a
     // line break) is no account; an unwritable file keeps nothing either. The entries stay as
     // typed so that nothing the user entered is lost, and the user is told.
+    // A key that no store could protect is not saved at all: never in clear, never as an empty
+    // value that would silently lose it.
     ConfigFile file = config();
-    const bool saved = isAccountName(name) && file.write(name, QStringLiteral("id"), m_edit1->text())
-        && file.write(name, QStringLiteral("auth"), protectAuth(name, m_edit2->text()));
+    const QString key = m_edit2->text();
+    const bool nameOk = isAccountName(name);
+    const QString storedKey = nameOk ? protectAuth(name, key) : QString();
+    const bool saved = nameOk && (key.isEmpty() || !storedKey.isEmpty())
+        && file.write(name, QStringLiteral("id"), m_edit1->text())
+        && file.write(name, QStringLiteral("auth"), storedKey);
     if (!saved) {
         MessageBox::show(this, QStringLiteral("Ошибка"),
                          QStringLiteral("Не удалось сохранить аккаунт ") + name, MessageBox::Icon::Warning);
@@ -247,8 +253,13 @@ void TForm1::Button4Click()
     if (!MessageBox::ask(this, QStringLiteral("Подтверждение"),
                          QStringLiteral("Вы действительно хотите удалить ") + name + QLatin1Char('?')))
         return;
-    if (isAccountName(name))
-        config().eraseSection(name);
+    if (isAccountName(name)) {
+        ConfigFile file = config();
+        // The keyring entry goes with the account, or it would outlive it there.
+        const QString storedKey = file.read(name, QStringLiteral("auth"));
+        if (file.eraseSection(name))
+            forgetProtectedAuth(storedKey);
+    }
     fillAccounts();
     m_comboBox1->setCurrentIndex(m_comboBox1->count() > 0 ? 0 : -1);
     fillEntries(m_comboBox1->currentText());
