@@ -42,7 +42,8 @@ namespace AppPaths
 
 void setApplicationNames()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Vortak"));
+    // No organisation name: the per-user folders are then ~/.config/Vortak and ~/.local/share/Vortak
+    // rather than Vortak/Vortak.
     QCoreApplication::setApplicationName(QStringLiteral("Vortak"));
 }
 
