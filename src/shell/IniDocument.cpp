@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/IniDocument.h"
 
+#include "shell/Windows1251.h"
+
 #include <QStringDecoder>
 
 // This is the one file that uses SimpleIni, so its template bodies are compiled here.
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 #include <unicode/uchar.h>
-#include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
 #include <algorithm>
@@ -35,24 +36,6 @@ using SimpleIni = CSimpleIniTempl<UChar, UnicodeNoCase, SI_ConvertW<UChar>>;
 const UChar* chars(const QString& text)
 {
     return reinterpret_cast<const UChar*>(text.utf16());
-}
-
-QString decodeWindows1251(const QByteArray& bytes)
-{
-    UErrorCode error = U_ZERO_ERROR;
-    UConverter* converter = ucnv_open("windows-1251", &error);
-    if (U_FAILURE(error))
-        return QString::fromLatin1(bytes);
-    // Every byte of Windows-1251 is one UTF-16 unit (0x98 maps to the substitute character).
-    QString text(bytes.size(), Qt::Uninitialized);
-    const int32_t length = ucnv_toUChars(converter, reinterpret_cast<UChar*>(text.data()),
-                                         static_cast<int32_t>(text.size()), bytes.constData(),
-                                         static_cast<int32_t>(bytes.size()), &error);
-    ucnv_close(converter);
-    if (U_FAILURE(error) && error != U_STRING_NOT_TERMINATED_WARNING)
-        return QString::fromLatin1(bytes);
-    text.truncate(length);
-    return text;
 }
 
 // The reader's own idea of blanks (SimpleIni trims these and nothing else).

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "bosses/Windows1251.h"
+#include "shell/Windows1251.h"
 
 #include <array>
 

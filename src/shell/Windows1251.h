@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Cyrillic ANSI code page of the game's home systems; queue files without a byte-order mark use it.
+// The Cyrillic ANSI code page of the game's home systems: config.ini and queue files written by the
+// Windows program use it.
 #pragma once
 
 #include <QByteArray>
