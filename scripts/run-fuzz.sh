@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the fuzz targets with clang and runs each for a while (default 20 s; argument: seconds).
+# Builds the fuzz targets with clang and runs each of them.
+#   scripts/run-fuzz.sh [SECONDS]   explore for SECONDS (default 60) per target, keeping a corpus
+#   scripts/run-fuzz.sh --ci        a fixed seed and a fixed number of runs: the same inputs every
+#                                   time, so a CI failure is a finding that reproduces
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-seconds=${1:-20}
+limits=(-max_total_time=60)
+case "${1:-}" in
+  --ci) limits=(-seed=1 -runs=40000 -max_total_time=120) ;;
+  "") ;;
+  *) limits=(-max_total_time="$1") ;;
+esac
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTAK_FUZZ=ON \
   -DCMAKE_CXX_COMPILER=clang++-14 -DVORTAK_SANITIZE=address,undefined >/dev/null
 cmake --build build-fuzz --target fuzz
@@ -13,11 +21,11 @@ failed=()
 for t in build-fuzz/fuzz/fuzz_*; do
   [ -f "$t" ] && [ -x "$t" ] || continue
   name=$(basename "$t")
-  corpus="build-fuzz/corpus/$name"
-  mkdir -p "$corpus"
-  echo "fuzzing $name for ${seconds}s"
-  # Every target runs even when one finds a fault; crash inputs land in build-fuzz/.
-  if ! (cd build-fuzz && "../$t" -max_total_time="$seconds" -rss_limit_mb=2048 "../$corpus" >"$name.log" 2>&1); then
+  args=("${limits[@]}" -rss_limit_mb=2048 -artifact_prefix="build-fuzz/$name-")
+  # The corpus grows only when exploring; the CI run starts from nothing each time.
+  if [ "${1:-}" != --ci ]; then mkdir -p "build-fuzz/corpus/$name"; args+=("build-fuzz/corpus/$name"); fi
+  echo "fuzzing $name (${limits[*]})"
+  if ! "$t" "${args[@]}" >"build-fuzz/$name.log" 2>&1; then
     failed+=("$name")
     tail -30 "build-fuzz/$name.log"
   else
@@ -25,6 +33,6 @@ for t in build-fuzz/fuzz/fuzz_*; do
   fi
 done
 if [ ${#failed[@]} -gt 0 ]; then
-  echo "fuzz targets that found a fault: ${failed[*]}"
+  echo "fuzz targets that found a fault (inputs in build-fuzz/): ${failed[*]}"
   exit 1
 fi

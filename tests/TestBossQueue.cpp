@@ -154,6 +154,9 @@ void TestBossQueue::readingRules_data()
     QTest::newRow("a single break") << QByteArray("\r\n") << QStringList{""} << QueueFileEncoding::Windows1251;
     QTest::newRow("UTF-8 mark") << "\xEF\xBB\xBF" + kirpich.toUtf8() + "\r\n" + misha.toUtf8()
                                 << QStringList{kirpich, misha} << QueueFileEncoding::Utf8;
+    QTest::newRow("UTF-8 mark, then a U+FEFF that is text") << "\xEF\xBB\xBF\xEF\xBB\xBF" + kirpich.toUtf8()
+                                                           << QStringList{QChar(0xFEFF) + kirpich}
+                                                           << QueueFileEncoding::Utf8;
     QTest::newRow("UTF-16 little-endian mark") << "\xFF\xFE" + utf16(kirpich + "\r\n" + misha + "\r\n", false)
                                                << QStringList{kirpich, misha} << QueueFileEncoding::Utf16LE;
     QTest::newRow("UTF-16 big-endian mark") << "\xFE\xFF" + utf16(kirpich + "\n" + misha, true)

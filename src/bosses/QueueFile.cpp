@@ -66,7 +66,9 @@ QueueFileText readQueueLines(const QByteArray& bytes)
     QString text;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         result.encoding = QueueFileEncoding::Utf8;
-        text = QString::fromUtf8(QByteArrayView(bytes).sliced(3));
+        // fromUtf8 drops one leading mark itself: given the bytes after the mark, it would also
+        // drop a U+FEFF that begins the first line, and the next save would lose another.
+        text = QString::fromUtf8(bytes);
     } else if (bytes.startsWith("\xFF\xFE")) {
         result.encoding = QueueFileEncoding::Utf16LE;
         text = decodeUtf16(QByteArrayView(bytes).sliced(2), false);
