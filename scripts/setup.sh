@@ -6,15 +6,17 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
-  libcurl4-openssl-dev zlib1g-dev libssl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+  libcurl4-openssl-dev zlib1g-dev
   libsimpleini-dev libicu-dev
   qtkeychain-qt6-dev libsecret-1-0 libsodium-dev
-  dbus dbus-x11 gnome-keyring
-  libgtest-dev libbenchmark-dev
+  dbus gnome-keyring
+  libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core
 )
+# Not dbus-x11: with it, a program started without a session bus under X makes D-Bus start one
+# by itself, and the keyring's password prompt then pops up for a key that is sealed anyway.
 
 missing=()
 for p in "${PACKAGES[@]}"; do
