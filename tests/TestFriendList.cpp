@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "api/ReplyParsing.h"
 #include "friends/FriendList.h"
 
 #include <QRandomGenerator>
@@ -8,31 +9,6 @@ using namespace vortak;
 
 namespace
 {
-// The walk as the game client has always done it: cut the first record out of the rest with
-// position searches from the start, then delete up to and including the first "}".
-qsizetype find(const QString& sub, const QString& text)
-{
-    if (sub.isEmpty() || text.isEmpty())
-        return 0;
-    return text.indexOf(sub) + 1;
-}
-
-QString cut(const QString& text, qsizetype start, qsizetype count)
-{
-    if (start < 1)
-        start = 1;
-    if (start > text.size() || count < 0)
-        return {};
-    return text.mid(start - 1, count);
-}
-
-QString pars1(const QString& str, const QString& beg, const QString& fin)
-{
-    const qsizetype b = find(beg, str);
-    const qsizetype e = find(fin, str);
-    return cut(str, b + beg.size(), e - b - beg.size());
-}
-
 struct Walk
 {
     int n = 0;
@@ -40,16 +16,18 @@ struct Walk
     QStringList ratings;
 };
 
+// The walk as the game client has always done it: cut the first record's values out of the rest
+// with Pars1 (searches from the start), then delete up to and including the first "}".
 Walk referenceWalk(QString reply)
 {
     Walk walk;
     while (reply.size() > 10) {
-        const qsizetype brace = find(QStringLiteral("}"), reply);
+        const qsizetype brace = reply.indexOf(u'}') + 1;
         if (brace == 0)
             break;
         ++walk.n;
-        walk.ids << pars1(reply, QStringLiteral("\"uid\":\""), QStringLiteral("\",\"rating\""));
-        walk.ratings << pars1(reply, QStringLiteral("\"rating\":\""), QStringLiteral("\"}"));
+        walk.ids << Pars1(reply, QStringLiteral("\"uid\":\""), QStringLiteral("\",\"rating\""));
+        walk.ratings << Pars1(reply, QStringLiteral("\"rating\":\""), QStringLiteral("\"}"));
         reply.remove(0, brace);
     }
     return walk;

@@ -32,6 +32,21 @@ QString entryCount(const QString& text, const QString& begin, const QString& end
         return QStringLiteral("0");
     return orZero(Pars1(text, begin, end));
 }
+
+/// "Name xCount" for the entries <tag id="firstId"> … in the section, one name per id in order;
+/// each entry is dropped from the section once read, so a later id is searched behind it.
+QStringList countedEntries(QString section, const QString& tag, int firstId, const QStringList& names)
+{
+    const QString end = QStringLiteral("</") + tag + u'>';
+    QStringList entries;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString begin = u'<' + tag + QStringLiteral(" id=") + Quote + QString::number(firstId + i) + Quote + u'>';
+        const QString count = entryCount(section, begin, end);
+        dropThrough(section, end);
+        entries << names[i] + QStringLiteral(" x") + count;
+    }
+    return entries;
+}
 } // namespace
 
 QStringList weaponNames()
@@ -61,23 +76,12 @@ BossInventory bossInventoryFromReply(const QString& reply)
 {
     BossInventory inventory;
 
-    const QStringList weapons = weaponNames();
-    QString spells = Pars(reply, QStringLiteral("collected_spells"));
-    for (int id = 4; id <= 6; ++id) {
-        const QString count = entryCount(spells, QStringLiteral("<spell id=") + Quote + QString::number(id) + Quote + u'>',
-                                         QStringLiteral("</spell>"));
-        dropThrough(spells, QStringLiteral("</spell>"));
-        inventory.weapons << weapons[id - 4] + QStringLiteral(" x") + count;
-    }
-
+    // Weapons are spells 4 to 6; buffs are flasks 3 to 8, then the stash buff, which has no count.
+    inventory.weapons = countedEntries(Pars(reply, QStringLiteral("collected_spells")), QStringLiteral("spell"), 4,
+                                       weaponNames());
     const QStringList buffs = buffNames();
-    QString flasks = Pars(reply, QStringLiteral("playerFlasks"));
-    for (int id = 3; id <= 8; ++id) {
-        const QString count = entryCount(flasks, QStringLiteral("<flask id=") + Quote + QString::number(id) + Quote + u'>',
-                                         QStringLiteral("</flask>"));
-        dropThrough(flasks, QStringLiteral("</flask>"));
-        inventory.buffs << buffs[id - 3] + QStringLiteral(" x") + count;
-    }
+    inventory.buffs = countedEntries(Pars(reply, QStringLiteral("playerFlasks")), QStringLiteral("flask"), 3,
+                                     buffs.mid(0, buffs.size() - 1));
     inventory.buffs << buffs.last();
 
     QString wins = Pars(reply, QStringLiteral("playerWins"));

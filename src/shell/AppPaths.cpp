@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/AppPaths.h"
 
+#include "shell/GuardedText.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMutex>
 #include <QStandardPaths>
 
 namespace vortak
@@ -15,15 +16,9 @@ namespace
 
 constexpr auto ConfigFileName = "config.ini";
 
-QMutex& pathMutex()
+GuardedText& chosenConfigPath()
 {
-    static QMutex mutex;
-    return mutex;
-}
-
-QString& chosenConfigPath()
-{
-    static QString path;
+    static GuardedText path;
     return path;
 }
 
@@ -65,20 +60,15 @@ QString chooseConfigPath(const QString& configOption, const QString& executableD
 void setConfigPath(const QString& configOption)
 {
     const QString path = chooseConfigPath(configOption, QCoreApplication::applicationDirPath());
-    const QMutexLocker lock(&pathMutex());
-    chosenConfigPath() = path;
+    chosenConfigPath().set(path);
 }
 
 QString configPath()
 {
-    {
-        const QMutexLocker lock(&pathMutex());
-        if (!chosenConfigPath().isEmpty())
-            return chosenConfigPath();
-    }
+    if (const QString chosen = chosenConfigPath().get(); !chosen.isEmpty())
+        return chosen;
     setConfigPath({});
-    const QMutexLocker lock(&pathMutex());
-    return chosenConfigPath();
+    return chosenConfigPath().get();
 }
 
 QString logFilePath()

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/Autostart.h"
 
+#include "shell/GuardedText.h"
+
 #include <QDir>
 #include <QFile>
-#include <QMutex>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -27,25 +28,16 @@ QSettings runKey()
 
 #else
 
-QMutex& dirMutex()
+GuardedText& dirOverride()
 {
-    static QMutex mutex;
-    return mutex;
-}
-
-QString& dirOverride()
-{
-    static QString dir;
+    static GuardedText dir;
     return dir;
 }
 
 QString autostartDir()
 {
-    {
-        const QMutexLocker lock(&dirMutex());
-        if (!dirOverride().isEmpty())
-            return dirOverride();
-    }
+    if (const QString dir = dirOverride().get(); !dir.isEmpty())
+        return dir;
     // $XDG_CONFIG_HOME/autostart, ~/.config/autostart when it is not set.
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
 }
@@ -78,8 +70,7 @@ QString execValue(const QString& executablePath)
 void Autostart::setAutostartDirForTesting(const QString& dir)
 {
 #ifndef _WIN32
-    const QMutexLocker lock(&dirMutex());
-    dirOverride() = dir;
+    dirOverride().set(dir);
 #else
     Q_UNUSED(dir);
 #endif

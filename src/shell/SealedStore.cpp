@@ -2,11 +2,11 @@
 #include "shell/SealedStore.h"
 
 #include "shell/AppPaths.h"
+#include "shell/GuardedText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QTemporaryFile>
 
 #include <sodium.h>
@@ -27,15 +27,9 @@ namespace
 
 using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
 
-QMutex& overrideMutex()
+GuardedText& keyFileOverride()
 {
-    static QMutex mutex;
-    return mutex;
-}
-
-QString& keyFileOverride()
-{
-    static QString path;
+    static GuardedText path;
     return path;
 }
 
@@ -102,18 +96,14 @@ std::optional<Key> keyForSealing()
 
 QString SealedStore::keyFilePath()
 {
-    {
-        const QMutexLocker lock(&overrideMutex());
-        if (!keyFileOverride().isEmpty())
-            return keyFileOverride();
-    }
+    if (const QString path = keyFileOverride().get(); !path.isEmpty())
+        return path;
     return QDir(AppPaths::userDataDir()).absoluteFilePath(QStringLiteral("auth.key"));
 }
 
 void SealedStore::setKeyFileForTesting(const QString& path)
 {
-    const QMutexLocker lock(&overrideMutex());
-    keyFileOverride() = path;
+    keyFileOverride().set(path);
 }
 
 std::optional<QByteArray> SealedStore::seal(const QString& secret)
