@@ -11,8 +11,9 @@ namespace
 {
 QString reply(int records, bool withKeys, int padding = 0)
 {
-    const QString pad = padding > 0 ? QStringLiteral(",\"about\":\"") + QString(padding, QLatin1Char('x')) + QLatin1Char('"')
-                                    : QString();
+    const QString pad = padding > 0
+        ? QStringLiteral(",\"about\":\"") + QString(padding, QLatin1Char('x')) + QLatin1Char('"')
+        : QString();
     QString text = QStringLiteral("[");
     for (int i = 1; i <= records; ++i) {
         if (withKeys)

@@ -15,7 +15,8 @@ QString megabyteReply(const QString& tail)
     reply.reserve(1024 * 1024 + tail.size());
     int id = 0;
     while (reply.size() < 1024 * 1024)
-        reply += QStringLiteral("<friend><uid>") + QString::number(100000 + id++) + QStringLiteral("</uid><rating>42</rating></friend>");
+        reply += QStringLiteral("<friend><uid>") + QString::number(100000 + id++)
+            + QStringLiteral("</uid><rating>42</rating></friend>");
     return reply + tail;
 }
 

@@ -157,8 +157,8 @@ int main(int argc, char** argv)
     const double threadMedian = medianOf(times[2]);
     std::printf("round trip, median of %d: Func %.1f us, bare libcurl POST %.1f us, ratio %.2f (target <= 1.4); "
                 "reference std::thread per exchange %.1f us, ratio %.2f%s\n",
-                rounds, funcMedian, bareMedian, funcMedian / bareMedian, threadMedian, threadMedian / bareMedian,
-                failures ? " FAILURES" : "");
+        rounds, funcMedian, bareMedian, funcMedian / bareMedian, threadMedian, threadMedian / bareMedian,
+        failures ? " FAILURES" : "");
 
     // CPU while waiting on a server that never answers.
     quint16 silentPort = 0;
@@ -177,7 +177,7 @@ int main(int argc, char** argv)
     const double cpuUsed = cpuMillis() - cpuBefore;
     ::close(silentFd);
     std::printf("silent server: Func ended after %.0f ms with %s, CPU of the process %.2f ms (target <= 5)\n", waitedMs,
-                silentReply.isEmpty() ? "the empty text" : "A REPLY", cpuUsed);
+        silentReply.isEmpty() ? "the empty text" : "A REPLY", cpuUsed);
 
     // Wake: from the worker's end to the end of the wait.
     std::vector<double> wakes;
@@ -187,9 +187,9 @@ int main(int argc, char** argv)
         wakes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - endedAt).count());
     }
     std::printf("wake latency, median of %zu: %.4f ms, 90th percentile %.4f ms (target <= 0.1 median)\n", wakes.size(),
-                medianOf(wakes), [&] {
-                    std::sort(wakes.begin(), wakes.end());
-                    return wakes[wakes.size() * 9 / 10];
-                }());
+        medianOf(wakes), [&] {
+            std::sort(wakes.begin(), wakes.end());
+            return wakes[wakes.size() * 9 / 10];
+        }());
     return failures == 0 && silentReply.isEmpty() ? 0 : 1;
 }

@@ -25,7 +25,8 @@ void post(benchmark::State& state, const QString& method, bool keepConnection, b
     server.enableDemoGame(demo);
     if (!demo)
         server.setReply(method, QStringLiteral("<ideascount>3</ideascount><money>120</money>"));
-    const std::string url = "http://" + server.address().toStdString() + "/prison/universal.php?" + method.toStdString();
+    const std::string url =
+        "http://" + server.address().toStdString() + "/prison/universal.php?" + method.toStdString();
     const std::string body = "user=100500&key=demo-key&sig=abc&method=" + method.toStdString();
 
     CURL* curl = curl_easy_init();

@@ -12,7 +12,7 @@ namespace
 {
 
 const QStringList ProbeKeys{QStringLiteral("id"), QStringLiteral("auth"), QStringLiteral("actions"),
-                            QStringLiteral("load"), QStringLiteral("lastLogin")};
+    QStringLiteral("load"), QStringLiteral("lastLogin")};
 
 } // namespace
 
@@ -25,17 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const IniDocument reread = IniDocument::fromBytes(document.toBytes());
     if (reread.sections() != sections)
         std::abort();
-    for (const QString& section : sections)
-    {
-        for (const QString& key : ProbeKeys)
-        {
-            if (reread.value(section, key, QStringLiteral("\x01")) != document.value(section, key, QStringLiteral("\x01")))
+    for (const QString& section : sections) {
+        for (const QString& key : ProbeKeys) {
+            if (reread.value(section, key, QStringLiteral("\x01"))
+                != document.value(section, key, QStringLiteral("\x01")))
                 std::abort();
         }
     }
 
-    if (!sections.isEmpty())
-    {
+    if (!sections.isEmpty()) {
         document.setValue(sections.constFirst(), QStringLiteral("auth"), QStringLiteral("v"));
         document.removeSection(sections.constLast());
         (void)IniDocument::fromBytes(document.toBytes()).sections();

@@ -30,11 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     try {
         ANSItoStr(reply);
-    } catch (const ParseError&) {
-    }
+    } catch (const ParseError&) { }
     try {
         SecToTime(head);
-    } catch (const ParseError&) {
-    }
+    } catch (const ParseError&) { }
     return 0;
 }

@@ -12,8 +12,8 @@ constexpr int kFriendsPerBattle = 8;
 constexpr qint64 kBattlesPerBossPerDay = 5;
 constexpr qint64 kBuffMs = 10 * 60 * 1000;
 constexpr qint64 kFreeHitCooldownMs = 10 * 1000;
-constexpr std::array<QLatin1StringView, 3> kModeNames = {QLatin1StringView("simple"), QLatin1StringView("cool"),
-                                                         QLatin1StringView("epic")};
+constexpr std::array<QLatin1StringView, 3> kModeNames = {
+    QLatin1StringView("simple"), QLatin1StringView("cool"), QLatin1StringView("epic")};
 
 struct Hit
 {
@@ -101,7 +101,8 @@ void DemoBossArena::advance(qint64 nowMs)
         ++battle.ticksApplied;
         // Each friend in the battle strikes once per tick, harder against the later bosses.
         for (int f = 0; f < kFriendsPerBattle && f < battle.damage.size(); ++f) {
-            const quint64 roll = demoMix(static_cast<quint64>(battle.startMs), static_cast<quint64>(battle.ticksApplied * 16 + f));
+            const quint64 roll =
+                demoMix(static_cast<quint64>(battle.startMs), static_cast<quint64>(battle.ticksApplied * 16 + f));
             const qint64 hit = 1 + static_cast<qint64>(roll % static_cast<quint64>(battle.bossId + 2));
             battle.damage[f].second += hit;
             battle.health -= hit;
@@ -137,9 +138,9 @@ QString DemoBossArena::getBoss(qint64 nowMs)
         if (m_result) {
             // Reported once: the next boss screen comes without it.
             reply += u"<battle_result>" + demoTag(QLatin1StringView("id"), m_result->bossId)
-                     + demoTag(QLatin1StringView("mode"), QString(kModeNames[static_cast<size_t>(m_result->mode - 1)]))
-                     + demoTag(QLatin1StringView("status"), m_result->won ? QStringLiteral("win") : QStringLiteral("lose"))
-                     + u"</battle_result>";
+                + demoTag(QLatin1StringView("mode"), QString(kModeNames[static_cast<size_t>(m_result->mode - 1)]))
+                + demoTag(QLatin1StringView("status"), m_result->won ? QStringLiteral("win") : QStringLiteral("lose"))
+                + u"</battle_result>";
             m_result.reset();
         }
         return reply;
@@ -150,15 +151,15 @@ QString DemoBossArena::getBoss(qint64 nowMs)
     QString friends;
     for (const auto& [uid, damage] : ranking)
         friends += u"<friend>" + demoTag(QLatin1StringView("uid"), uid) + demoTag(QLatin1StringView("damage"), damage)
-                   + u"</friend>";
+            + u"</friend>";
     const qint64 leftMs = std::max<qint64>(0, battle.endMs - nowMs);
     // The boss id must be the reply's first <id>.
     return u"<screen>battle</screen><battle>" + demoTag(QLatin1StringView("id"), battle.bossId)
-           + demoTag(QLatin1StringView("mode"), QString(kModeNames[static_cast<size_t>(battle.mode - 1)]))
-           + demoTag(QLatin1StringView("h_full"), battle.fullHealth)
-           + demoTag(QLatin1StringView("h_now"), std::max<qint64>(0, battle.health))
-           + demoTag(QLatin1StringView("battle_time"), (leftMs + 999) / 1000) + u"<friends_rating>" + friends
-           + u"</friends_rating></battle>";
+        + demoTag(QLatin1StringView("mode"), QString(kModeNames[static_cast<size_t>(battle.mode - 1)]))
+        + demoTag(QLatin1StringView("h_full"), battle.fullHealth)
+        + demoTag(QLatin1StringView("h_now"), std::max<qint64>(0, battle.health))
+        + demoTag(QLatin1StringView("battle_time"), (leftMs + 999) / 1000) + u"<friends_rating>" + friends
+        + u"</friends_rating></battle>";
 }
 
 QString DemoBossArena::startBattle(const FormFields& fields, qint64 nowMs)
@@ -189,8 +190,8 @@ QString DemoBossArena::startBattle(const FormFields& fields, qint64 nowMs)
     battle.endMs = nowMs + battleSeconds(mode) * 1000;
     QStringList chosen;
     for (quint64 k = 0; chosen.size() < kFriendsPerBattle && k < 64 && !m_battleFriends.isEmpty(); ++k) {
-        const QString& uid = m_battleFriends.at(
-            static_cast<qsizetype>(demoMix(static_cast<quint64>(m_battlesStarted), k) % static_cast<quint64>(m_battleFriends.size())));
+        const QString& uid = m_battleFriends.at(static_cast<qsizetype>(
+            demoMix(static_cast<quint64>(m_battlesStarted), k) % static_cast<quint64>(m_battleFriends.size())));
         if (!chosen.contains(uid))
             chosen << uid;
     }
@@ -350,10 +351,10 @@ QString DemoBossArena::inventoryTags() const
     for (int id = 1; id <= kBossCount; ++id) {
         const BossRecord& record = m_bosses[static_cast<size_t>(id)];
         out += u"<playerWin>" + demoTag(QLatin1StringView("bossId"), id)
-               + demoTag(QLatin1StringView("winCount"), record.wins[0] + record.wins[1] + record.wins[2])
-               + demoTag(QLatin1StringView("coolWinCount"), record.wins[1])
-               + demoTag(QLatin1StringView("epicWinCount"), record.wins[2])
-               + demoTag(QLatin1StringView("droppedKeys"), record.keys) + u"</playerWin>";
+            + demoTag(QLatin1StringView("winCount"), record.wins[0] + record.wins[1] + record.wins[2])
+            + demoTag(QLatin1StringView("coolWinCount"), record.wins[1])
+            + demoTag(QLatin1StringView("epicWinCount"), record.wins[2])
+            + demoTag(QLatin1StringView("droppedKeys"), record.keys) + u"</playerWin>";
     }
     return out + u"</playerWins>";
 }

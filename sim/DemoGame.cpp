@@ -378,11 +378,21 @@ QString DemoGame::State::userTasks() const
     for (const Job& job : todaysJobs()) {
         qint64 progress = 0;
         switch (job.id) {
-        case 1: progress = m_presentsSentToday; break;
-        case 2: progress = m_votesToday; break;
-        case 5: progress = m_collectionsToday; break;
-        case 6: progress = m_duelsToday; break;
-        default: progress = m_profitsToday; break;
+        case 1:
+            progress = m_presentsSentToday;
+            break;
+        case 2:
+            progress = m_votesToday;
+            break;
+        case 5:
+            progress = m_collectionsToday;
+            break;
+        case 6:
+            progress = m_duelsToday;
+            break;
+        default:
+            progress = m_profitsToday;
+            break;
         }
         progress = std::min(progress, job.amount);
         if (progress >= job.amount)
@@ -427,7 +437,7 @@ QString DemoGame::State::cityInfo(const FormFields& fields)
     QString reply = tag("city", *city) + tag("energy", player.energy);
     for (int n = 1; n <= kMissions; ++n)
         reply += u"<mission>" + tag("action_id", n) + tag("completeTick", done[static_cast<size_t>(n)])
-                 + tag("allTick", missionSteps(*city, n)) + tag("energyCost", missionEnergy(n)) + u"</mission>";
+            + tag("allTick", missionSteps(*city, n)) + tag("energyCost", missionEnergy(n)) + u"</mission>";
     return reply;
 }
 
@@ -463,7 +473,7 @@ QString DemoGame::State::takeData() const
     QString reply = QStringLiteral("<takeData>");
     for (qint64 i = 0; i < m_presentsHeld; ++i)
         reply += u"<present>" + tag("present_id", 1 + i % 5)
-                 + tag("from", friendIds.at(static_cast<qsizetype>(demoMix(i, 3) % kFriendCount))) + u"</present>";
+            + tag("from", friendIds.at(static_cast<qsizetype>(demoMix(i, 3) % kFriendCount))) + u"</present>";
     return reply + u"</takeData>";
 }
 
@@ -537,16 +547,16 @@ QString DemoGame::State::info() const
 {
     const QString name = QString::fromLatin1(QUrl::toPercentEncoding(kPlayerName));
     return tag("name", name) + tag("rating", player.rating) + tag("money", player.money)
-           + tag("diamond", player.diamond) + tag("sugar", player.sugar) + tag("toilet_paper", player.toiletPaper)
-           + tag("soap", player.soap) + tag("energy", player.energy) + tag("basePopularity", player.basePopularity)
-           + tag("masters_love", player.mastersLove) + tag("playerTalentPoints", player.talentPoints)
-           + tag("beard", player.beard) + tag("milk", player.milk) + arena.inventoryTags();
+        + tag("diamond", player.diamond) + tag("sugar", player.sugar) + tag("toilet_paper", player.toiletPaper)
+        + tag("soap", player.soap) + tag("energy", player.energy) + tag("basePopularity", player.basePopularity)
+        + tag("masters_love", player.mastersLove) + tag("playerTalentPoints", player.talentPoints)
+        + tag("beard", player.beard) + tag("milk", player.milk) + arena.inventoryTags();
 }
 
 DemoGame::DemoGame(Clock clock)
-    : m_state(std::make_unique<State>(clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); })))
-{
-}
+    : m_state(
+        std::make_unique<State>(clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); })))
+{ }
 
 DemoGame::~DemoGame() = default;
 

@@ -13,8 +13,8 @@ namespace vortak::sim
 struct DemoPlayer
 {
     qint64 rating = 1480;
-    qint64 money = 5000;       // cigarettes ("папиросы")
-    qint64 diamond = 150;      // roubles
+    qint64 money = 5000;  // cigarettes ("папиросы")
+    qint64 diamond = 150; // roubles
     qint64 sugar = 40;
     qint64 toiletPaper = 60;
     qint64 soap = 12;
@@ -22,7 +22,7 @@ struct DemoPlayer
     qint64 basePopularity = 250;
     qint64 mastersLove = 30;
     qint64 talentPoints = 3;
-    qint64 beard = 2;          // days unshaven
+    qint64 beard = 2; // days unshaven
     qint64 milk = 7;
 };
 

@@ -37,8 +37,7 @@ bool HttpRequest::keepAlive() const
 
 HttpRequestReader::HttpRequestReader(int fd)
     : m_fd(fd)
-{
-}
+{ }
 
 bool HttpRequestReader::fill(int idleTimeoutMs)
 {

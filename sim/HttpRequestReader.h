@@ -24,10 +24,9 @@ struct HttpRequest
 class HttpRequestReader final
 {
 public:
-    enum class Status
-    {
+    enum class Status {
         Complete,
-        Closed,    ///< the peer closed, the socket was shut down, or it stayed idle too long
+        Closed, ///< the peer closed, the socket was shut down, or it stayed idle too long
         Malformed,
     };
 

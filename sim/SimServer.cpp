@@ -34,8 +34,7 @@ constexpr int kDripIntervalMs = 6000;
 constexpr qsizetype kOversizedBytes = 17 * 1024 * 1024;
 constexpr qsizetype kResetBodyBytes = 4096;
 
-enum class Ending
-{
+enum class Ending {
     KeepOpen,
     Close,
     Reset,
@@ -44,16 +43,21 @@ enum class Ending
 QByteArray statusReason(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
-QByteArray head(int status, const QByteArray& contentType, qsizetype length, bool keepAlive,
-                const QByteArray& extraHeaders = {})
+QByteArray head(
+    int status, const QByteArray& contentType, qsizetype length, bool keepAlive, const QByteArray& extraHeaders = {})
 {
     QByteArray out;
     out.reserve(160 + extraHeaders.size());
@@ -71,8 +75,8 @@ bool waitQuietly(int fd, int ms)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     char sink[4096];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0)
             return true;
         pollfd waiter{fd, POLLIN, 0};
@@ -107,7 +111,8 @@ int makeBoundSocket(quint16 port)
 
 bool hasCyrillic(const QString& text)
 {
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x0400 && c.unicode() <= 0x04FF; });
+    return std::any_of(
+        text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x0400 && c.unicode() <= 0x04FF; });
 }
 
 struct Script
@@ -162,8 +167,8 @@ private:
     void applyRefusal();
     void serve(Connection* connection);
     Ending answer(int fd, const HttpRequest& request);
-    Ending answerGame(int fd, const HttpRequest& request, const QString& method, const RecordedRequest& record,
-                      Fault fault);
+    Ending answerGame(
+        int fd, const HttpRequest& request, const QString& method, const RecordedRequest& record, Fault fault);
     QString replyBody(const QString& method, const QList<QPair<QString, QString>>& fields);
     void reapFinished();
 
@@ -268,8 +273,8 @@ void SimServer::Impl::setFault(const QString& method, Fault fault)
     const quint64 one = 1;
     [[maybe_unused]] const auto written = ::write(m_wakeFd, &one, sizeof one);
     // Callers expect the refusal (or its end) to be in force when this returns.
-    m_listenChanged.wait_for(lock, std::chrono::seconds(2),
-                             [this] { return !m_running || m_stopping || m_listening != m_wantRefused; });
+    m_listenChanged.wait_for(
+        lock, std::chrono::seconds(2), [this] { return !m_running || m_stopping || m_listening != m_wantRefused; });
 }
 
 void SimServer::Impl::clearScripts()
@@ -447,8 +452,8 @@ QString SimServer::Impl::replyBody(const QString& method, const QList<QPair<QStr
     return demo.reply(method, fields);
 }
 
-Ending SimServer::Impl::answerGame(int fd, const HttpRequest& request, const QString& method,
-                                    const RecordedRequest& record, Fault fault)
+Ending SimServer::Impl::answerGame(
+    int fd, const HttpRequest& request, const QString& method, const RecordedRequest& record, Fault fault)
 {
     const bool keepAlive = request.keepAlive();
     const Ending afterReply = keepAlive ? Ending::KeepOpen : Ending::Close;
@@ -459,8 +464,7 @@ Ending SimServer::Impl::answerGame(int fd, const HttpRequest& request, const QSt
         // closest a running server can do is reset the connection before any answer.
         return Ending::Reset;
     case Fault::Silent:
-        while (waitQuietly(fd, 60000)) {
-        }
+        while (waitQuietly(fd, 60000)) { }
         return Ending::Close;
     case Fault::CloseNoStatus:
         return Ending::Close;
@@ -475,21 +479,23 @@ Ending SimServer::Impl::answerGame(int fd, const HttpRequest& request, const QSt
         return wire::sendAll(fd, head(200, utf8Type, body.size(), keepAlive) + body) ? afterReply : Ending::Close;
     }
     case Fault::ErrorStatus: {
-        const QByteArray body = text.isEmpty() ? QByteArray("<html><body>500 Internal Server Error</body></html>")
-                                               : text.toUtf8();
+        const QByteArray body =
+            text.isEmpty() ? QByteArray("<html><body>500 Internal Server Error</body></html>") : text.toUtf8();
         return wire::sendAll(fd, head(500, utf8Type, body.size(), keepAlive) + body) ? afterReply : Ending::Close;
     }
     case Fault::Gzip: {
         // Sent compressed whatever the request advertised, to see that the client copes.
         const QByteArray body = wire::gzipCompress(text.toUtf8());
         return wire::sendAll(fd, head(200, utf8Type, body.size(), keepAlive, "Content-Encoding: gzip\r\n") + body)
-                   ? afterReply : Ending::Close;
+            ? afterReply
+            : Ending::Close;
     }
     case Fault::Windows1251: {
         const QString withCyrillic = hasCyrillic(text) ? text : text + QStringLiteral("<text>Тюряга</text>");
         const QByteArray body = wire::toWindows1251(withCyrillic);
         return wire::sendAll(fd, head(200, "text/html; charset=windows-1251", body.size(), keepAlive) + body)
-                   ? afterReply : Ending::Close;
+            ? afterReply
+            : Ending::Close;
     }
     case Fault::Oversized: {
         QByteArray body = text.toUtf8();
@@ -523,8 +529,7 @@ Ending SimServer::Impl::answerGame(int fd, const HttpRequest& request, const QSt
 
 SimServer::SimServer()
     : m_impl(std::make_unique<Impl>())
-{
-}
+{ }
 
 SimServer::~SimServer() = default;
 

@@ -4,10 +4,10 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QString>
-#include <QStringList>
 #include <QList>
 #include <QPair>
+#include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace vortak::sim
@@ -17,8 +17,7 @@ class DemoGame;
 
 /// What the server does with a request instead of answering normally. The reply text used by the
 /// faults that send one is the method's script, else the demo game's reply, else the empty text.
-enum class Fault
-{
+enum class Fault {
     None,
     Refused,       ///< for every method: the port stops listening, connections are refused (the port stays
                    ///< bound and listens again when the fault is cleared); for one method: the request is
@@ -36,14 +35,14 @@ enum class Fault
 
 struct RecordedRequest
 {
-    QString method;                              ///< the game method (the query after '?'), else empty
-    QString path;                                ///< the path with the query
-    QByteArray body;                             ///< raw body as received
-    QList<QPair<QString, QString>> fields;       ///< decoded form fields in order
-    QList<QPair<QByteArray, QByteArray>> headers;///< request headers as received
-    QDateTime time;                              ///< when it had been read in full (UTC)
+    QString method;                               ///< the game method (the query after '?'), else empty
+    QString path;                                 ///< the path with the query
+    QByteArray body;                              ///< raw body as received
+    QList<QPair<QString, QString>> fields;        ///< decoded form fields in order
+    QList<QPair<QByteArray, QByteArray>> headers; ///< request headers as received
+    QDateTime time;                               ///< when it had been read in full (UTC)
 
-    QString field(const QString& name) const;    ///< first field of that name, empty if none
+    QString field(const QString& name) const; ///< first field of that name, empty if none
 };
 
 /// Thread-safe: scripts may be changed while requests are served.

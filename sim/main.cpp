@@ -18,7 +18,7 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription(QStringLiteral("Stand-in game server for Vortak (127.0.0.1 only)."));
     parser.addHelpOption();
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free one)."),
-                                        QStringLiteral("N"), QStringLiteral("0"));
+        QStringLiteral("N"), QStringLiteral("0"));
     parser.addOption(portOption);
     parser.process(app);
 

@@ -32,7 +32,8 @@ void TestAppPaths::configOptionWins()
 {
     QTemporaryDir dir;
     QVERIFY(QDir::setCurrent(dir.path()));
-    QCOMPARE(AppPaths::chooseConfigPath(QStringLiteral("mine.ini"), dir.path()), dir.filePath(QStringLiteral("mine.ini")));
+    QCOMPARE(
+        AppPaths::chooseConfigPath(QStringLiteral("mine.ini"), dir.path()), dir.filePath(QStringLiteral("mine.ini")));
     QCOMPARE(AppPaths::chooseConfigPath(QStringLiteral("/x/y.ini"), dir.path()), QStringLiteral("/x/y.ini"));
 }
 

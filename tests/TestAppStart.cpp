@@ -55,7 +55,8 @@ void TestAppStart::commandLine_data()
     QTest::addColumn<QString>("config");
     QTest::addColumn<bool>("demo");
     QTest::newRow("plain") << QStringList{QStringLiteral("vortak")} << -1 << QString() << false;
-    QTest::newRow("config") << QStringList{QStringLiteral("vortak"), QStringLiteral("--config"), QStringLiteral("/tmp/x.ini")}
+    QTest::newRow("config") << QStringList{QStringLiteral("vortak"), QStringLiteral("--config"),
+        QStringLiteral("/tmp/x.ini")}
                             << -1 << QStringLiteral("/tmp/x.ini") << false;
     QTest::newRow("demo") << QStringList{QStringLiteral("vortak"), QStringLiteral("--demo")} << -1 << QString() << true;
     QTest::newRow("help") << QStringList{QStringLiteral("vortak"), QStringLiteral("--help")} << 0 << QString() << false;
@@ -125,7 +126,8 @@ void TestAppStart::demoLogsIn()
     QCOMPARE(login.ComboBox1().currentText(), QString::fromUtf8(AppStart::DemoAccount));
     QCOMPARE(login.Edit1().text(), QStringLiteral("100500"));
     QCOMPARE(login.Edit2().text(), QStringLiteral("demo-key"));
-    QVERIFY(!file.read(QString::fromUtf8(AppStart::DemoAccount), QStringLiteral("auth")).contains(QStringLiteral("demo-key")));
+    QVERIFY(!file.read(QString::fromUtf8(AppStart::DemoAccount), QStringLiteral("auth"))
+                 .contains(QStringLiteral("demo-key")));
 
     login.Button1Click();
     QVERIFY(MessageBox::shownBoxes().isEmpty());
@@ -140,7 +142,7 @@ void TestAppStart::demoLogsIn()
     QVERIFY(again.start(options));
     QCOMPARE(again.loginWindow().ComboBox1().count(), 1);
     QCOMPARE(ConfigFile(again.configPath()).read(QStringLiteral("programmSettings"), QStringLiteral("server3")),
-             again.demoServer()->address());
+        again.demoServer()->address());
 }
 
 QTEST_MAIN(TestAppStart)

@@ -78,11 +78,16 @@ void TestAutostart::execQuotesThePath_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("execLine");
-    QTest::newRow("blanks and cyrillic") << "/home/вася/Мои программы/vortak" << "Exec=\"/home/вася/Мои программы/vortak\"";
-    QTest::newRow("quote and dollar") << "/opt/a\"b$c/vortak" << "Exec=\"/opt/a\\\\\"b\\\\$c/vortak\"";
-    QTest::newRow("backslash") << "/opt/a\\b/vortak" << "Exec=\"/opt/a\\\\\\\\b/vortak\"";
-    QTest::newRow("percent") << "/opt/100%/vortak" << "Exec=\"/opt/100%%/vortak\"";
-    QTest::newRow("backtick") << "/opt/`x`/vortak" << "Exec=\"/opt/\\\\`x\\\\`/vortak\"";
+    QTest::newRow("blanks and cyrillic") << "/home/вася/Мои программы/vortak"
+                                         << "Exec=\"/home/вася/Мои программы/vortak\"";
+    QTest::newRow("quote and dollar") << "/opt/a\"b$c/vortak"
+                                      << "Exec=\"/opt/a\\\\\"b\\\\$c/vortak\"";
+    QTest::newRow("backslash") << "/opt/a\\b/vortak"
+                               << "Exec=\"/opt/a\\\\\\\\b/vortak\"";
+    QTest::newRow("percent") << "/opt/100%/vortak"
+                             << "Exec=\"/opt/100%%/vortak\"";
+    QTest::newRow("backtick") << "/opt/`x`/vortak"
+                              << "Exec=\"/opt/\\\\`x\\\\`/vortak\"";
 }
 
 void TestAutostart::execQuotesThePath()

@@ -18,18 +18,19 @@ const QColor Olive(128, 128, 0);
 const QColor Maroon(128, 0, 0);
 
 QString battle(int id, const QString& mode, const QString& full, const QString& now, const QString& time,
-               const QString& friends = {})
+    const QString& friends = {})
 {
-    return "<screen>battle</screen><id>" + QString::number(id) + "</id><mode>" + mode + "</mode><h_full>" + full +
-           "</h_full><h_now>" + now + "</h_now><battle_time>" + time + "</battle_time><friends_rating>" + friends +
-           "</friends_rating>";
+    return "<screen>battle</screen><id>" + QString::number(id) + "</id><mode>" + mode + "</mode><h_full>" + full
+        + "</h_full><h_now>" + now + "</h_now><battle_time>" + time + "</battle_time><friends_rating>" + friends
+        + "</friends_rating>";
 }
 
 QString friends(int count)
 {
     QString text;
     for (int i = 1; i <= count; ++i)
-        text += "<friend><uid>" + QString::number(100 + i) + "</uid><damage>" + QString::number(i * 10) + "</damage></friend>";
+        text += "<friend><uid>" + QString::number(100 + i) + "</uid><damage>" + QString::number(i * 10)
+            + "</damage></friend>";
     return text;
 }
 
@@ -144,12 +145,12 @@ void TestBattlePanel::damageList_data()
 {
     QTest::addColumn<QString>("rating");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("ten entries list eight") << friends(10)
+    QTest::newRow("ten entries list eight")
+        << friends(10)
         << QStringList{"101 - 10", "102 - 20", "103 - 30", "104 - 40", "105 - 50", "106 - 60", "107 - 70", "108 - 80"};
     QTest::newRow("none") << QString() << QStringList{};
     QTest::newRow("entry without uid ends the list")
-        << "<friend><uid>7</uid><damage>1</damage></friend><friend><damage>5</damage></friend>"
-        << QStringList{"7 - 1"};
+        << "<friend><uid>7</uid><damage>1</damage></friend><friend><damage>5</damage></friend>" << QStringList{"7 - 1"};
     QTest::newRow("entry without damage") << "<friend><uid>12345</uid></friend>" << QStringList{"12345 - "};
 }
 
@@ -197,14 +198,17 @@ void TestBattlePanel::failures_data()
     QTest::addColumn<QString>("timeText");
 
     QTest::newRow("id not a number") << battle(0, "cool", "10", "5", "60").replace("<id>0", "<id>x") << "Махно" << 1000
-                                     << 300 << "300/1000" << "5:33:20";
-    QTest::newRow("id 17") << battle(17, "cool", "10", "5", "60") << "Махно" << 1000 << 300 << "300/1000" << "5:33:20";
+                                     << 300 << "300/1000"
+                                     << "5:33:20";
+    QTest::newRow("id 17") << battle(17, "cool", "10", "5", "60") << "Махно" << 1000 << 300 << "300/1000"
+                           << "5:33:20";
     QTest::newRow("full health 0") << battle(2, "cool", "0", "5", "60") << "Сизый" << 0 << 0 << "300/1000"
                                    << "5:33:20";
-    QTest::newRow("negative full health") << battle(2, "cool", "-4", "5", "60") << "Сизый" << 1000 << 300
-                                          << "300/1000" << "5:33:20";
-    QTest::newRow("health now not a number") << battle(2, "cool", "10", "", "60") << "Сизый" << 1000 << 300
-                                             << "300/1000" << "5:33:20";
+    QTest::newRow("negative full health") << battle(2, "cool", "-4", "5", "60") << "Сизый" << 1000 << 300 << "300/1000"
+                                          << "5:33:20";
+    QTest::newRow("health now not a number")
+        << battle(2, "cool", "10", "", "60") << "Сизый" << 1000 << 300 << "300/1000"
+        << "5:33:20";
     QTest::newRow("battle time not a number") << battle(2, "cool", "10", "5", "1:00") << "Сизый" << 10 << 5 << "5/10"
                                               << "5:33:20";
 }
@@ -265,8 +269,8 @@ void TestBattlePanel::profileDoubleClick()
     UrlOpener::setHandlerForTesting([&opened](const QUrl& url) { opened << url; });
     QString prefix = "https://vk.example/id";
     f.panel().setProfileUrlSource([&prefix] { return prefix; });
-    f.panel().showBattle(battleViewFromReply(battle(1, "simple", "10", "10", "10",
-                                                    "<friend><uid>12345</uid><damage>678</damage></friend>")));
+    f.panel().showBattle(battleViewFromReply(
+        battle(1, "simple", "10", "10", "10", "<friend><uid>12345</uid><damage>678</damage></friend>")));
     QListWidget& list = f.panel().damageList();
     f.window.resize(800, 600);
     f.window.show();

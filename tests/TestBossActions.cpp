@@ -17,8 +17,8 @@ namespace
 {
 void showBattleOf(BossFixture& f, int bossId)
 {
-    f.panel().showBattle(battleViewFromReply("<id>" + QString::number(bossId) +
-                                             "</id><h_full>10</h_full><h_now>5</h_now><battle_time>100</battle_time>"));
+    f.panel().showBattle(battleViewFromReply(
+        "<id>" + QString::number(bossId) + "</id><h_full>10</h_full><h_now>5</h_now><battle_time>100</battle_time>"));
 }
 
 /// Sets the reply of the refresh that follows a successful purchase.
@@ -101,11 +101,18 @@ void TestBossActions::leftClickHits_data()
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("spellId");
     QTest::addColumn<QString>("line");
-    QTest::newRow("Удар в пах, boss 5") << 4 << 5 << "<code>0</code><damage>120</damage>" << "7"
+    QTest::newRow("Удар в пах, boss 5") << 4 << 5 << "<code>0</code><damage>120</damage>"
+                                        << "7"
                                         << "Вы нанесли боссу 120 урона!";
-    QTest::newRow("Пальцем в глаз, refused") << 1 << 3 << "<code>5</code>" << "1" << "Нельзя ударить босса";
-    QTest::newRow("Коленом в ухо, no battle") << 2 << 0 << "" << "2" << "Нельзя ударить босса";
-    QTest::newRow("Пыром в солнышко") << 3 << 16 << "<code>0</code><damage>1</damage>" << "3" << "Вы нанесли боссу 1 урона!";
+    QTest::newRow("Пальцем в глаз, refused") << 1 << 3 << "<code>5</code>"
+                                             << "1"
+                                             << "Нельзя ударить босса";
+    QTest::newRow("Коленом в ухо, no battle") << 2 << 0 << ""
+                                              << "2"
+                                              << "Нельзя ударить босса";
+    QTest::newRow("Пыром в солнышко") << 3 << 16 << "<code>0</code><damage>1</damage>"
+                                      << "3"
+                                      << "Вы нанесли боссу 1 урона!";
 }
 
 void TestBossActions::leftClickHits()
@@ -123,7 +130,8 @@ void TestBossActions::leftClickHits()
     const auto requests = f.context.requests("hitBoss");
     QCOMPARE(requests.size(), 1);
     const auto& fields = requests.first().fields;
-    QCOMPARE(fields.mid(4), (QList<QPair<QString, QString>>{{"boss_id", QString::number(bossId)}, {"amount", "1"}, {"spell_id", spellId}}));
+    QCOMPARE(fields.mid(4),
+        (QList<QPair<QString, QString>>{{"boss_id", QString::number(bossId)}, {"amount", "1"}, {"spell_id", spellId}}));
     QCOMPARE(f.context.logLines(), QStringList{line});
 }
 
@@ -176,12 +184,15 @@ void TestBossActions::buyWeapon_data()
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("question");
     QTest::addColumn<QString>("line");
-    QTest::newRow("Яд x3, bought") << 2 << "3" << true << "<code>0</code>" << "Вы хотите купить 3 Яд за 54 рублей?"
+    QTest::newRow("Яд x3, bought") << 2 << "3" << true << "<code>0</code>"
+                                   << "Вы хотите купить 3 Яд за 54 рублей?"
                                    << "Вы успешно купили оружие";
-    QTest::newRow("Финка x1, refused") << 0 << "1" << true << "<code>2</code>" << "Вы хотите купить 1 Финка за 4 рублей?"
+    QTest::newRow("Финка x1, refused") << 0 << "1" << true << "<code>2</code>"
+                                       << "Вы хотите купить 1 Финка за 4 рублей?"
                                        << "Не удалось купить оружие";
     QTest::newRow("Самопал x1000000, no") << 1 << "1000000" << false << "<code>0</code>"
-                                           << "Вы хотите купить 1000000 Самопал за 5000000 рублей?" << "";
+                                          << "Вы хотите купить 1000000 Самопал за 5000000 рублей?"
+                                          << "";
 }
 
 void TestBossActions::buyWeapon()
@@ -209,10 +220,12 @@ void TestBossActions::buyWeapon()
     }
     const auto buy = f.context.requests("buySpell");
     QCOMPARE(buy.size(), 1);
-    QCOMPARE(buy.first().fields.mid(4), (QList<QPair<QString, QString>>{
-                                            {"buy_type", "collected"}, {"spell_id", QString::number(weapon + 4)}, {"amount", amount}}));
+    QCOMPARE(buy.first().fields.mid(4),
+        (QList<QPair<QString, QString>>{
+            {"buy_type", "collected"}, {"spell_id", QString::number(weapon + 4)}, {"amount", amount}}));
     QCOMPARE(f.context.logLines().first(), line);
-    QCOMPARE(f.context.methods(), reply == "<code>0</code>" ? QStringList{"buySpell"} + refreshMethods() : QStringList{"buySpell"});
+    QCOMPARE(f.context.methods(),
+        reply == "<code>0</code>" ? QStringList{"buySpell"} + refreshMethods() : QStringList{"buySpell"});
 }
 
 void TestBossActions::buyWeaponBadAmount()
@@ -241,11 +254,16 @@ void TestBossActions::activateBuff_data()
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("buffId");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("Скунс") << 3 << "<code>0</code>" << "6" << QStringList{"Вы активировали усиление!"};
-    QTest::newRow("Солнышко refused, no line") << 0 << "<code>4</code>" << "3" << QStringList{};
-    QTest::newRow("stash") << 6 << "<code>0</code>" << "16" << QStringList{"Заныканый шмот активирован"};
-    QTest::newRow("stash too early") << 6 << "<code>4</code>" << "16" << QStringList{"Еще нельзя активировать шмот"};
-    QTest::newRow("stash other answer") << 6 << "" << "16" << QStringList{};
+    QTest::newRow("Скунс") << 3 << "<code>0</code>"
+                           << "6" << QStringList{"Вы активировали усиление!"};
+    QTest::newRow("Солнышко refused, no line") << 0 << "<code>4</code>"
+                                               << "3" << QStringList{};
+    QTest::newRow("stash") << 6 << "<code>0</code>"
+                           << "16" << QStringList{"Заныканый шмот активирован"};
+    QTest::newRow("stash too early") << 6 << "<code>4</code>"
+                                     << "16" << QStringList{"Еще нельзя активировать шмот"};
+    QTest::newRow("stash other answer") << 6 << ""
+                                        << "16" << QStringList{};
 }
 
 void TestBossActions::activateBuff()
@@ -271,13 +289,18 @@ void TestBossActions::buyBuff_data()
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("question");
     QTest::addColumn<QString>("line");
-    QTest::newRow("Шанель, yes") << 4 << true << "<code>0</code>" << "Вы хотите купить усиление Шанель за 5 туалетки?"
+    QTest::newRow("Шанель, yes") << 4 << true << "<code>0</code>"
+                                 << "Вы хотите купить усиление Шанель за 5 туалетки?"
                                  << "Вы успешно купили усиление";
     QTest::newRow("Ворош. стрелок, refused") << 2 << true << "<code>3</code>"
                                              << "Вы хотите купить усиление Ворош. стрелок за 3 туалетки?"
                                              << "Не удалось купить усиление";
-    QTest::newRow("Яичница, no") << 5 << false << "" << "Вы хотите купить усиление Яичница за 5 туалетки?" << "";
-    QTest::newRow("stash cannot be bought") << 6 << true << "" << "" << "Нельзя купить шмот";
+    QTest::newRow("Яичница, no") << 5 << false << ""
+                                 << "Вы хотите купить усиление Яичница за 5 туалетки?"
+                                 << "";
+    QTest::newRow("stash cannot be bought") << 6 << true << ""
+                                            << ""
+                                            << "Нельзя купить шмот";
 }
 
 void TestBossActions::buyBuff()
@@ -310,9 +333,10 @@ void TestBossActions::buyBuff()
     }
     const auto buy = f.context.requests("buyFlask");
     QCOMPARE(buy.first().fields.mid(4),
-             (QList<QPair<QString, QString>>{{"flask_id", QString::number(buff + 3)}, {"amount", "1"}}));
+        (QList<QPair<QString, QString>>{{"flask_id", QString::number(buff + 3)}, {"amount", "1"}}));
     QCOMPARE(f.context.logLines().first(), line);
-    QCOMPARE(f.context.methods(), reply == "<code>0</code>" ? QStringList{"buyFlask"} + refreshMethods() : QStringList{"buyFlask"});
+    QCOMPARE(f.context.methods(),
+        reply == "<code>0</code>" ? QStringList{"buyFlask"} + refreshMethods() : QStringList{"buyFlask"});
 }
 
 QTEST_MAIN(TestBossActions)

@@ -56,8 +56,9 @@ void TestBossInventory::selectors()
     QCOMPARE(weapons.weaponSelector().currentIndex(), 0);
     // A missing flask entry counts 0, and each step consumes the first remaining entry whatever its
     // id: the entry of id 5 went with the step of the missing id 4.
-    QCOMPARE(items(weapons.buffSelector()), (QStringList{"Солнышко x1", "Шепот x0", "Ворош. стрелок x0", "Скунс x0",
-                                                          "Шанель x0", "Яичница x0", "Заныканый шмот"}));
+    QCOMPARE(items(weapons.buffSelector()),
+        (QStringList{
+            "Солнышко x1", "Шепот x0", "Ворош. стрелок x0", "Скунс x0", "Шанель x0", "Яичница x0", "Заныканый шмот"}));
     QCOMPARE(weapons.buffSelector().currentIndex(), 0);
 }
 
@@ -78,8 +79,8 @@ void TestBossInventory::rowOrder_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("name");
     const QList<int> rows = {1, 2, 3, 4, 5, 8, 9, 11, 12, 14, 7, 10, 13, 6, 15, 16};
-    const QStringList names = {"Кирпич", "Сизый", "Махно", "Лютый",  "Шайба",    "Палыч", "Циклоп", "Бес",
-                               "Палёный", "Борзов", "Хирург", "Раиса", "Близнецы", "Бурят", "Дюбель", "Дядя Миша"};
+    const QStringList names = {"Кирпич", "Сизый", "Махно", "Лютый", "Шайба", "Палыч", "Циклоп", "Бес", "Палёный",
+        "Борзов", "Хирург", "Раиса", "Близнецы", "Бурят", "Дюбель", "Дядя Миша"};
     for (int id = 1; id <= 16; ++id)
         QTest::addRow("boss %d", id) << id << rows[id - 1] << names[id - 1];
 }
@@ -90,8 +91,8 @@ void TestBossInventory::rowOrder()
     QFETCH(int, row);
     QFETCH(QString, name);
     BossFixture f;
-    f.inventory->bossRefresh("<playerWins>" + win(QString::number(bossId), "<winCount>5</winCount><droppedKeys>2</droppedKeys>") +
-                             "</playerWins>");
+    f.inventory->bossRefresh("<playerWins>"
+        + win(QString::number(bossId), "<winCount>5</winCount><droppedKeys>2</droppedKeys>") + "</playerWins>");
     QCOMPARE(f.inventory->nameLabel(row).text(), name);
     for (int r = 1; r <= 16; ++r) {
         QCOMPARE(f.inventory->winLabel(r).text(), r == row ? "5" : "0");
@@ -103,11 +104,12 @@ void TestBossInventory::winsAndHints()
 {
     BossFixture f;
     f.inventory->keyLabel(1).setText("9"); // rows without an entry keep their key counts
-    f.inventory->bossRefresh(
-        "<playerWins>" +
-        win("6", "<winCount>10</winCount><coolWinCount>3</coolWinCount><epicWinCount>2</epicWinCount><droppedKeys>4</droppedKeys>") +
-        win("3", "<winCount>007</winCount><droppedKeys>007</droppedKeys>") +
-        win("16", "<winCount>1</winCount><coolWinCount>4</coolWinCount>") + "</playerWins>");
+    f.inventory->bossRefresh("<playerWins>"
+        + win("6",
+            "<winCount>10</winCount><coolWinCount>3</coolWinCount><epicWinCount>2</epicWinCount><droppedKeys>4</"
+            "droppedKeys>")
+        + win("3", "<winCount>007</winCount><droppedKeys>007</droppedKeys>")
+        + win("16", "<winCount>1</winCount><coolWinCount>4</coolWinCount>") + "</playerWins>");
     QCOMPARE(f.inventory->winLabel(8).text(), "10");
     QCOMPARE(f.inventory->winHint(8), QStringLiteral("Пацанский 5\rБлатной 3\rАвторитетный 2"));
     QCOMPARE(f.inventory->winLabel(8).toolTip(), QStringLiteral("Пацанский 5\nБлатной 3\nАвторитетный 2"));
@@ -133,8 +135,8 @@ void TestBossInventory::failedEntryStopsTheRest()
     QCOMPARE(inventory.rows.first().winCount, "1");
 
     BossFixture f;
-    f.inventory->bossRefresh("<playerWins>" + win("2", "<winCount>4</winCount>") + win("17", "<winCount>4</winCount>") +
-                             win("3", "<winCount>4</winCount>") + "</playerWins>");
+    f.inventory->bossRefresh("<playerWins>" + win("2", "<winCount>4</winCount>") + win("17", "<winCount>4</winCount>")
+        + win("3", "<winCount>4</winCount>") + "</playerWins>");
     QCOMPARE(f.inventory->winLabel(2).text(), "4");
     QCOMPARE(f.inventory->winLabel(3).text(), "0");
 
@@ -198,9 +200,9 @@ void TestBossInventory::keyPurchaseRefreshes()
 {
     BossFixture f;
     f.context.server().setReplySequence("buyKey", {"<code>0</code>", "<code>1</code>", "<code>9</code>", ""});
-    f.context.server().setReply("getInfo", "<name>A</name><rating>1</rating><money>100</money><playerWins>" +
-                                               win("5", "<winCount>2</winCount><droppedKeys>6</droppedKeys>") +
-                                               "</playerWins>");
+    f.context.server().setReply("getInfo",
+        "<name>A</name><rating>1</rating><money>100</money><playerWins>"
+            + win("5", "<winCount>2</winCount><droppedKeys>6</droppedKeys>") + "</playerWins>");
     f.inventory->buyBossKey(5);
     QCOMPARE(f.context.logLines(), (QStringList{"Вы купили ключ для босса Шайба", "Информация обновлена"}));
     QCOMPARE(f.context.methods(), (QStringList{"buyKey", "getInfo"}));

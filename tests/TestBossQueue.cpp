@@ -139,33 +139,34 @@ void TestBossQueue::readingRules_data()
     const QByteArray kirpich1251 = "\xCA\xE8\xF0\xEF\xE8\xF7 - 1";
     const QByteArray misha1251 = "\xC4\xFF\xE4\xFF \xCC\xE8\xF8\xE0 - 3";
 
-    QTest::newRow("Windows-1251, CR LF") << kirpich1251 + "\r\n" + misha1251 + "\r\n" << QStringList{kirpich, misha}
-                                         << QueueFileEncoding::Windows1251;
+    QTest::newRow("Windows-1251, CR LF") << kirpich1251 + "\r\n" + misha1251 + "\r\n"
+                                         << QStringList{kirpich, misha} << QueueFileEncoding::Windows1251;
     QTest::newRow("no break at the end") << kirpich1251 + "\r\n" + misha1251 << QStringList{kirpich, misha}
                                          << QueueFileEncoding::Windows1251;
-    QTest::newRow("LF and lone CR") << QByteArray("a\nb\rc") << QStringList{"a", "b", "c"} << QueueFileEncoding::Windows1251;
+    QTest::newRow("LF and lone CR") << QByteArray("a\nb\rc") << QStringList{"a", "b", "c"}
+                                    << QueueFileEncoding::Windows1251;
     QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList{"a", "", "b"}
                                          << QueueFileEncoding::Windows1251;
-    QTest::newRow("empty lines in the middle") << QByteArray("a\r\n\r\n\r\nb\r\n") << QStringList{"a", "", "", "b"}
-                                               << QueueFileEncoding::Windows1251;
+    QTest::newRow("empty lines in the middle")
+        << QByteArray("a\r\n\r\n\r\nb\r\n") << QStringList{"a", "", "", "b"} << QueueFileEncoding::Windows1251;
     QTest::newRow("zero ends the text") << QByteArray("a\r\nb\0c\r\nd", 10) << QStringList{"a", "b"}
                                         << QueueFileEncoding::Windows1251;
     QTest::newRow("empty file") << QByteArray() << QStringList{} << QueueFileEncoding::Windows1251;
     QTest::newRow("a single break") << QByteArray("\r\n") << QStringList{""} << QueueFileEncoding::Windows1251;
     QTest::newRow("UTF-8 mark") << "\xEF\xBB\xBF" + kirpich.toUtf8() + "\r\n" + misha.toUtf8()
                                 << QStringList{kirpich, misha} << QueueFileEncoding::Utf8;
-    QTest::newRow("UTF-8 mark, then a U+FEFF that is text") << "\xEF\xBB\xBF\xEF\xBB\xBF" + kirpich.toUtf8()
-                                                           << QStringList{QChar(0xFEFF) + kirpich}
-                                                           << QueueFileEncoding::Utf8;
+    QTest::newRow("UTF-8 mark, then a U+FEFF that is text")
+        << "\xEF\xBB\xBF\xEF\xBB\xBF" + kirpich.toUtf8() << QStringList{QChar(0xFEFF) + kirpich}
+        << QueueFileEncoding::Utf8;
     QTest::newRow("UTF-16 little-endian mark") << "\xFF\xFE" + utf16(kirpich + "\r\n" + misha + "\r\n", false)
                                                << QStringList{kirpich, misha} << QueueFileEncoding::Utf16LE;
     QTest::newRow("UTF-16 big-endian mark") << "\xFE\xFF" + utf16(kirpich + "\n" + misha, true)
                                             << QStringList{kirpich, misha} << QueueFileEncoding::Utf16BE;
-    QTest::newRow("UTF-16 zero unit ends the text") << "\xFF\xFE" + utf16(QStringLiteral("a\r\nb") + QChar(0) + "c", false)
-                                                    << QStringList{"a", "b"} << QueueFileEncoding::Utf16LE;
-    QTest::newRow("UTF-8 without mark is read as ANSI") << kirpich.toUtf8().left(2)
-                                                        << QStringList{QStringLiteral("Рљ")}
-                                                        << QueueFileEncoding::Windows1251;
+    QTest::newRow("UTF-16 zero unit ends the text")
+        << "\xFF\xFE" + utf16(QStringLiteral("a\r\nb") + QChar(0) + "c", false) << QStringList{"a", "b"}
+        << QueueFileEncoding::Utf16LE;
+    QTest::newRow("UTF-8 without mark is read as ANSI")
+        << kirpich.toUtf8().left(2) << QStringList{QStringLiteral("Рљ")} << QueueFileEncoding::Windows1251;
 }
 
 void TestBossQueue::readingRules()
@@ -184,12 +185,14 @@ void TestBossQueue::writing_data()
     QTest::addColumn<QByteArray>("bytes");
     const QStringList lines{QStringLiteral("Кирпич - 1"), QStringLiteral("Палёный - 2")};
     QTest::newRow("Windows-1251 without a mark")
-        << QueueFileEncoding::Windows1251 << QByteArray("\xCA\xE8\xF0\xEF\xE8\xF7 - 1\r\n\xCF\xE0\xEB\xB8\xED\xFB\xE9 - 2\r\n");
-    QTest::newRow("UTF-8 with its mark") << QueueFileEncoding::Utf8 << "\xEF\xBB\xBF" + lines.join("\r\n").toUtf8() + "\r\n";
-    QTest::newRow("UTF-16 LE with its mark") << QueueFileEncoding::Utf16LE
-                                             << "\xFF\xFE" + utf16(lines.join("\r\n") + "\r\n", false);
-    QTest::newRow("UTF-16 BE with its mark") << QueueFileEncoding::Utf16BE
-                                             << "\xFE\xFF" + utf16(lines.join("\r\n") + "\r\n", true);
+        << QueueFileEncoding::Windows1251
+        << QByteArray("\xCA\xE8\xF0\xEF\xE8\xF7 - 1\r\n\xCF\xE0\xEB\xB8\xED\xFB\xE9 - 2\r\n");
+    QTest::newRow("UTF-8 with its mark") << QueueFileEncoding::Utf8
+                                         << "\xEF\xBB\xBF" + lines.join("\r\n").toUtf8() + "\r\n";
+    QTest::newRow("UTF-16 LE with its mark")
+        << QueueFileEncoding::Utf16LE << "\xFF\xFE" + utf16(lines.join("\r\n") + "\r\n", false);
+    QTest::newRow("UTF-16 BE with its mark")
+        << QueueFileEncoding::Utf16BE << "\xFE\xFF" + utf16(lines.join("\r\n") + "\r\n", true);
 }
 
 void TestBossQueue::writing()

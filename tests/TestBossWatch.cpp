@@ -27,8 +27,8 @@ QString bossScreen(const QString& resultId = {}, const QString& status = {})
 
 QString battleScreen(int id)
 {
-    return "<screen>battle</screen><id>" + QString::number(id) +
-           "</id><mode>cool</mode><h_full>100</h_full><h_now>80</h_now><battle_time>20000</battle_time>";
+    return "<screen>battle</screen><id>" + QString::number(id)
+        + "</id><mode>cool</mode><h_full>100</h_full><h_now>80</h_now><battle_time>20000</battle_time>";
 }
 
 void setQueue(BossFixture& f, const QStringList& lines)
@@ -67,8 +67,8 @@ private Q_SLOTS:
 void TestBossWatch::results()
 {
     BossFixture f;
-    f.context.server().setReplySequence("getBoss", {bossScreen("3", "win"), bossScreen("3", "lose"), bossScreen("5", ""),
-                                                    bossScreen()});
+    f.context.server().setReplySequence(
+        "getBoss", {bossScreen("3", "win"), bossScreen("3", "lose"), bossScreen("5", ""), bossScreen()});
     f.battle->getBoss();
     QCOMPARE(f.context.logLines(), (QStringList{"Вы победили босса - Махно", "Можно нападать на босса"}));
     QCOMPARE(f.queue().resultCaption().text(), "Побед 1 из 1");
@@ -88,8 +88,8 @@ void TestBossWatch::results()
 void TestBossWatch::failedAndForeignReplies()
 {
     BossFixture f;
-    f.context.server().setReplySequence("getBoss", {battleScreen(4), "", "<screen>shop</screen>", bossScreen("x", "win"),
-                                                    bossScreen("17", "win")});
+    f.context.server().setReplySequence(
+        "getBoss", {battleScreen(4), "", "<screen>shop</screen>", bossScreen("x", "win"), bossScreen("17", "win")});
     f.battle->getBoss();
     QCOMPARE(f.panel().bossNameLabel().text(), "Лютый");
     QVERIFY(f.context.logLines().isEmpty());
@@ -112,9 +112,18 @@ void TestBossWatch::queuedBattle_data()
     QTest::addColumn<QString>("bossId");
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("name");
-    QTest::newRow("Дядя Миша - 1") << "Дядя Миша - 1" << "16" << "simple" << "Дядя Миша";
-    QTest::newRow("Борзов - 3") << "Борзов - 3" << "10" << "epic" << "Борзов";
-    QTest::newRow("Палёный - 2") << "Палёный - 2" << "9" << "cool" << "Палёный";
+    QTest::newRow("Дядя Миша - 1") << "Дядя Миша - 1"
+                                   << "16"
+                                   << "simple"
+                                   << "Дядя Миша";
+    QTest::newRow("Борзов - 3") << "Борзов - 3"
+                                << "10"
+                                << "epic"
+                                << "Борзов";
+    QTest::newRow("Палёный - 2") << "Палёный - 2"
+                                 << "9"
+                                 << "cool"
+                                 << "Палёный";
 }
 
 void TestBossWatch::queuedBattle()
@@ -152,11 +161,11 @@ void TestBossWatch::walkCodes6Then0()
     f.context.server().setReply("hitBoss", "<code>0</code><damage>120</damage>");
     QTest::mouseClick(&f.panel().attackButton(), Qt::LeftButton);
 
-    QCOMPARE(f.context.logLines(), (QStringList{"Атака на боссов включена", "Можно нападать на босса", "Лимит босса - Кирпич",
-                                                "Можно нападать на босса", "Успешно напали на босса - Сизый",
-                                                "Вы нанесли боссу 120 урона!"}));
-    QCOMPARE(f.context.methods(), (QStringList{"getBoss", "startBattle", "getBoss", "startBattle", "getBoss", "hitBoss",
-                                               "getBoss"}));
+    QCOMPARE(f.context.logLines(),
+        (QStringList{"Атака на боссов включена", "Можно нападать на босса", "Лимит босса - Кирпич",
+            "Можно нападать на босса", "Успешно напали на босса - Сизый", "Вы нанесли боссу 120 урона!"}));
+    QCOMPARE(f.context.methods(),
+        (QStringList{"getBoss", "startBattle", "getBoss", "startBattle", "getBoss", "hitBoss", "getBoss"}));
     const auto hit = f.context.requests("hitBoss").first();
     QCOMPARE(hit.field("boss_id"), "2");
     QCOMPARE(hit.field("spell_id"), "7");
@@ -172,9 +181,12 @@ void TestBossWatch::refusals_data()
 {
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("line");
-    QTest::newRow("code 2") << "<code>2</code>" << "Мало ключей для атаки на Бурят";
-    QTest::newRow("code 1") << "<code>1</code>" << "Нельзя напасть на Бурят";
-    QTest::newRow("failed request") << "" << "Нельзя напасть на Бурят";
+    QTest::newRow("code 2") << "<code>2</code>"
+                            << "Мало ключей для атаки на Бурят";
+    QTest::newRow("code 1") << "<code>1</code>"
+                            << "Нельзя напасть на Бурят";
+    QTest::newRow("failed request") << ""
+                                    << "Нельзя напасть на Бурят";
 }
 
 void TestBossWatch::refusals()
@@ -187,8 +199,9 @@ void TestBossWatch::refusals()
     f.context.server().setReply("getBoss", bossScreen());
     f.context.server().setReply("startBattle", reply);
     f.battle->getBoss();
-    QCOMPARE(f.context.logLines(), (QStringList{"Можно нападать на босса", line, "Можно нападать на босса",
-                                                "Все боссы завалены!", "Атака на боссов выключена"}));
+    QCOMPARE(f.context.logLines(),
+        (QStringList{"Можно нападать на босса", line, "Можно нападать на босса", "Все боссы завалены!",
+            "Атака на боссов выключена"}));
     QVERIFY(!f.battle->bossAttackOn());
 }
 
@@ -197,8 +210,9 @@ void TestBossWatch::emptyQueueSwitchesOff()
     BossFixture f;
     f.context.server().setReply("getBoss", bossScreen());
     f.battle->BitBtn14Click();
-    QCOMPARE(f.context.logLines(), (QStringList{"Атака на боссов включена", "Можно нападать на босса", "Все боссы завалены!",
-                                                "Атака на боссов выключена"}));
+    QCOMPARE(f.context.logLines(),
+        (QStringList{"Атака на боссов включена", "Можно нападать на босса", "Все боссы завалены!",
+            "Атака на боссов выключена"}));
     QVERIFY(!f.battle->bossAttackOn());
     QCOMPARE(captionColour(f.panel().attackButton()), windowTextColour());
     QVERIFY(f.panel().intervalBox().isEnabled());
@@ -209,10 +223,14 @@ void TestBossWatch::badLinesEndTheStep_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("sentBossId"); // empty: nothing sent
-    QTest::newRow("empty line") << "" << "";
-    QTest::newRow("mode digit 4") << "Кирпич - 4" << "";
-    QTest::newRow("unknown name") << "Вася - 1" << "Вася";
-    QTest::newRow("short line") << "ab1" << "";
+    QTest::newRow("empty line") << ""
+                                << "";
+    QTest::newRow("mode digit 4") << "Кирпич - 4"
+                                  << "";
+    QTest::newRow("unknown name") << "Вася - 1"
+                                  << "Вася";
+    QTest::newRow("short line") << "ab1"
+                                << "";
 }
 
 void TestBossWatch::badLinesEndTheStep()

@@ -44,8 +44,7 @@ QByteArray toWindows1251(const QString& text)
 {
     // Enough of the code page for the test texts: ASCII, А-я, Ё, ё.
     QByteArray out;
-    for (const QChar c : text)
-    {
+    for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u < 0x80)
             out.append(static_cast<char>(u));
@@ -71,8 +70,7 @@ QString payload(int generation)
 int runWriter(const QString& path)
 {
     ConfigFile config(path);
-    for (int generation = 1;; ++generation)
-    {
+    for (int generation = 1;; ++generation) {
         if (!config.write(QStringLiteral("load"), QStringLiteral("payload"), payload(generation)))
             return 3;
     }
@@ -146,11 +144,26 @@ void TestConfigFile::namesMatchWithoutCase_data()
     QTest::addColumn<QString>("writtenKey");
     QTest::addColumn<QString>("readSection");
     QTest::addColumn<QString>("readKey");
-    QTest::newRow("latin") << "Player" << "saveLoadSettings" << "pLAYER" << "SAVELOADSETTINGS";
-    QTest::newRow("cyrillic") << "Вася Пупкин" << "id" << "ВАСЯ пупкин" << "ID";
-    QTest::newRow("yo") << "Ёжик" << "auth" << "ёЖИК" << "Auth";
-    QTest::newRow("program section") << "programmSettings" << "lastLogin" << "PROGRAMMSETTINGS" << "lastlogin";
-    QTest::newRow("surrounding blanks") << " Вася " << "id " << "Вася" << "id";
+    QTest::newRow("latin") << "Player"
+                           << "saveLoadSettings"
+                           << "pLAYER"
+                           << "SAVELOADSETTINGS";
+    QTest::newRow("cyrillic") << "Вася Пупкин"
+                              << "id"
+                              << "ВАСЯ пупкин"
+                              << "ID";
+    QTest::newRow("yo") << "Ёжик"
+                        << "auth"
+                        << "ёЖИК"
+                        << "Auth";
+    QTest::newRow("program section") << "programmSettings"
+                                     << "lastLogin"
+                                     << "PROGRAMMSETTINGS"
+                                     << "lastlogin";
+    QTest::newRow("surrounding blanks") << " Вася "
+                                        << "id "
+                                        << "Вася"
+                                        << "id";
 }
 
 void TestConfigFile::namesMatchWithoutCase()
@@ -173,18 +186,18 @@ void TestConfigFile::namesMatchWithoutCase()
 void TestConfigFile::sectionsInFileOrderIncludingProgramSection()
 {
     writeRaw(path(),
-             "stray=before any section\r\n"
-             "[Zeta]\r\nid=1\r\n"
-             "[programmSettings]\r\nid=999\r\nauth=x\r\n"
-             "[Alpha]\r\nid=2\r\n");
+        "stray=before any section\r\n"
+        "[Zeta]\r\nid=1\r\n"
+        "[programmSettings]\r\nid=999\r\nauth=x\r\n"
+        "[Alpha]\r\nid=2\r\n");
     ConfigFile config(path());
     QCOMPARE(config.sections(),
-             (QStringList{QStringLiteral("Zeta"), QStringLiteral("programmSettings"), QStringLiteral("Alpha")}));
+        (QStringList{QStringLiteral("Zeta"), QStringLiteral("programmSettings"), QStringLiteral("Alpha")}));
     QVERIFY(config.write(QStringLiteral("Мурка"), QStringLiteral("id"), QStringLiteral("3")));
     QVERIFY(config.write(QStringLiteral("alpha"), QStringLiteral("auth"), QStringLiteral("k")));
     QCOMPARE(config.sections(),
-             (QStringList{QStringLiteral("Zeta"), QStringLiteral("programmSettings"), QStringLiteral("Alpha"),
-                          QStringLiteral("Мурка")}));
+        (QStringList{QStringLiteral("Zeta"), QStringLiteral("programmSettings"), QStringLiteral("Alpha"),
+            QStringLiteral("Мурка")}));
 }
 
 void TestConfigFile::brokenHeaderLineIsNoSection()
@@ -234,7 +247,8 @@ void TestConfigFile::eraseSection()
 void TestConfigFile::readsEncodings_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    const QString text = QStringLiteral("[Программа]\r\nid=77\r\n[Вася Ёлкин]\r\nid=42\r\nbossListPath=C:\\Боссы\\список.txt\r\n");
+    const QString text =
+        QStringLiteral("[Программа]\r\nid=77\r\n[Вася Ёлкин]\r\nid=42\r\nbossListPath=C:\\Боссы\\список.txt\r\n");
     QTest::newRow("windows-1251") << toWindows1251(text);
     QTest::newRow("utf-8") << text.toUtf8();
     QTest::newRow("utf-8 with byte-order mark") << QByteArray("\xEF\xBB\xBF" + text.toUtf8());
@@ -250,7 +264,7 @@ void TestConfigFile::readsEncodings()
     QCOMPARE(config.sections(), (QStringList{QStringLiteral("Программа"), QStringLiteral("Вася Ёлкин")}));
     QCOMPARE(config.read(QStringLiteral("вася ёлкин"), QStringLiteral("id")), QStringLiteral("42"));
     QCOMPARE(config.read(QStringLiteral("ВАСЯ ЁЛКИН"), QStringLiteral("bosslistpath")),
-             QStringLiteral("C:\\Боссы\\список.txt"));
+        QStringLiteral("C:\\Боссы\\список.txt"));
 }
 
 void TestConfigFile::rewriteTurnsWindows1251IntoUtf8()
@@ -268,7 +282,7 @@ void TestConfigFile::rewriteTurnsWindows1251IntoUtf8()
     QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
     QVERIFY(decoded.contains(QStringLiteral("; сохранено старой версией")));
     QCOMPARE(config.sections(),
-             (QStringList{QStringLiteral("Вася"), QStringLiteral("programmSettings"), QStringLiteral("Петя")}));
+        (QStringList{QStringLiteral("Вася"), QStringLiteral("programmSettings"), QStringLiteral("Петя")}));
     QCOMPARE(config.read(QStringLiteral("вася"), QStringLiteral("auth")), QStringLiteral("clearkey"));
     QCOMPARE(config.read(QLatin1String(ProgramSection), QStringLiteral("lastLogin")), Vasya);
     QCOMPARE(config.read(QLatin1String(ProgramSection), QStringLiteral("load")), QStringLiteral("auto"));
@@ -310,15 +324,33 @@ void TestConfigFile::refusesNamesAndValuesThatWouldNotReadBack_data()
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("line break in value") << "Вася" << "bossListPath" << "a\n[programmSettings]\nload=auto";
-    QTest::newRow("carriage return in value") << "Вася" << "id" << "1\r2";
-    QTest::newRow("bracket in section") << "programmSettings]x" << "id" << "1";
-    QTest::newRow("line break in section") << "a\nb" << "id" << "1";
-    QTest::newRow("equals in key") << "Вася" << "a=b" << "1";
-    QTest::newRow("comment key") << "Вася" << ";id" << "1";
-    QTest::newRow("empty section") << "  " << "id" << "1";
-    QTest::newRow("empty key") << "Вася" << "" << "1";
-    QTest::newRow("byte-order mark in section") << QString(QChar(0xFEFF)) + "Вася" << "id" << "1";
+    QTest::newRow("line break in value") << "Вася"
+                                         << "bossListPath"
+                                         << "a\n[programmSettings]\nload=auto";
+    QTest::newRow("carriage return in value") << "Вася"
+                                              << "id"
+                                              << "1\r2";
+    QTest::newRow("bracket in section") << "programmSettings]x"
+                                        << "id"
+                                        << "1";
+    QTest::newRow("line break in section") << "a\nb"
+                                           << "id"
+                                           << "1";
+    QTest::newRow("equals in key") << "Вася"
+                                   << "a=b"
+                                   << "1";
+    QTest::newRow("comment key") << "Вася"
+                                 << ";id"
+                                 << "1";
+    QTest::newRow("empty section") << "  "
+                                   << "id"
+                                   << "1";
+    QTest::newRow("empty key") << "Вася"
+                               << ""
+                               << "1";
+    QTest::newRow("byte-order mark in section") << QString(QChar(0xFEFF)) + "Вася"
+                                                << "id"
+                                                << "1";
 }
 
 void TestConfigFile::refusesNamesAndValuesThatWouldNotReadBack()
@@ -353,8 +385,7 @@ void TestConfigFile::killDuringSavesLeavesOldOrNewFile()
 
     const QRegularExpression whole(QStringLiteral("^(\\d+):x{20000}:(\\d+)$"));
     int maxGeneration = 0;
-    for (int round = 0; round < 12; ++round)
-    {
+    for (int round = 0; round < 12; ++round) {
         QProcess writer;
         writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--config-writer"), path()});
         QVERIFY(writer.waitForStarted(5000));
@@ -376,8 +407,7 @@ void TestConfigFile::killDuringSavesLeavesOldOrNewFile()
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--config-writer") == 0)
-    {
+    if (argc == 3 && std::strcmp(argv[1], "--config-writer") == 0) {
         QCoreApplication app(argc, argv);
         return runWriter(QString::fromLocal8Bit(argv[2]));
     }

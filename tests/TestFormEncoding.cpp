@@ -55,8 +55,8 @@ void TestFormEncoding::fieldOrder_data()
     QTest::newRow("three arguments") << QStringList{"42", "k", "office"} << true << QStringList{};
     QTest::newRow("extras keep order") << QStringList{"42", "k", "getBoss", "boss_id=3", "b=1", "a=2"} << true
                                        << QStringList{"boss_id=3", "b=1", "a=2"};
-    QTest::newRow("method without signature") << QStringList{"42", "k", "getTakeData", "x=1"} << false
-                                              << QStringList{"x=1"};
+    QTest::newRow("method without signature")
+        << QStringList{"42", "k", "getTakeData", "x=1"} << false << QStringList{"x=1"};
 }
 
 void TestFormEncoding::fieldOrder()
@@ -78,7 +78,7 @@ void TestFormEncoding::fieldOrder()
 void TestFormEncoding::methodUrl()
 {
     QCOMPARE(GameClient::methodUrl("127.0.0.1:8080", "getInfo"),
-             QStringLiteral("http://127.0.0.1:8080/prison/universal.php?getInfo"));
+        QStringLiteral("http://127.0.0.1:8080/prison/universal.php?getInfo"));
 }
 
 QTEST_GUILESS_MAIN(TestFormEncoding)

@@ -79,15 +79,14 @@ void TestFriendList::sameAsTheRecordWalk_data()
     QTest::newRow("eleven characters are one piece") << QStringLiteral("[{\"uid\":\"1}") << 1;
     QTest::newRow("no brace ends the walk") << QStringLiteral("[\"uid\":\"11\",\"rating\":\"5\"") << 0;
     QTest::newRow("piece without keys") << (QStringLiteral("[{\"name\":\"x\",\"age\":\"3\"},")
-                                            + record(QStringLiteral("9"), QStringLiteral("4")) + QLatin1Char(']'))
+        + record(QStringLiteral("9"), QStringLiteral("4")) + QLatin1Char(']'))
                                         << 2;
     QTest::newRow("keys of a later record") << (QStringLiteral("[{\"a\":\"bbbbbbbbbbbbbb\"},")
-                                                + record(QStringLiteral("21"), QStringLiteral("8")) + QLatin1Char(']'))
+        + record(QStringLiteral("21"), QStringLiteral("8")) + QLatin1Char(']'))
                                             << 2;
     QTest::newRow("rating end before rating") << QStringLiteral("{\"x\":\"\"}\"uid\":\"5\",\"rating\":\"6\"}]") << 2;
-    QTest::newRow("short rest after the last record") << (record(QStringLiteral("1"), QStringLiteral("2"))
-                                                          + QStringLiteral("]   "))
-                                                      << 1;
+    QTest::newRow("short rest after the last record")
+        << (record(QStringLiteral("1"), QStringLiteral("2")) + QStringLiteral("]   ")) << 1;
     QTest::newRow("nested braces") << QStringLiteral("[{\"uid\":\"7\",\"rating\":\"3\",\"m\":{\"q\":1}}]") << 1;
 }
 
@@ -109,9 +108,8 @@ void TestFriendList::randomPiecesMatchTheRecordWalk()
 {
     // Replies glued from the pieces that make the walk take its odd turns.
     const QStringList pieces{QStringLiteral("{"), QStringLiteral("}"), QStringLiteral("\"uid\":\""),
-                             QStringLiteral("\",\"rating\""), QStringLiteral("\"rating\":\""),
-                             QStringLiteral("\"}"), QStringLiteral("12"), QStringLiteral(","),
-                             QStringLiteral("abcdef"), QStringLiteral("["), QStringLiteral("]")};
+        QStringLiteral("\",\"rating\""), QStringLiteral("\"rating\":\""), QStringLiteral("\"}"), QStringLiteral("12"),
+        QStringLiteral(","), QStringLiteral("abcdef"), QStringLiteral("["), QStringLiteral("]")};
     QRandomGenerator random(20261222);
     for (int round = 0; round < 3000; ++round) {
         QString reply;

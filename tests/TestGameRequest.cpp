@@ -4,7 +4,6 @@
 #include "api/GameClient.h"
 #include "api/MyThread.h"
 
-
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
@@ -134,8 +133,8 @@ void TestGameRequest::fieldsInOrder()
         expected.append({extra.section('=', 0, 0), extra.section('=', 1)});
     QCOMPARE(request.fields, expected);
 
-    const QByteArray head = "user=" + UserId.toUtf8() + "&key=" + Key.toUtf8() + "&sig=" + sig.toUtf8()
-                            + "&method=" + method.toUtf8();
+    const QByteArray head =
+        "user=" + UserId.toUtf8() + "&key=" + Key.toUtf8() + "&sig=" + sig.toUtf8() + "&method=" + method.toUtf8();
     QCOMPARE(request.body, head + encodedExtras);
 }
 
@@ -145,8 +144,9 @@ void TestGameRequest::fixedHeaders()
     QCOMPARE(call({"getInfo"}), QStringLiteral("<level>5</level>"));
     const RecordedRequest request = m_sim.requests().value(0);
     QCOMPARE(headerOf(request, "User-Agent"),
-             QByteArray("Mozilla/5.0 (Windows NT 6.1; rv:10.0.2) Gecko/20100101 Firefox/10.0.2"));
-    QCOMPARE(headerOf(request, "Accept"), QByteArray("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"));
+        QByteArray("Mozilla/5.0 (Windows NT 6.1; rv:10.0.2) Gecko/20100101 Firefox/10.0.2"));
+    QCOMPARE(
+        headerOf(request, "Accept"), QByteArray("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"));
     QCOMPARE(headerOf(request, "Accept-Language"), QByteArray("ru-ru,ru;q=0.8,en-us;q=0.5,en;q=0.3"));
     QCOMPARE(headerOf(request, "Accept-Encoding"), QByteArray("gzip, deflate"));
     QCOMPARE(headerOf(request, "Referer"), Referer.toUtf8());

@@ -99,7 +99,7 @@ void TestKeyProtection::noKeyringIsRememberedAndKeyFileIsPrivate()
     QFile file(keyFile());
     QCOMPARE(file.size(), 32);
     const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
-                        | QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        | QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther;
     QCOMPARE(file.permissions() & others, QFileDevice::Permissions());
 }
 
@@ -127,12 +127,10 @@ void TestKeyProtection::unprotectableValueReadsEmpty()
     QFETCH(QString, change);
     QString stored = protectAuth(Account, Key);
     QVERIFY(isProtectedAuth(stored));
-    if (change == QLatin1String("flip"))
-    {
+    if (change == QLatin1String("flip")) {
         const qsizetype at = stored.size() - 5;
         stored[at] = stored.at(at) == u'A' ? u'B' : u'A';
-    }
-    else if (change == QLatin1String("cut"))
+    } else if (change == QLatin1String("cut"))
         stored.chop(stored.size() / 3);
     else if (change == QLatin1String("garbage"))
         stored = QStringLiteral("$vortak1$sealed$!!not*base64!!");

@@ -76,7 +76,8 @@ void TestKeyring::forgottenEntryReadsEmptyButKeyringStaysInUse()
     forgetProtectedAuth(stored);
     QCOMPARE(unprotectAuth(QStringLiteral("Мурка"), stored), QString());
     QVERIFY2(KeyringStore::mayAnswer(), "a missing entry is no sign of a missing keyring");
-    QVERIFY(protectAuth(QStringLiteral("Мурка"), QStringLiteral("secret")).startsWith(QLatin1String("$vortak1$keyring$")));
+    QVERIFY(
+        protectAuth(QStringLiteral("Мурка"), QStringLiteral("secret")).startsWith(QLatin1String("$vortak1$keyring$")));
     forgetProtectedAuth(stored);
 }
 

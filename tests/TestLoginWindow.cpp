@@ -113,10 +113,10 @@ void TestLoginWindow::layoutAndMaskedKey()
 
     // Top to bottom as the window is laid out, and the tab order follows.
     QList<QWidget*> order{&w.login.ComboBox1(), &w.login.Edit1(), &w.login.Edit2(), &w.login.Button3(),
-                          &w.login.Button5(), &w.login.Button1(), &w.login.versionLabel()};
+        &w.login.Button5(), &w.login.Button1(), &w.login.versionLabel()};
     for (int i = 1; i < order.size(); ++i)
         QVERIFY2(order[i]->mapTo(&w.login, QPoint()).y() > order[i - 1]->mapTo(&w.login, QPoint()).y(),
-                 qPrintable(order[i]->objectName()));
+            qPrintable(order[i]->objectName()));
     QCOMPARE(w.login.Button4().y(), w.login.Button3().y());
     QCOMPARE(w.login.ComboBox1().nextInFocusChain(), &w.login.Edit1());
     QCOMPARE(w.login.Edit1().nextInFocusChain(), &w.login.Edit2());
@@ -164,7 +164,8 @@ void TestLoginWindow::selectingDiscardsChanges()
     QCOMPARE(w.login.Edit1().text(), QStringLiteral("777"));
     QVERIFY(!w.login.isModified());
     QVERIFY(MessageBox::shownBoxes().isEmpty());
-    QCOMPARE(ConfigFile(setup.configPath()).read(QStringLiteral("Main"), QStringLiteral("id")), QStringLiteral("12345"));
+    QCOMPARE(
+        ConfigFile(setup.configPath()).read(QStringLiteral("Main"), QStringLiteral("id")), QStringLiteral("12345"));
 }
 
 void TestLoginWindow::createSaveAndDelete()
@@ -192,7 +193,7 @@ void TestLoginWindow::createSaveAndDelete()
 
     QVERIFY(!w.login.ComboBox1().isEditable());
     QCOMPARE(comboItems(w.login.ComboBox1()),
-             (QStringList{QStringLiteral("Main"), QStringLiteral("Second"), QStringLiteral("Третий")}));
+        (QStringList{QStringLiteral("Main"), QStringLiteral("Second"), QStringLiteral("Третий")}));
     QCOMPARE(w.login.ComboBox1().currentText(), QStringLiteral("Третий"));
     QCOMPARE(w.login.Edit1().text(), QStringLiteral("31337"));
     QCOMPARE(w.login.Edit2().text(), QStringLiteral("secret-key-3"));
@@ -239,7 +240,8 @@ void TestLoginWindow::saveOverwritesWithoutDuplicates()
     QCOMPARE(w.login.ComboBox1().currentText(), QStringLiteral("Second"));
     QCOMPARE(w.login.Edit1().text(), QStringLiteral("888"));
     QCOMPARE(w.login.Edit2().text(), QStringLiteral("new-key"));
-    QCOMPARE(ConfigFile(setup.configPath()).read(QStringLiteral("Second"), QStringLiteral("id")), QStringLiteral("888"));
+    QCOMPARE(
+        ConfigFile(setup.configPath()).read(QStringLiteral("Second"), QStringLiteral("id")), QStringLiteral("888"));
 }
 
 void TestLoginWindow::deleteTheOnlyAccount()
@@ -439,7 +441,8 @@ void TestLoginWindow::sessionStart()
     QCOMPARE(session.friendCount, 3);
     QCOMPARE(w.main.friends().id(3), QStringLiteral("13"));
     // The refresh that follows logs after it.
-    QVERIFY(w.main.logPanel().toPlainText().split(u'\n').contains(QStringLiteral("Из друзей 3 человек играют в Тюрягу")));
+    QVERIFY(
+        w.main.logPanel().toPlainText().split(u'\n').contains(QStringLiteral("Из друзей 3 человек играют в Тюрягу")));
     QCOMPARE(w.main.trayIcon().hint(), QStringLiteral("Vortak by Ostrel\rВерсия: 1.0.0.9\rMain id12345"));
     for (int i = 1; i <= 3; ++i)
         QCOMPARE(w.main.friendBar(i).maximum(), 3);
@@ -479,7 +482,7 @@ void TestLoginWindow::questionAfterLoginSavesNewAccount()
     const ConfigFile file(setup.configPath());
     QCOMPARE(file.read(QStringLiteral("New"), QStringLiteral("id")), QStringLiteral("555"));
     QCOMPARE(unprotectAuth(QStringLiteral("New"), file.read(QStringLiteral("New"), QStringLiteral("auth"))),
-             QStringLiteral("new-key"));
+        QStringLiteral("new-key"));
     QCOMPARE(w.main.session().accountName, QStringLiteral("New"));
     QCOMPARE(w.main.session().userId, QStringLiteral("555"));
 
@@ -516,7 +519,8 @@ void TestLoginWindow::automaticLogin()
     QCOMPARE(w.main.isVisible(), !tray);
     QVERIFY(w.main.trayIcon().isVisible());
     QVERIFY(MessageBox::shownBoxes().isEmpty());
-    QVERIFY(w.main.logPanel().toPlainText().split(u'\n').contains(QStringLiteral("Из друзей 0 человек играют в Тюрягу")));
+    QVERIFY(
+        w.main.logPanel().toPlainText().split(u'\n').contains(QStringLiteral("Из друзей 0 человек играют в Тюрягу")));
     if (tray) {
         Q_EMIT w.main.trayIcon().clicked();
         QVERIFY(w.main.isVisible());
@@ -543,14 +547,12 @@ void TestLoginWindow::updateCheck_data()
     QTest::newRow("equal") << QStringLiteral("1.0.0.9") << QString() << -1 << false;
     QTest::newRow("trailing line break is a difference")
         << QStringLiteral("1.0.0.9\n") << QStringLiteral("http://example.org/v.zip") << 0 << false;
-    QTest::newRow("newer, No") << QStringLiteral("1.0.1.0") << QStringLiteral("http://example.org/v.zip") << 0
-                               << false;
-    QTest::newRow("older, No") << QStringLiteral("1.0.0.8") << QStringLiteral("http://example.org/v.zip") << 0
-                               << false;
+    QTest::newRow("newer, No") << QStringLiteral("1.0.1.0") << QStringLiteral("http://example.org/v.zip") << 0 << false;
+    QTest::newRow("older, No") << QStringLiteral("1.0.0.8") << QStringLiteral("http://example.org/v.zip") << 0 << false;
     QTest::newRow("newer, Yes") << QStringLiteral("1.0.1.0") << QStringLiteral("https://example.org/v.zip\n") << 1
                                 << true;
-    QTest::newRow("Yes, not a web address") << QStringLiteral("1.0.1.0") << QStringLiteral("file:///bin/sh") << 1
-                                            << false;
+    QTest::newRow("Yes, not a web address")
+        << QStringLiteral("1.0.1.0") << QStringLiteral("file:///bin/sh") << 1 << false;
 }
 
 void TestLoginWindow::updateCheck()
@@ -576,7 +578,7 @@ void TestLoginWindow::updateCheck()
         QCOMPARE(MessageBox::shownBoxes().size(), 1);
         QCOMPARE(MessageBox::shownBoxes().at(0).title, QStringLiteral("Доступно обновление"));
         QCOMPARE(MessageBox::shownBoxes().at(0).text,
-                 QStringLiteral("Хотите скачать новую версию бота ") + published + QLatin1Char('?'));
+            QStringLiteral("Хотите скачать новую версию бота ") + published + QLatin1Char('?'));
         QCOMPARE(int(MessageBox::shownBoxes().at(0).icon), int(MessageBox::Icon::Question));
     }
     if (answer == 1) {
@@ -653,7 +655,8 @@ void TestLoginWindow::closeDuringRequest()
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
     // The login group was disabled while the probe waited.
-    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), QStringLiteral("request waiting, group disabled"));
+    QCOMPARE(
+        QString::fromUtf8(child.readAllStandardOutput()).trimmed(), QStringLiteral("request waiting, group disabled"));
 }
 
 namespace

@@ -59,8 +59,8 @@ void TestMainWindow::frame()
         {&w.battleGroup(), QStringLiteral("Бой с боссами")},
     };
     const QRect client(0, 0, 766, 596);
-    QList<QRect> taken{w.refreshButton().geometry(), w.creditLabel().geometry(), w.dayLabel().geometry(),
-                       w.uptimeLabel().geometry()};
+    QList<QRect> taken{
+        w.refreshButton().geometry(), w.creditLabel().geometry(), w.dayLabel().geometry(), w.uptimeLabel().geometry()};
     for (const auto& [group, title] : groups) {
         QCOMPARE(group->title(), title);
         QCOMPARE(group->parentWidget(), &w);
@@ -84,8 +84,8 @@ void TestMainWindow::frame()
     QCOMPARE(w.friendActionsGroup().title(), QString());
     QVERIFY(w.currentBattleGroup().rect().contains(w.friendActionsGroup().geometry()));
     const QStringList buttons{QStringLiteral("Прокачать бицуху корешам"), QStringLiteral("Отправить подогревы корешам"),
-                              QStringLiteral("Харкнуть в баланду корешам"), QStringLiteral("Дополнительные настройки"),
-                              QStringLiteral("Дополнительные функции")};
+        QStringLiteral("Харкнуть в баланду корешам"), QStringLiteral("Дополнительные настройки"),
+        QStringLiteral("Дополнительные функции")};
     for (const QString& caption : buttons) {
         bool found = false;
         for (auto* button : w.friendActionsGroup().findChildren<QPushButton*>())
@@ -114,8 +114,8 @@ void TestMainWindow::hiddenWindowsAtStart()
     QCOMPARE(settings.windowTitle(), QStringLiteral("Дополнительные настройки"));
     QCOMPARE(attack.windowTitle(), QStringLiteral("Дополнительные функции"));
     const DailyFlags& flags = w.session().flags;
-    QVERIFY(flags.presents && flags.shave && flags.toiletPaper && flags.cigarettes && flags.freeCards
-            && flags.urgentTasks);
+    QVERIFY(
+        flags.presents && flags.shave && flags.toiletPaper && flags.cigarettes && flags.freeCards && flags.urgentTasks);
 }
 
 void TestMainWindow::logLinesAndTheirFile()
@@ -131,15 +131,15 @@ void TestMainWindow::logLinesAndTheirFile()
     w.Log(QStringLiteral("Вы активировали усиление!"));
     w.logRaw(QStringLiteral("Из друзей 0 человек играют в Тюрягу"));
     QCOMPARE(w.logPanel().toPlainText(),
-             QStringLiteral("Vortak by Ostrel\n[3:04:05] Собрано 15 папирос\n[14:00:09] Вы активировали усиление!\n"
-                            "Из друзей 0 человек играют в Тюрягу"));
+        QStringLiteral("Vortak by Ostrel\n[3:04:05] Собрано 15 папирос\n[14:00:09] Вы активировали усиление!\n"
+                       "Из друзей 0 человек играют в Тюрягу"));
 
     // Mirrored at once, before anything is closed.
     QFile log(setup.logPath());
     QVERIFY(log.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(log.readAll()),
-             QStringLiteral("Vortak by Ostrel\n[3:04:05] Собрано 15 папирос\n[14:00:09] Вы активировали усиление!\n"
-                            "Из друзей 0 человек играют в Тюрягу\n"));
+        QStringLiteral("Vortak by Ostrel\n[3:04:05] Собрано 15 папирос\n[14:00:09] Вы активировали усиление!\n"
+                       "Из друзей 0 человек играют в Тюрягу\n"));
 }
 
 void TestMainWindow::logKeepsTheNewestLineInView()
@@ -218,7 +218,7 @@ void TestMainWindow::getFriends()
     w.session().serverNumber = 2;
     w.session().userId = QStringLiteral("42");
     setup.server(2).setReply(QStringLiteral("getFriendRatings"),
-                             QStringLiteral("[{\"uid\":\"11\",\"rating\":\"5\"},{\"uid\":\"12\",\"rating\":\"7\"}]"));
+        QStringLiteral("[{\"uid\":\"11\",\"rating\":\"5\"},{\"uid\":\"12\",\"rating\":\"7\"}]"));
     QCOMPARE(w.getFriends(), 2);
     QCOMPARE(w.friends().id(2), QStringLiteral("12"));
     QCOMPARE(w.friends().rating(1), QStringLiteral("5"));

@@ -27,7 +27,8 @@ QString getInfo()
 {
     return QStringLiteral(
         "<name>%D0%92%D0%B0%D1%81%D1%8F</name><rating>300</rating><money>1234</money><diamond>56</diamond>"
-        "<sugar>7</sugar><toilet_paper>80</toilet_paper><soap>9</soap><energy>100</energy><basePopularity>11</basePopularity>"
+        "<sugar>7</sugar><toilet_paper>80</toilet_paper><soap>9</soap><energy>100</energy><basePopularity>11</"
+        "basePopularity>"
         "<masters_love>12</masters_love><playerTalentPoints>13</playerTalentPoints><beard>3</beard><milk>14</milk>"
         R"(<collected_spells><spell id="4">3</spell><spell id="5">0</spell><spell id="6">12</spell></collected_spells>)"
         R"(<playerFlasks><flask id="3">1</flask><flask id="4">2</flask><flask id="5">3</flask><flask id="6">4</flask>)"
@@ -39,10 +40,11 @@ QString getInfo()
 
 QString battleScreen()
 {
-    return QStringLiteral("<screen>battle</screen><id>14</id><mode>epic</mode><h_full>50000</h_full><h_now>31000</h_now>"
-                          "<battle_time>13000</battle_time><friends_rating>"
-                          "<friend><uid>12345</uid><damage>678</damage></friend>"
-                          "<friend><uid>23456</uid><damage>90</damage></friend></friends_rating>");
+    return QStringLiteral(
+        "<screen>battle</screen><id>14</id><mode>epic</mode><h_full>50000</h_full><h_now>31000</h_now>"
+        "<battle_time>13000</battle_time><friends_rating>"
+        "<friend><uid>12345</uid><damage>678</damage></friend>"
+        "<friend><uid>23456</uid><damage>90</damage></friend></friends_rating>");
 }
 } // namespace
 

@@ -85,10 +85,14 @@ void TestPlayerInfo::profitCountdown_data()
 {
     QTest::addColumn<QString>("timeToProfit");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("full eight hours") << "28800" << "0:00:00";
-    QTest::newRow("one second less") << "28799" << "7:59:59";
-    QTest::newRow("zero") << "0" << "0:00:00";
-    QTest::newRow("some minutes") << "125" << "0:02:05";
+    QTest::newRow("full eight hours") << "28800"
+                                      << "0:00:00";
+    QTest::newRow("one second less") << "28799"
+                                     << "7:59:59";
+    QTest::newRow("zero") << "0"
+                          << "0:00:00";
+    QTest::newRow("some minutes") << "125"
+                                  << "0:02:05";
 }
 
 void TestPlayerInfo::profitCountdown()
@@ -145,13 +149,17 @@ void TestPlayerInfo::refreshMalformed_data()
     QTest::addColumn<bool>("logged");
 
     QTest::newRow("bad escape in the name") << "<name>Bad%4</name><rating>500</rating><money>500</money>"
-                                            << "Vortak by Ostrel" << "0" << 7 << 3 << false;
+                                            << "Vortak by Ostrel"
+                                            << "0" << 7 << 3 << false;
     QTest::newRow("money not a number") << "<name>A</name><rating>500</rating><money>1e3</money>"
-                                        << "Vortak - A" << "500" << 7 << 3 << false;
+                                        << "Vortak - A"
+                                        << "500" << 7 << 3 << false;
     QTest::newRow("rating not a number") << "<name>A</name><rating>12.5</rating><money>500</money>"
-                                         << "Vortak - A" << "12.5" << 10 << 3 << false;
+                                         << "Vortak - A"
+                                         << "12.5" << 10 << 3 << false;
     QTest::newRow("milk missing") << "<name>A</name><rating>500</rating><money>500</money>"
-                                  << "Vortak - A" << "500" << 10 << 7 << true;
+                                  << "Vortak - A"
+                                  << "500" << 10 << 7 << true;
 }
 
 void TestPlayerInfo::refreshMalformed()

@@ -119,7 +119,8 @@ void TestProgramSettings::accountKeysReadTheirDefaults()
     QCOMPARE(account.value(AccountKey::BossListPath), QString());
     QCOMPARE(account.value(AccountKey::AutoHit), QStringLiteral("0"));
     QVERIFY(account.setValue(AccountKey::Prison, QStringLiteral("-1")));
-    QCOMPARE(AccountSettings(ConfigFile(path()), QStringLiteral("ВАСЯ")).value(AccountKey::Prison), QStringLiteral("-1"));
+    QCOMPARE(
+        AccountSettings(ConfigFile(path()), QStringLiteral("ВАСЯ")).value(AccountKey::Prison), QStringLiteral("-1"));
     QCOMPARE(settingDefault(QStringLiteral("DOPRISON")), QStringLiteral("000"));
 }
 

@@ -21,11 +21,29 @@ bool isSignature(const QString& sig)
 }
 
 const QStringList KnownMethods = {
-    "buyFlask",     "buyKey",           "buySpell",   "cardGameBuy",        "cardGameFinish",
-    "cardGameInit", "cardGamePlay",     "collectToiletPaper", "doCityAction", "getAllBuildingRewards",
-    "getAllBuildingRewardsInfo", "getBoss", "getCityInfo", "getFriendRatings", "getInfo",
-    "getUsersTasks", "hitBoss",         "office",     "shaveBeard",         "shop",
-    "startBattle",  "useAllPresents",   "useBuff",
+    "buyFlask",
+    "buyKey",
+    "buySpell",
+    "cardGameBuy",
+    "cardGameFinish",
+    "cardGameInit",
+    "cardGamePlay",
+    "collectToiletPaper",
+    "doCityAction",
+    "getAllBuildingRewards",
+    "getAllBuildingRewardsInfo",
+    "getBoss",
+    "getCityInfo",
+    "getFriendRatings",
+    "getInfo",
+    "getUsersTasks",
+    "hitBoss",
+    "office",
+    "shaveBeard",
+    "shop",
+    "startBattle",
+    "useAllPresents",
+    "useBuff",
 };
 
 } // namespace
@@ -70,7 +88,7 @@ void TestSignatures::sigGenShapeAndSpread()
     QCOMPARE(counts[15], 0);
     for (int digit = 0; digit < 15; ++digit) {
         QVERIFY2(counts[static_cast<size_t>(digit)] > 1800 && counts[static_cast<size_t>(digit)] < 2470,
-                 qPrintable(QStringLiteral("digit %1 drawn %2 times").arg(digit).arg(counts[static_cast<size_t>(digit)])));
+            qPrintable(QStringLiteral("digit %1 drawn %2 times").arg(digit).arg(counts[static_cast<size_t>(digit)])));
     }
 }
 

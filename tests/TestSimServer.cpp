@@ -43,10 +43,10 @@ struct CurlReply
 struct CurlRequest
 {
     QByteArray url;
-    QByteArray body;                ///< POSTed when not null, else a GET
+    QByteArray body; ///< POSTed when not null, else a GET
     QList<QByteArray> headers;
     long timeoutMs = 10000;
-    bool decodeContent = false;     ///< let libcurl undo a Content-Encoding
+    bool decodeContent = false; ///< let libcurl undo a Content-Encoding
 };
 
 size_t appendTo(char* data, size_t size, size_t count, void* target)
@@ -107,9 +107,10 @@ int openRawRequest(quint16 port, const QByteArray& method)
         return -1;
     }
     const QByteArray body = "user=1&key=2&sig=&method=" + method;
-    const QByteArray request = "POST /prison/universal.php?" + method + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                               "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
-                               + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    const QByteArray request = "POST /prison/universal.php?" + method
+        + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+          "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\n\r\n" + body;
     if (::send(fd, request.constData(), static_cast<size_t>(request.size()), MSG_NOSIGNAL) != request.size()) {
         ::close(fd);
         return -1;
@@ -173,7 +174,7 @@ private Q_SLOTS:
 
         server.setReply(QStringLiteral("getInfo"), QStringLiteral("<name>Вася</name>"));
         server.setReplySequence(QStringLiteral("getBoss"),
-                                {QStringLiteral("<a>1</a>"), QStringLiteral("<a>2</a>"), QStringLiteral("<a>3</a>")});
+            {QStringLiteral("<a>1</a>"), QStringLiteral("<a>2</a>"), QStringLiteral("<a>3</a>")});
         QByteArrayList seen;
         for (int i = 0; i < 5; ++i)
             seen << postGame(server, "getBoss").body;
@@ -212,9 +213,9 @@ private Q_SLOTS:
         QVERIFY(server.start());
         const QByteArray body = "user=100500&key=demo-key&sig=abc&method=hitBoss&boss_id=7&text=%D0%AF+%2B1&flag";
         const CurlReply reply = perform({gameUrl(server, "hitBoss"), body,
-                                         {"User-Agent: Mozilla/5.0 (Windows NT 6.1; rv:10.0.2)",
-                                          "Referer: http://example.invalid/app", "X-Zeta: last"},
-                                         10000, false});
+            {"User-Agent: Mozilla/5.0 (Windows NT 6.1; rv:10.0.2)", "Referer: http://example.invalid/app",
+                "X-Zeta: last"},
+            10000, false});
         QCOMPARE(reply.code, CURLE_OK);
         perform({"http://" + server.address().toUtf8() + "/Vortak/version.txt", QByteArray(), {}, 10000, false});
 
@@ -224,9 +225,8 @@ private Q_SLOTS:
         QCOMPARE(hit.method, QStringLiteral("hitBoss"));
         QCOMPARE(hit.path, QStringLiteral("/prison/universal.php?hitBoss"));
         QCOMPARE(hit.body, body);
-        const QList<QPair<QString, QString>> expectedFields = {
-            {"user", "100500"}, {"key", "demo-key"}, {"sig", "abc"}, {"method", "hitBoss"},
-            {"boss_id", "7"},   {"text", QStringLiteral("Я +1")},    {"flag", ""}};
+        const QList<QPair<QString, QString>> expectedFields = {{"user", "100500"}, {"key", "demo-key"}, {"sig", "abc"},
+            {"method", "hitBoss"}, {"boss_id", "7"}, {"text", QStringLiteral("Я +1")}, {"flag", ""}};
         QCOMPARE(hit.fields, expectedFields);
         QCOMPARE(hit.field(QStringLiteral("boss_id")), QStringLiteral("7"));
         QVERIFY(hit.field(QStringLiteral("missing")).isEmpty());
@@ -287,7 +287,7 @@ private Q_SLOTS:
         QCOMPARE(version.status, 200L);
         QCOMPARE(version.body, QByteArray("1.0.1.0"));
         QCOMPARE(perform({base + "/Vortak/download.txt", QByteArray(), {}, 10000, false}).body,
-                 QByteArray("http://example.invalid/Vortak.zip"));
+            QByteArray("http://example.invalid/Vortak.zip"));
 
         server.setUpdateFiles(QStringLiteral("1.0.1.0"), QString());
         QCOMPARE(perform({base + "/Vortak/download.txt", QByteArray(), {}, 10000, false}).status, 404L);
@@ -318,8 +318,7 @@ private Q_SLOTS:
                                       << 500L;
         QTest::newRow("gzip") << Fault::Gzip << cyrillic << int(CURLE_OK) << 200L;
         QTest::newRow("windows-1251") << Fault::Windows1251 << cyrillic << int(CURLE_OK) << 200L;
-        QTest::newRow("oversized") << Fault::Oversized << QStringLiteral("<result>1</result>") << int(CURLE_OK)
-                                   << 200L;
+        QTest::newRow("oversized") << Fault::Oversized << QStringLiteral("<result>1</result>") << int(CURLE_OK) << 200L;
     }
 
     void faultSeenByClient()
@@ -359,8 +358,8 @@ private Q_SLOTS:
         case Fault::Gzip: {
             QCOMPARE(reply.header("Content-Encoding"), QByteArray("gzip"));
             QVERIFY(reply.body.startsWith("\x1f\x8b"));
-            const CurlReply decoded
-                = perform({gameUrl(server, "getInfo"), "user=1&key=2&sig=&method=getInfo", {}, 5000, true});
+            const CurlReply decoded =
+                perform({gameUrl(server, "getInfo"), "user=1&key=2&sig=&method=getInfo", {}, 5000, true});
             QCOMPARE(QString::fromUtf8(decoded.body), script);
             break;
         }
@@ -394,7 +393,7 @@ private Q_SLOTS:
         server.setReply(QStringLiteral("getInfo"), QStringLiteral("<name>Ж</name>"));
         server.setFault(QStringLiteral("getInfo"), Fault::Windows1251);
         const CurlReply reply = perform({gameUrl(server, "getInfo"), "user=1&key=2&sig=&method=getInfo",
-                                         {"Accept-Encoding: gzip, deflate"}, 5000, false});
+            {"Accept-Encoding: gzip, deflate"}, 5000, false});
         QVERIFY(reply.header("Content-Encoding").isEmpty());
         QCOMPARE(reply.body, QByteArray("<name>\xC6</name>"));
 
@@ -491,9 +490,9 @@ private Q_SLOTS:
         QVERIFY(server.start());
         server.enableDemoGame();
         const auto call = [&](const QByteArray& method, const QByteArray& extra = {}) {
-            return QString::fromUtf8(perform({gameUrl(server, method),
-                                              "user=100500&key=demo-key&sig=abc&method=" + method + extra, {}, 5000,
-                                              false}).body);
+            return QString::fromUtf8(perform(
+                {gameUrl(server, method), "user=100500&key=demo-key&sig=abc&method=" + method + extra, {}, 5000, false})
+                                         .body);
         };
         QVERIFY(!tagValue(call("office"), "ideascount").isEmpty());
         const QString before = call("getInfo");
@@ -553,8 +552,8 @@ private Q_SLOTS:
         QFETCH(QString, status);
         DemoAtTime demo;
         const QString bossId = QString::number(boss);
-        QCOMPARE(tagValue(demo.call("startBattle", {{"boss_id", bossId}, {"mode", mode}}), "code"),
-                 QStringLiteral("0"));
+        QCOMPARE(
+            tagValue(demo.call("startBattle", {{"boss_id", bossId}, {"mode", mode}}), "code"), QStringLiteral("0"));
         const QString first = demo.call("getBoss");
         const qint64 full = tagValue(first, "h_full").toLongLong();
         const qint64 time = tagValue(first, "battle_time").toLongLong();
@@ -617,8 +616,7 @@ private Q_SLOTS:
         QCOMPARE(tagValue(demo.call("buyKey", {{"key_id", "1"}}), "code"), QStringLiteral("0"));
         QCOMPARE(keysOf(1), kirpich + 1);
         QCOMPARE(tagValue(demo.call("buyKey", {{"key_id", "8"}}), "code"), QStringLiteral("1"));
-        for (int i = 0; i < 100 && tagValue(demo.call("buyKey", {{"key_id", "5"}}), "code") == u"0"; ++i) {
-        }
+        for (int i = 0; i < 100 && tagValue(demo.call("buyKey", {{"key_id", "5"}}), "code") == u"0"; ++i) { }
         QCOMPARE(tagValue(demo.call("buyKey", {{"key_id", "5"}}), "code"), QStringLiteral("3"));
 
         // The limit is daily.
@@ -661,14 +659,14 @@ private Q_SLOTS:
         // Missions use up energy until the game answers 2002; presents give it back, three times a day.
         QCOMPARE(demo.call("getCityInfo", {{"city", "1"}}).count(QStringLiteral("<mission>")), 14);
         const auto step = [&](int mission) {
-            return tagValue(demo.call("doCityAction", {{"city", "1"}, {"action_type", "3"},
-                                                       {"action_id", QString::number(mission)}}), "num");
+            return tagValue(demo.call("doCityAction",
+                                {{"city", "1"}, {"action_type", "3"}, {"action_id", QString::number(mission)}}),
+                "num");
         };
         QString num;
         int refusedMission = 0;
         for (int mission = 1; mission <= 14 && refusedMission == 0; ++mission) {
-            while ((num = step(mission)) == u"0") {
-            }
+            while ((num = step(mission)) == u"0") { }
             if (num == u"2002")
                 refusedMission = mission;
             else
@@ -718,8 +716,8 @@ private Q_SLOTS:
         QCOMPARE(tagValue(demo.call("voteForFriend", vote), "code"), QStringLiteral("0"));
         QVERIFY(tagValue(demo.call("voteForFriend", vote), "code") != u"0");
 
-        const QString presents = demo.call("sendPresent", {{"recipients", ids.at(0) + u',' + ids.at(1) + u",1,"},
-                                                           {"present_id", "2"}});
+        const QString presents =
+            demo.call("sendPresent", {{"recipients", ids.at(0) + u',' + ids.at(1) + u",1,"}, {"present_id", "2"}});
         QCOMPARE(presents.count(QStringLiteral("<response>")), 3);
         QCOMPARE(presents.count(QStringLiteral("<code>0</code>")), 2);
         const QString again = demo.call("sendPresent", {{"recipients", ids.at(0)}, {"present_id", "2"}});

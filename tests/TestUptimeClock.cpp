@@ -112,8 +112,8 @@ void TestUptimeClock::resetOnlyOnExactlyHalfPastThree()
         time.advance(1);
     }
     QCOMPARE(resetAt, QStringList{QStringLiteral("3:30:00")});
-    QVERIFY(flags.presents && flags.shave && flags.toiletPaper && flags.cigarettes && flags.freeCards
-            && flags.urgentTasks);
+    QVERIFY(
+        flags.presents && flags.shave && flags.toiletPaper && flags.cigarettes && flags.freeCards && flags.urgentTasks);
 
     // 15:30:00 is not 3:30:00.
     time.setTime(QTime(15, 30, 0));
@@ -148,8 +148,7 @@ void TestUptimeClock::countdownReachesZeroAndStays()
     BattleCountdown countdown{QStringLiteral("0:00:05"), 5};
     QString profit = QStringLiteral("0:00:05");
     const QStringList expected{QStringLiteral("0:00:04"), QStringLiteral("0:00:03"), QStringLiteral("0:00:02"),
-                               QStringLiteral("0:00:01"), QStringLiteral("0:00:00"), QStringLiteral("0:00:00"),
-                               QStringLiteral("0:00:00")};
+        QStringLiteral("0:00:01"), QStringLiteral("0:00:00"), QStringLiteral("0:00:00"), QStringLiteral("0:00:00")};
     for (const QString& next : expected) {
         if (battle) {
             countdown.tick();

@@ -10,8 +10,7 @@ namespace vortak
 GameClient::GameClient(const ServerTable& servers, const SignatureTable& signatures)
     : m_servers(servers)
     , m_signatures(signatures)
-{
-}
+{ }
 
 void GameClient::setServers(const ServerTable& servers)
 {

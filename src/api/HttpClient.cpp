@@ -77,8 +77,8 @@ public:
 private:
     static size_t onBody(char* data, size_t size, size_t count, void* self);
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
-    static int onRequestReady(void* self, char* connPrimaryIp, char* connLocalIp, int connPrimaryPort,
-                              int connLocalPort);
+    static int onRequestReady(
+        void* self, char* connPrimaryIp, char* connLocalIp, int connPrimaryPort, int connLocalPort);
     bool runTransfer();
 
     const QByteArray m_referer;
@@ -261,8 +261,7 @@ void HttpClient::Impl::abort()
 
 HttpClient::HttpClient(QString referer, HttpLimits limits)
     : m_impl(std::make_unique<Impl>(std::move(referer), limits))
-{
-}
+{ }
 
 HttpClient::~HttpClient() = default;
 

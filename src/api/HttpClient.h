@@ -15,7 +15,7 @@ namespace vortak
 struct HttpLimits
 {
     int connectTimeoutMs = 5100;
-    int readTimeoutMs = 5000;              // longest pause between two received bytes
+    int readTimeoutMs = 5000;               // longest pause between two received bytes
     qint64 maxBodyBytes = 16 * 1024 * 1024; // after decompression; a larger reply is a failure
 };
 

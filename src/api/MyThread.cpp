@@ -14,8 +14,7 @@ namespace vortak
 
 MyThread::MyThread(GameRequest& request)
     : m_request(request)
-{
-}
+{ }
 
 void MyThread::startAndWait()
 {

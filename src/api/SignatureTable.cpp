@@ -15,14 +15,29 @@ namespace
 // "getAllBuildingRewards(Info)" is spelled without the "s" on purpose: the requests that the game
 // actually receives say "Buildings" and so go out with an empty signature.
 constexpr std::array<const char*, SignatureTable::Size> MethodNames = {
-    "buyFlask",        "buyKey",           "buySpell",
-    "cardGameBuy",     "cardGameFinish",   "cardGameInit",
-    "cardGamePlay",    "collectToiletPaper", "doCityAction",
-    "getAllBuildingRewards", "getAllBuildingRewardsInfo", "getBoss",
-    "getCityInfo",     "getFriendRatings", "getInfo",
-    "getUsersTasks",   "hitBoss",          "office",
-    "shaveBeard",      "shop",             "startBattle",
-    "useAllPresents",  "useBuff",
+    "buyFlask",
+    "buyKey",
+    "buySpell",
+    "cardGameBuy",
+    "cardGameFinish",
+    "cardGameInit",
+    "cardGamePlay",
+    "collectToiletPaper",
+    "doCityAction",
+    "getAllBuildingRewards",
+    "getAllBuildingRewardsInfo",
+    "getBoss",
+    "getCityInfo",
+    "getFriendRatings",
+    "getInfo",
+    "getUsersTasks",
+    "hitBoss",
+    "office",
+    "shaveBeard",
+    "shop",
+    "startBattle",
+    "useAllPresents",
+    "useBuff",
 };
 
 // One generator for the whole run, seeded from the clock on first use; the friend workers draw
@@ -30,8 +45,8 @@ constexpr std::array<const char*, SignatureTable::Size> MethodNames = {
 struct SignatureRandom
 {
     std::mutex mutex;
-    std::mt19937 engine{static_cast<std::mt19937::result_type>(
-        std::chrono::system_clock::now().time_since_epoch().count())};
+    std::mt19937 engine{
+        static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count())};
 };
 
 SignatureRandom& signatureRandom()

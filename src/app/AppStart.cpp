@@ -38,10 +38,8 @@ std::optional<int> AppStart::parseCommandLine(const QStringList& arguments, Opti
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption configOption(QStringLiteral("config"),
-                                          QStringLiteral("Use FILE as config.ini (created on the first write)."),
-                                          QStringLiteral("FILE"));
-    const QCommandLineOption demoOption(
-        QStringLiteral("demo"),
+        QStringLiteral("Use FILE as config.ini (created on the first write)."), QStringLiteral("FILE"));
+    const QCommandLineOption demoOption(QStringLiteral("demo"),
         QStringLiteral("Play against the built-in stand-in game server with a ready demo account."));
     parser.addOption(configOption);
     parser.addOption(demoOption);

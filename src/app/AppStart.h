@@ -6,8 +6,6 @@
 #include <memory>
 #include <optional>
 
-
-
 namespace vortak
 {
 

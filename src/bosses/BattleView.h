@@ -35,9 +35,9 @@ struct BattleView
         QString text;
     };
 
-    std::optional<int> bossId;          ///< with bossName
+    std::optional<int> bossId; ///< with bossName
     QString bossName;
-    std::optional<QString> difficulty;  ///< absent when the mode matches none: the label keeps its text
+    std::optional<QString> difficulty; ///< absent when the mode matches none: the label keeps its text
     std::optional<Health> health;
     std::optional<QString> healthText;
     std::optional<Time> time;

@@ -25,8 +25,7 @@ QString code(const QString& reply)
 
 BossActions::BossActions(GameContext& context)
     : m_context(context)
-{
-}
+{ }
 
 int BossActions::hitSpellId(int hitNumber)
 {
@@ -35,19 +34,20 @@ int BossActions::hitSpellId(int hitNumber)
 
 QString BossActions::hitCaption(int hitNumber)
 {
-    static const std::array<const char16_t*, HitButtonCount> Captions = {u"Пальцем в глаз", u"Коленом в ухо",
-                                                                         u"Пыром в солнышко", u"Удар в пах"};
+    static const std::array<const char16_t*, HitButtonCount> Captions = {
+        u"Пальцем в глаз", u"Коленом в ухо", u"Пыром в солнышко", u"Удар в пах"};
     return QString::fromUtf16(Captions.at(hitNumber - 1));
 }
 
 void BossActions::hitBoss(int currentBossId, const QString& spellId, const QString& amount)
 {
     try {
-        const QString reply = m_context.call(QStringLiteral("hitBoss"), {QStringLiteral("boss_id=") + QString::number(currentBossId),
-                                                                         QStringLiteral("amount=") + amount,
-                                                                         QStringLiteral("spell_id=") + spellId});
+        const QString reply = m_context.call(QStringLiteral("hitBoss"),
+            {QStringLiteral("boss_id=") + QString::number(currentBossId), QStringLiteral("amount=") + amount,
+                QStringLiteral("spell_id=") + spellId});
         if (code(reply) == u"0")
-            m_context.Log(QStringLiteral("Вы нанесли боссу ") + Pars(reply, QStringLiteral("damage")) + QStringLiteral(" урона!"));
+            m_context.Log(QStringLiteral("Вы нанесли боссу ") + Pars(reply, QStringLiteral("damage"))
+                + QStringLiteral(" урона!"));
         else
             m_context.Log(QStringLiteral("Нельзя ударить босса"));
     } catch (const std::exception&) {
@@ -73,16 +73,15 @@ QString BossActions::useWeaponQuestion(const QString& amountText, int position)
 QString BossActions::buyWeaponQuestion(const QString& amountText, int position)
 {
     const qint64 total = qint64(wholeNumber(amountText)) * weaponPrice(position);
-    return QStringLiteral("Вы хотите купить ") + amountText + u' ' + weaponName(position) + QStringLiteral(" за ") +
-           QString::number(total) + QStringLiteral(" рублей?");
+    return QStringLiteral("Вы хотите купить ") + amountText + u' ' + weaponName(position) + QStringLiteral(" за ")
+        + QString::number(total) + QStringLiteral(" рублей?");
 }
 
 bool BossActions::buyWeapon(int position, const QString& amountText)
 {
     const QString reply = m_context.call(QStringLiteral("buySpell"),
-                                         {QStringLiteral("buy_type=collected"),
-                                          QStringLiteral("spell_id=") + QString::number(position + 4),
-                                          QStringLiteral("amount=") + amountText});
+        {QStringLiteral("buy_type=collected"), QStringLiteral("spell_id=") + QString::number(position + 4),
+            QStringLiteral("amount=") + amountText});
     if (code(reply) == u"0") {
         m_context.Log(QStringLiteral("Вы успешно купили оружие"));
         return true;
@@ -119,14 +118,14 @@ void BossActions::activateBuff(int position)
 
 QString BossActions::buyBuffQuestion(int position)
 {
-    return QStringLiteral("Вы хотите купить усиление ") + buffName(position) + QStringLiteral(" за ") +
-           buffPrice(position) + QStringLiteral(" туалетки?");
+    return QStringLiteral("Вы хотите купить усиление ") + buffName(position) + QStringLiteral(" за ")
+        + buffPrice(position) + QStringLiteral(" туалетки?");
 }
 
 bool BossActions::buyBuff(int position)
 {
-    const QString reply = m_context.call(QStringLiteral("buyFlask"), {QStringLiteral("flask_id=") + QString::number(position + 3),
-                                                                      QStringLiteral("amount=1")});
+    const QString reply = m_context.call(QStringLiteral("buyFlask"),
+        {QStringLiteral("flask_id=") + QString::number(position + 3), QStringLiteral("amount=1")});
     if (code(reply) == u"0") {
         m_context.Log(QStringLiteral("Вы успешно купили усиление"));
         return true;
@@ -154,7 +153,8 @@ std::optional<QString> BossActions::keyQuestion(int keyId)
 bool BossActions::buyKey(int keyId)
 {
     const QString name = bossName(keyId);
-    const QString answer = code(m_context.call(QStringLiteral("buyKey"), {QStringLiteral("key_id=") + QString::number(keyId)}));
+    const QString answer =
+        code(m_context.call(QStringLiteral("buyKey"), {QStringLiteral("key_id=") + QString::number(keyId)}));
     if (answer == u"0") {
         m_context.Log(QStringLiteral("Вы купили ключ для босса ") + name);
         return true;

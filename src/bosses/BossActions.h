@@ -33,7 +33,7 @@ public:
     /// buySpell and its log line; true when bought (the caller then refreshes the information).
     bool buyWeapon(int position, const QString& amountText);
 
-    static QString buffName(int position); ///< 0..6
+    static QString buffName(int position);  ///< 0..6
     static QString buffPrice(int position); ///< 0..5
     /// useBuff and its log line (or none, for answers the game gives no line for).
     void activateBuff(int position);

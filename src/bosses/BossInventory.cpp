@@ -56,15 +56,14 @@ QStringList weaponNames()
 
 QStringList buffNames()
 {
-    return {QStringLiteral("Солнышко"), QStringLiteral("Шепот"),  QStringLiteral("Ворош. стрелок"),
-            QStringLiteral("Скунс"),    QStringLiteral("Шанель"), QStringLiteral("Яичница"),
-            QStringLiteral("Заныканый шмот")};
+    return {QStringLiteral("Солнышко"), QStringLiteral("Шепот"), QStringLiteral("Ворош. стрелок"),
+        QStringLiteral("Скунс"), QStringLiteral("Шанель"), QStringLiteral("Яичница"), QStringLiteral("Заныканый шмот")};
 }
 
 QString winHint(const QString& simple, const QString& cool, const QString& epic)
 {
-    return QStringLiteral("Пацанский ") + simple + HintLineBreak + QStringLiteral("Блатной ") + cool + HintLineBreak +
-           QStringLiteral("Авторитетный ") + epic;
+    return QStringLiteral("Пацанский ") + simple + HintLineBreak + QStringLiteral("Блатной ") + cool + HintLineBreak
+        + QStringLiteral("Авторитетный ") + epic;
 }
 
 QString zeroWinHint()
@@ -77,11 +76,11 @@ BossInventory bossInventoryFromReply(const QString& reply)
     BossInventory inventory;
 
     // Weapons are spells 4 to 6; buffs are flasks 3 to 8, then the stash buff, which has no count.
-    inventory.weapons = countedEntries(Pars(reply, QStringLiteral("collected_spells")), QStringLiteral("spell"), 4,
-                                       weaponNames());
+    inventory.weapons =
+        countedEntries(Pars(reply, QStringLiteral("collected_spells")), QStringLiteral("spell"), 4, weaponNames());
     const QStringList buffs = buffNames();
-    inventory.buffs = countedEntries(Pars(reply, QStringLiteral("playerFlasks")), QStringLiteral("flask"), 3,
-                                     buffs.mid(0, buffs.size() - 1));
+    inventory.buffs = countedEntries(
+        Pars(reply, QStringLiteral("playerFlasks")), QStringLiteral("flask"), 3, buffs.mid(0, buffs.size() - 1));
     inventory.buffs << buffs.last();
 
     QString wins = Pars(reply, QStringLiteral("playerWins"));
@@ -99,7 +98,7 @@ BossInventory bossInventoryFromReply(const QString& reply)
             const QString keys = orZero(Pars(entry, QStringLiteral("droppedKeys")));
             const qint64 simple = qint64(wholeNumber(all)) - wholeNumber(cool) - wholeNumber(epic);
             inventory.rows.append({inventoryRowOfBoss(bossId), QString::number(wholeNumber(all)),
-                                   winHint(QString::number(simple), cool, epic), keys});
+                winHint(QString::number(simple), cool, epic), keys});
         }
     } catch (const ParseError&) {
         inventory.failed = true;

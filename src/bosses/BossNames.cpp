@@ -10,9 +10,8 @@ namespace vortak
 
 namespace
 {
-const std::array<const char16_t*, BossCount> Names = {
-    u"Кирпич", u"Сизый",  u"Махно",  u"Лютый", u"Шайба",   u"Палыч",    u"Циклоп", u"Бес",
-    u"Палёный", u"Борзов", u"Хирург", u"Раиса", u"Близнецы", u"Бурят", u"Дюбель", u"Дядя Миша"};
+const std::array<const char16_t*, BossCount> Names = {u"Кирпич", u"Сизый", u"Махно", u"Лютый", u"Шайба", u"Палыч",
+    u"Циклоп", u"Бес", u"Палёный", u"Борзов", u"Хирург", u"Раиса", u"Близнецы", u"Бурят", u"Дюбель", u"Дядя Миша"};
 
 // Game boss id of each inventory row, rows 1..16.
 constexpr std::array<int, BossCount> RowBoss = {1, 2, 3, 4, 5, 14, 11, 6, 7, 12, 8, 9, 13, 10, 15, 16};

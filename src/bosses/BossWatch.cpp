@@ -14,8 +14,7 @@ namespace vortak
 BossWatch::BossWatch(GameContext& context, BossWatchView& view)
     : m_context(context)
     , m_view(view)
-{
-}
+{ }
 
 void BossWatch::getBoss()
 {
@@ -27,8 +26,7 @@ void BossWatch::watchGuarded()
     // Each refused start ends with a watch step that takes the next line. Done as a loop rather
     // than by recursion, so that a long queue of refusals cannot exhaust the stack.
     try {
-        while (watchOnce() == Next::WatchAgain) {
-        }
+        while (watchOnce() == Next::WatchAgain) { }
     } catch (const ParseError&) {
         m_context.Log(QStringLiteral("Ошибка обновления информации о боссах"));
     }
@@ -52,8 +50,8 @@ BossWatch::Next BossWatch::watchOnce()
                 m_context.Log(QStringLiteral("Вы проиграли боссу - ") + name);
                 ++m_battles;
             }
-            m_view.setResultCaption(QStringLiteral("Побед ") + QString::number(m_wins) + QStringLiteral(" из ") +
-                                    QString::number(m_battles));
+            m_view.setResultCaption(QStringLiteral("Побед ") + QString::number(m_wins) + QStringLiteral(" из ")
+                + QString::number(m_battles));
         }
         m_context.Log(QStringLiteral("Можно нападать на босса"));
         if (m_view.bossAttackOn()) {
@@ -87,7 +85,7 @@ void BossWatch::tryStart(const QString& bossId, const QString& mode)
     if (digit == 0)
         throw ParseError("mode digit");
     const QString reply = m_context.call(QStringLiteral("startBattle"),
-                                         {QStringLiteral("boss_id=") + bossId, QStringLiteral("mode=") + modeName(digit)});
+        {QStringLiteral("boss_id=") + bossId, QStringLiteral("mode=") + modeName(digit)});
     const QString code = Pars(reply, QStringLiteral("code"));
     const QString name = bossName(wholeNumber(bossId));
     if (code == u"0") {

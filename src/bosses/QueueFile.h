@@ -10,8 +10,7 @@
 namespace vortak
 {
 
-enum class QueueFileEncoding
-{
+enum class QueueFileEncoding {
     Windows1251, ///< no byte-order mark
     Utf8,        ///< with its byte-order mark
     Utf16LE,

@@ -18,8 +18,7 @@ public:
     NextOccurrence(QStringView text, QStringView needle)
         : m_text(text)
         , m_needle(needle)
-    {
-    }
+    { }
 
     /// Absolute index of the first occurrence at or after from, or -1.
     qsizetype from(qsizetype from)
@@ -56,8 +55,7 @@ QStringView pars1(QStringView reply, qsizetype restStart, qsizetype begAt, qsize
 FriendList::FriendList()
     : m_ids(Capacity)
     , m_ratings(Capacity)
-{
-}
+{ }
 
 int FriendList::load(QStringView reply)
 {

@@ -12,8 +12,7 @@ namespace vortak
 class LoginProbe final
 {
 public:
-    enum class Outcome
-    {
+    enum class Outcome {
         LoggedIn,
         NoAnswer,  ///< no valid reply and at least one request failed
         WrongData, ///< every server answered, none with ideascount

@@ -10,10 +10,18 @@ namespace vortak
 const QList<PlayerInfo::Row>& PlayerInfo::rows()
 {
     static const QList<Row> Rows = {
-        {u"Авторитет", u"rating"},       {u"Папиросы", u"money"},      {u"Рубли", u"diamond"},
-        {u"Сахар", u"sugar"},            {u"Туалетка", u"toilet_paper"}, {u"Мыло", u"soap"},
-        {u"Энергия", u"energy"},         {u"Бицуха", u"basePopularity"}, {u"Мастерство", u"masters_love"},
-        {u"Таланты", u"playerTalentPoints"}, {u"Не брился", u"beard"},  {u"Сгущенка", u"milk"},
+        {u"Авторитет", u"rating"},
+        {u"Папиросы", u"money"},
+        {u"Рубли", u"diamond"},
+        {u"Сахар", u"sugar"},
+        {u"Туалетка", u"toilet_paper"},
+        {u"Мыло", u"soap"},
+        {u"Энергия", u"energy"},
+        {u"Бицуха", u"basePopularity"},
+        {u"Мастерство", u"masters_love"},
+        {u"Таланты", u"playerTalentPoints"},
+        {u"Не брился", u"beard"},
+        {u"Сгущенка", u"milk"},
     };
     return Rows;
 }
@@ -34,8 +42,7 @@ PlayerInfo PlayerInfo::fromReply(const QString& getInfo)
         info.maxAttacks = wholeNumber(values[1]) / 50;
         info.level = levelForRating(wholeNumber(values[0]));
         info.complete = true;
-    } catch (const ParseError&) {
-    }
+    } catch (const ParseError&) { }
     return info;
 }
 

@@ -26,7 +26,7 @@ struct PlayerInfo
     std::optional<QStringList> values;    ///< one per row of rows()
     std::optional<int> maxAttacks;        ///< money / 50
     std::optional<int> level;
-    bool complete = false;                ///< every step ran: "Информация обновлена" is due
+    bool complete = false; ///< every step ran: "Информация обновлена" is due
 
     static PlayerInfo fromReply(const QString& getInfo);
     /// 1 plus the number of level thresholds (0, 59, 136, 231, ...) below the rating.

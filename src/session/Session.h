@@ -25,12 +25,12 @@ struct Session
 {
     QString accountName;
     QString userId;
-    QString authKey;        ///< never logged or shown
-    int serverNumber = 1;   ///< 1..6
+    QString authKey;      ///< never logged or shown
+    int serverNumber = 1; ///< 1..6
     int friendCount = 0;
-    int level = 0;          ///< 0 until the first player refresh
-    int maxAttacks = 0;     ///< largest attack count offered by the attack window
-    QString versionText;    ///< the program's four-number version
+    int level = 0;       ///< 0 until the first player refresh
+    int maxAttacks = 0;  ///< largest attack count offered by the attack window
+    QString versionText; ///< the program's four-number version
     DailyFlags flags;
     bool autoLogin = false;
 };

@@ -14,8 +14,7 @@ namespace vortak
 
 UpdateCheck::UpdateCheck(QString updateHost)
     : m_host(std::move(updateHost))
-{
-}
+{ }
 
 QString UpdateCheck::GetFileVersion()
 {

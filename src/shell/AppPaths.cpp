@@ -46,8 +46,7 @@ QString chooseConfigPath(const QString& configOption, const QString& executableD
 {
     if (!configOption.isEmpty())
         return QFileInfo(configOption).absoluteFilePath();
-    if (!executableDir.isEmpty())
-    {
+    if (!executableDir.isEmpty()) {
         const QString beside = QDir(executableDir).absoluteFilePath(QLatin1String(ConfigFileName));
         if (QFileInfo::exists(beside) || isWritableDir(executableDir))
             return beside;

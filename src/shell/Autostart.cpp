@@ -52,8 +52,7 @@ QString entryFile()
 QString execValue(const QString& executablePath)
 {
     QString quoted;
-    for (const QChar c : executablePath)
-    {
+    for (const QChar c : executablePath) {
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
             quoted.append(u'\\');
         quoted.append(c);

@@ -8,8 +8,7 @@ namespace vortak
 {
 
 /// The colours the battle time gauge takes as the battle runs down.
-enum class GaugeColour
-{
+enum class GaugeColour {
     Unchanged,
     Green,  ///< (0, 128, 0) at 21600 seconds left
     Olive,  ///< (128, 128, 0) at 14400

@@ -31,8 +31,9 @@ void Clock::setInstance(Clock* clock)
 
 QString timeText(const QTime& time)
 {
-    return QString::number(time.hour()) + QLatin1Char(':') + QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0'))
-        + QLatin1Char(':') + QStringLiteral("%1").arg(time.second(), 2, 10, QLatin1Char('0'));
+    return QString::number(time.hour()) + QLatin1Char(':')
+        + QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0')) + QLatin1Char(':')
+        + QStringLiteral("%1").arg(time.second(), 2, 10, QLatin1Char('0'));
 }
 
 } // namespace vortak

@@ -44,8 +44,7 @@ bool store(const QString& path, const IniDocument& document)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size())
-    {
+    if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
     }
@@ -56,8 +55,7 @@ bool store(const QString& path, const IniDocument& document)
 
 ConfigFile::ConfigFile(QString path)
     : m_path(std::move(path))
-{
-}
+{ }
 
 QString ConfigFile::read(const QString& section, const QString& key, const QString& def) const
 {

@@ -63,8 +63,7 @@ QString withoutBrokenSectionHeaders(const QString& text)
     QString out;
     out.reserve(text.size());
     qsizetype start = 0;
-    while (start < text.size())
-    {
+    while (start < text.size()) {
         qsizetype end = start;
         while (end < text.size() && text.at(end) != u'\n' && text.at(end) != u'\r')
             ++end;
@@ -108,13 +107,11 @@ QString IniDocument::decodeText(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE"))
-    {
+    if (bytes.startsWith("\xFF\xFE")) {
         QStringDecoder decoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
         return decoder(bytes.mid(2));
     }
-    if (bytes.startsWith("\xFE\xFF"))
-    {
+    if (bytes.startsWith("\xFE\xFF")) {
         QStringDecoder decoder(QStringConverter::Utf16BE, QStringConverter::Flag::Stateless);
         return decoder(bytes.mid(2));
     }
@@ -194,8 +191,7 @@ QStringList IniDocument::sections() const
     names.sort(SimpleIni::Entry::LoadOrder());
     QStringList result;
     result.reserve(static_cast<qsizetype>(names.size()));
-    for (const auto& name : names)
-    {
+    for (const auto& name : names) {
         // The unnamed section holds keys standing before the first header: not a section.
         if (name.pItem != nullptr && name.pItem[0] != 0)
             result.append(QString::fromUtf16(name.pItem));

@@ -8,8 +8,8 @@
 #include <string>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <dpapi.h>
+#include <windows.h>
 #endif
 
 namespace vortak
@@ -33,8 +33,8 @@ QString encode(const char* kind, const QByteArray& data)
 
 std::optional<QByteArray> decode(const QString& body)
 {
-    const QByteArray::FromBase64Result result
-        = QByteArray::fromBase64Encoding(body.toLatin1(), Base64Options | QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray::FromBase64Result result =
+        QByteArray::fromBase64Encoding(body.toLatin1(), Base64Options | QByteArray::AbortOnBase64DecodingErrors);
     if (!result)
         return std::nullopt;
     return *result;
@@ -66,7 +66,8 @@ std::optional<QString> dpapiUnprotect(QByteArray sealed)
     DATA_BLOB out{};
     if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
         return std::nullopt;
-    const QString key = QString::fromUtf8(reinterpret_cast<const char*>(out.pbData), static_cast<qsizetype>(out.cbData));
+    const QString key =
+        QString::fromUtf8(reinterpret_cast<const char*>(out.pbData), static_cast<qsizetype>(out.cbData));
     SecureZeroMemory(out.pbData, out.cbData);
     LocalFree(out.pbData);
     return key;

@@ -19,8 +19,7 @@ constexpr auto ServiceName = "Vortak";
 std::atomic<bool> g_keyringSilent{false};
 std::atomic<int> g_timeoutMs{1000};
 
-enum class Outcome
-{
+enum class Outcome {
     Done,
     NotFound,
     Failed,
@@ -45,16 +44,14 @@ Outcome run(QKeychain::Job* job)
     job->start();
     if (!finished)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!finished)
-    {
+    if (!finished) {
         job->setAutoDelete(true);
         g_keyringSilent = true;
         return Outcome::Failed;
     }
     const QKeychain::Error error = job->error();
     job->deleteLater();
-    switch (error)
-    {
+    switch (error) {
     case QKeychain::NoError:
         return Outcome::Done;
     case QKeychain::EntryNotFound:

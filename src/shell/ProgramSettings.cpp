@@ -55,8 +55,7 @@ QString settingDefault(const QString& key)
 AccountSettings::AccountSettings(ConfigFile file, QString account)
     : m_file(std::move(file))
     , m_account(std::move(account))
-{
-}
+{ }
 
 QString AccountSettings::value(const char* key) const
 {
@@ -71,8 +70,7 @@ bool AccountSettings::setValue(const char* key, const QString& value)
 
 ProgramSettings::ProgramSettings(ConfigFile file)
     : m_file(std::move(file))
-{
-}
+{ }
 
 QString ProgramSettings::value(const QString& key) const
 {

@@ -66,8 +66,8 @@ std::optional<Key> createKey(const QString& path)
         return std::nullopt;
     temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const bool written = temporary.write(reinterpret_cast<const char*>(key.data()), static_cast<qint64>(key.size()))
-                         == static_cast<qint64>(key.size())
-                         && temporary.flush() && ::fsync(temporary.handle()) == 0;
+            == static_cast<qint64>(key.size())
+        && temporary.flush() && ::fsync(temporary.handle()) == 0;
     sodium_memzero(key.data(), key.size());
     if (!written)
         return std::nullopt;
@@ -115,11 +115,12 @@ std::optional<QByteArray> SealedStore::seal(const QString& secret)
         return std::nullopt;
     const QByteArray plain = secret.toUtf8();
     QByteArray sealed(static_cast<qsizetype>(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + plain.size(),
-                      Qt::Uninitialized);
+        Qt::Uninitialized);
     auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.constData()),
-                          static_cast<unsigned long long>(plain.size()), nonce, key->data());
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+        reinterpret_cast<const unsigned char*>(plain.constData()), static_cast<unsigned long long>(plain.size()), nonce,
+        key->data());
     sodium_memzero(key->data(), key->size());
     return sealed;
 }
@@ -136,10 +137,10 @@ std::optional<QString> SealedStore::open(const QByteArray& sealed)
         return std::nullopt;
     QByteArray plain(sealed.size() - overhead, Qt::Uninitialized);
     const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());
-    const int result = crypto_secretbox_open_easy(
-        reinterpret_cast<unsigned char*>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
-        static_cast<unsigned long long>(sealed.size() - static_cast<qsizetype>(crypto_secretbox_NONCEBYTES)), nonce,
-        key->data());
+    const int result =
+        crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
+            static_cast<unsigned long long>(sealed.size() - static_cast<qsizetype>(crypto_secretbox_NONCEBYTES)), nonce,
+            key->data());
     sodium_memzero(key->data(), key->size());
     if (result != 0)
         return std::nullopt;

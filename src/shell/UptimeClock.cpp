@@ -12,8 +12,7 @@ namespace vortak
 UptimeClock::UptimeClock(DailyFlags& flags, QObject* parent)
     : QObject(parent)
     , m_flags(flags)
-{
-}
+{ }
 
 void UptimeClock::tick()
 {

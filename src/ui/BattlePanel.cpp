@@ -37,7 +37,8 @@ QLabel* textOverGauge(const QString& text, const QRect& gauge, QWidget* parent)
     auto* label = new QLabel(text, parent);
     label->setFont(largeFont(parent->font(), false));
     label->adjustSize();
-    label->move(gauge.left() + (gauge.width() - label->width()) / 2, gauge.top() + (gauge.height() - label->height()) / 2);
+    label->move(
+        gauge.left() + (gauge.width() - label->width()) / 2, gauge.top() + (gauge.height() - label->height()) / 2);
     label->raise();
     return label;
 }

@@ -29,7 +29,8 @@ BossBattleGroup::BossBattleGroup(GameContext& context, InfoGroup& info, QWidget*
     setFont(small);
     m_queue = new BossQueuePanel(this);
     m_queue->move(4, 14);
-    m_battle = new BattlePanel(context, [&info] { info.refreshInformation(); }, this);
+    m_battle = new BattlePanel(
+        context, [&info] { info.refreshInformation(); }, this);
     m_battle->move(252, 14);
 
     m_timer = new QTimer(this);

@@ -36,10 +36,10 @@ BossInventoryGroup::BossInventoryGroup(GameContext& context, InfoGroup& info, We
     for (int row = 1; row <= BossCount; ++row)
         nameWidth = qMax(nameWidth, metrics.horizontalAdvance(bossName(bossOfInventoryRow(row))));
     const int countWidth = metrics.horizontalAdvance(QStringLiteral("0000")) + 4;
-    const int winsLeft = qMax(titleLeft + metrics.horizontalAdvance(Title.left(Title.indexOf(u"Побед"))),
-                              titleLeft + nameWidth + 4);
-    const int keysLeft = qMax(titleLeft + metrics.horizontalAdvance(Title.left(Title.indexOf(u"Ключей"))),
-                              winsLeft + countWidth);
+    const int winsLeft =
+        qMax(titleLeft + metrics.horizontalAdvance(Title.left(Title.indexOf(u"Побед"))), titleLeft + nameWidth + 4);
+    const int keysLeft =
+        qMax(titleLeft + metrics.horizontalAdvance(Title.left(Title.indexOf(u"Ключей"))), winsLeft + countWidth);
     const int keysWidth = qMax(metrics.horizontalAdvance(QStringLiteral("Ключей")), countWidth);
 
     for (int row = 1; row <= BossCount; ++row) {

@@ -39,7 +39,8 @@ BossQueuePanel::BossQueuePanel(QWidget* parent)
     auto* bosses = new QGroupBox(QStringLiteral("Боссы"), this);
     bosses->setGeometry(88, 0, 158, 232);
     const QStringList names = queueButtonNames();
-    static constexpr std::array<int, BossCount> HandlerNumbers = {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 26, 27};
+    static constexpr std::array<int, BossCount> HandlerNumbers = {
+        6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 26, 27};
     for (int i = 0; i < names.size(); ++i) {
         auto* button = new QPushButton(names[i], bosses);
         button->setObjectName(QStringLiteral("Button") + QString::number(HandlerNumbers[i]));

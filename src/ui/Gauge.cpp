@@ -8,8 +8,7 @@ namespace vortak
 
 Gauge::Gauge(QWidget* parent)
     : QWidget(parent)
-{
-}
+{ }
 
 bool Gauge::setMaximum(int maximum)
 {

@@ -17,7 +17,7 @@ HitsGroup::HitsGroup(GameContext& context, std::function<int()> currentBossId, Q
         button->setObjectName(QStringLiteral("BitBtn") + QString::number(9 + number));
         setCaptionColour(*button, windowTextColour());
         connect(button, &QPushButton::clicked, this,
-                [this, number] { hitBoss(QString::number(BossActions::hitSpellId(number)), QStringLiteral("1")); });
+            [this, number] { hitBoss(QString::number(BossActions::hitSpellId(number)), QStringLiteral("1")); });
         connect(button, &RightClickButton::rightPressed, this, [this, number] { hitButtons(number); });
         m_buttons[number - 1] = button;
     }

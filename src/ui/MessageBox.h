@@ -17,15 +17,20 @@ public:
     /// A box with one OK button.
     static void show(QWidget* parent, const QString& title, const QString& text, Icon icon);
     /// A Yes/No question, preceded by the information beep when beep is true. True on Yes.
-    static bool ask(QWidget* parent, const QString& title, const QString& text, Icon icon = Icon::Question,
-                    bool beep = true);
+    static bool ask(
+        QWidget* parent, const QString& title, const QString& text, Icon icon = Icon::Question, bool beep = true);
     static QString getOpenFileName(QWidget* parent, const QString& caption, const QString& filter);
     static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& filter);
 
     // Test seam: the next question is answered without showing a box; every box shown is recorded.
     static void setNextAnswer(bool yes);
     static void setNextFileName(const QString& fileName);
-    struct Shown { QString title; QString text; Icon icon; };
+    struct Shown
+    {
+        QString title;
+        QString text;
+        Icon icon;
+    };
     static QList<Shown> shownBoxes();
     static void clearShown();
     /// When set, any box without a prepared answer is answered No/OK instead of blocking a test.

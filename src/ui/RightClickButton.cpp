@@ -8,8 +8,7 @@ namespace vortak
 
 RightClickButton::RightClickButton(const QString& text, QWidget* parent)
     : QPushButton(text, parent)
-{
-}
+{ }
 
 void RightClickButton::mousePressEvent(QMouseEvent* event)
 {

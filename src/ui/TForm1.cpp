@@ -175,7 +175,7 @@ bool TForm1::checkForUpdate()
     if (address.isEmpty()) {
         // The user still has a working program: say so and go on to the accounts.
         MessageBox::show(this, QStringLiteral("Ошибка"), QStringLiteral("Не удалось получить адрес новой версии"),
-                         MessageBox::Icon::Warning);
+            MessageBox::Icon::Warning);
         return true;
     }
     if (UpdateCheck::isWebAddress(address))
@@ -236,8 +236,8 @@ void TForm1::Button3Click()
         && file.write(name, QStringLiteral("id"), m_edit1->text())
         && file.write(name, QStringLiteral("auth"), storedKey);
     if (!saved) {
-        MessageBox::show(this, QStringLiteral("Ошибка"),
-                         QStringLiteral("Не удалось сохранить аккаунт ") + name, MessageBox::Icon::Warning);
+        MessageBox::show(this, QStringLiteral("Ошибка"), QStringLiteral("Не удалось сохранить аккаунт ") + name,
+            MessageBox::Icon::Warning);
         return;
     }
 
@@ -251,7 +251,7 @@ void TForm1::Button4Click()
 {
     const QString name = m_comboBox1->currentText();
     if (!MessageBox::ask(this, QStringLiteral("Подтверждение"),
-                         QStringLiteral("Вы действительно хотите удалить ") + name + QLatin1Char('?')))
+            QStringLiteral("Вы действительно хотите удалить ") + name + QLatin1Char('?')))
         return;
     if (isAccountName(name)) {
         ConfigFile file = config();
@@ -279,8 +279,8 @@ void TForm1::Button5Click()
 void TForm1::Button1Click()
 {
     if (m_comboBox1->currentText().isEmpty()) {
-        MessageBox::show(this, QStringLiteral("Информация"), QStringLiteral("Создайте свой аккаунт"),
-                         MessageBox::Icon::Information);
+        MessageBox::show(
+            this, QStringLiteral("Информация"), QStringLiteral("Создайте свой аккаунт"), MessageBox::Icon::Information);
         show();
         return;
     }
@@ -297,8 +297,8 @@ void TForm1::Button1Click()
 
     session.serverNumber = result.serverNumber;
     if (result.outcome != LoginProbe::Outcome::LoggedIn) {
-        MessageBox::show(this, QStringLiteral("Ошибка"), LoginProbe::errorText(result.outcome),
-                         MessageBox::Icon::Warning);
+        MessageBox::show(
+            this, QStringLiteral("Ошибка"), LoginProbe::errorText(result.outcome), MessageBox::Icon::Warning);
         show();
         return;
     }
@@ -307,8 +307,7 @@ void TForm1::Button1Click()
 
 void TForm1::afterLogin()
 {
-    if (m_modified
-        && MessageBox::ask(this, QStringLiteral("Сообщение"), QStringLiteral("Хотите сохранить изменения?")))
+    if (m_modified && MessageBox::ask(this, QStringLiteral("Сообщение"), QStringLiteral("Хотите сохранить изменения?")))
         Button3Click();
     m_loggedIn = true;
     hide();

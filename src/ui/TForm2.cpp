@@ -44,7 +44,7 @@ TForm2::TForm2(const QString& configPath, QWidget* parent)
     setWindowTitle(QStringLiteral("Vortak by Ostrel"));
     setWindowIcon(TrayIcon::programIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(ClientWidth, ClientHeight);
 
     m_signatures.generateSig();
@@ -59,8 +59,9 @@ TForm2::TForm2(const QString& configPath, QWidget* parent)
     createBottomLine();
     logRaw(QStringLiteral("Vortak by Ostrel"));
 
-    m_session.autoLogin = ConfigFile(m_configPath).read(QString::fromLatin1(ProgramSection),
-                                                        QStringLiteral("load"), QStringLiteral("manual"))
+    m_session.autoLogin =
+        ConfigFile(m_configPath)
+            .read(QString::fromLatin1(ProgramSection), QStringLiteral("load"), QStringLiteral("manual"))
         == QLatin1String("auto");
 
     connect(&m_uptime, &UptimeClock::uptimeChanged, this, [this](const QString& clockText, const QString& dayText) {

@@ -22,8 +22,8 @@ constexpr int AmountMin = 1;
 constexpr int AmountMax = 1000000;
 } // namespace
 
-WeaponsGroup::WeaponsGroup(GameContext& context, std::function<int()> currentBossId,
-                           std::function<void()> refreshInformation, QWidget* parent)
+WeaponsGroup::WeaponsGroup(
+    GameContext& context, std::function<int()> currentBossId, std::function<void()> refreshInformation, QWidget* parent)
     : QGroupBox(QStringLiteral("Оружия и усиления"), parent)
     , m_context(context)
     , m_actions(context)
@@ -83,8 +83,7 @@ void WeaponsGroup::stepAmount(int delta)
     int value = AmountMin;
     try {
         value = wholeNumber(m_amount->text()) + delta;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) { }
     m_amount->setText(QString::number(qBound(AmountMin, value, AmountMax)));
 }
 
@@ -96,7 +95,7 @@ void WeaponsGroup::useWeapon()
             return;
         const QString amount = m_amount->text();
         if (!MessageBox::ask(this, QStringLiteral("Вопрос"), BossActions::useWeaponQuestion(amount, position),
-                             MessageBox::Icon::Information, false))
+                MessageBox::Icon::Information, false))
             return;
         m_actions.hitBoss(m_currentBossId ? m_currentBossId() : 0, QString::number(position + 4), amount);
         if (m_refreshInformation)
@@ -114,7 +113,7 @@ void WeaponsGroup::buyWeapon()
             return;
         const QString amount = m_amount->text();
         if (!MessageBox::ask(this, QStringLiteral("Подтверждение"), BossActions::buyWeaponQuestion(amount, position),
-                             MessageBox::Icon::Information, false))
+                MessageBox::Icon::Information, false))
             return;
         if (m_actions.buyWeapon(position, amount) && m_refreshInformation)
             m_refreshInformation();
@@ -147,7 +146,7 @@ void WeaponsGroup::buyBuff()
             return;
         }
         if (!MessageBox::ask(this, QStringLiteral("Вопрос"), BossActions::buyBuffQuestion(position),
-                             MessageBox::Icon::Information, false))
+                MessageBox::Icon::Information, false))
             return;
         if (m_actions.buyBuff(position) && m_refreshInformation)
             m_refreshInformation();

@@ -21,7 +21,7 @@ class WeaponsGroup final : public QGroupBox
 public:
     /// refreshInformation performs "Обновить информацию" after a weapon or buff changed hands.
     WeaponsGroup(GameContext& context, std::function<int()> currentBossId, std::function<void()> refreshInformation,
-                 QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
 
     QComboBox& weaponSelector() const { return *m_weapons; }
     QComboBox& buffSelector() const { return *m_buffs; }
