@@ -3,9 +3,9 @@
 // program's own start code against the demo's stand-in server. Run:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_start [runs]
 #include "app/AppStart.h"
-#include "ui/MessageBox.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
+#include "ui/widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

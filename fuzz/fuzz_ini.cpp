@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // config.ini reader: any bytes must parse, and what it writes must read back the same.
-#include "shell/IniDocument.h"
+#include "shell/settings/IniDocument.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/AppPaths.h"
+#include "shell/settings/AppPaths.h"
 
 #include <QDir>
 #include <QFile>

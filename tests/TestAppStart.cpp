@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SimServer.h"
 #include "app/AppStart.h"
-#include "shell/ConfigFile.h"
-#include "shell/ProcessExit.h"
+#include "shell/process/ProcessExit.h"
+#include "shell/settings/ConfigFile.h"
 #include "ui/LogPanel.h"
-#include "ui/MessageBox.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
 #include "ui/TForm4.h"
+#include "ui/widgets/MessageBox.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/Autostart.h"
+#include "shell/process/Autostart.h"
 
 #include <QDir>
 #include <QFile>

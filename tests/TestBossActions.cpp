@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BossFixture.h"
-#include "bosses/BattleView.h"
-#include "ui/CaptionColour.h"
+#include "bosses/BattleScreen.h"
 #include "ui/HitsGroup.h"
-#include "ui/RightClickButton.h"
 #include "ui/WeaponsGroup.h"
+#include "ui/widgets/CaptionColour.h"
+#include "ui/widgets/RightClickButton.h"
 
 #include <QComboBox>
 #include <QLineEdit>

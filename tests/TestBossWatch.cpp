@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BossFixture.h"
 #include "bosses/QueueLine.h"
-#include "ui/CaptionColour.h"
 #include "ui/HitsGroup.h"
-#include "ui/RightClickButton.h"
+#include "ui/widgets/CaptionColour.h"
+#include "ui/widgets/RightClickButton.h"
 
 #include <QComboBox>
 #include <QLabel>

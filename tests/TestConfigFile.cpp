@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/ConfigFile.h"
-#include "shell/IniDocument.h"
+#include "shell/settings/ConfigFile.h"
+#include "shell/settings/IniDocument.h"
 
 #include <QCoreApplication>
 #include <QDir>

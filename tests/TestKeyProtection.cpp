@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sealed form, with no D-Bus session at all.
-#include "shell/KeyProtection.h"
-#include "shell/KeyringStore.h"
-#include "shell/SealedStore.h"
+#include "shell/secrets/KeyProtection.h"
+#include "shell/secrets/KeyringStore.h"
+#include "shell/secrets/SealedStore.h"
 
 #include <QElapsedTimer>
 #include <QFile>

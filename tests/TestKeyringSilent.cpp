@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A session bus that accepts the connection and never answers (as a keyring dialog nobody sees
 // does): saving must fall back to the sealed form within the time bound, and only wait once.
-#include "shell/KeyProtection.h"
-#include "shell/KeyringStore.h"
-#include "shell/SealedStore.h"
+#include "shell/secrets/KeyProtection.h"
+#include "shell/secrets/KeyringStore.h"
+#include "shell/secrets/SealedStore.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ShellTestSetup.h"
-#include "shell/ConfigFile.h"
-#include "shell/KeyProtection.h"
-#include "shell/SealedStore.h"
+#include "shell/secrets/KeyProtection.h"
+#include "shell/secrets/SealedStore.h"
+#include "shell/settings/ConfigFile.h"
 #include "ui/LogPanel.h"
-#include "ui/MessageBox.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/TrayIcon.h"
+#include "ui/widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QComboBox>

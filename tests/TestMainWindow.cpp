@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ShellTestSetup.h"
 #include "SteppingClock.h"
-#include "ui/CreditLabel.h"
 #include "ui/LogPanel.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
 #include "ui/TForm4.h"
 #include "ui/TrayIcon.h"
+#include "ui/widgets/CreditLabel.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The boss groups inside the main window: a session start fills them, and a queued battle starts.
 #include "ShellTestSetup.h"
-#include "ui/BattlePanel.h"
 #include "ui/BossBattleGroup.h"
 #include "ui/BossInventoryGroup.h"
 #include "ui/BossQueuePanel.h"
-#include "ui/Gauge.h"
+#include "ui/CurrentBattleGroup.h"
 #include "ui/InfoGroup.h"
 #include "ui/KeyCountLabel.h"
 #include "ui/LogPanel.h"
 #include "ui/TForm2.h"
 #include "ui/WeaponsGroup.h"
+#include "ui/widgets/Gauge.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -82,7 +82,7 @@ void TestMainWindowBosses::sessionFillsThePanelsAndAQueuedBattleStarts()
     QCOMPARE(w.session().maxAttacks, 24);
     QCOMPARE(w.bossInventory().winLabel(6).text(), "21"); // Бурят's row
     QCOMPARE(w.bossInventory().keyLabel(16).text(), "1");
-    QCOMPARE(w.bossBattle().battlePanel().weapons().weaponSelector().itemText(2), "Яд x12");
+    QCOMPARE(w.bossBattle().currentBattle().weapons().weaponSelector().itemText(2), "Яд x12");
     QVERIFY(w.logPanel().toPlainText().contains("Информация обновлена"));
     QVERIFY(w.logPanel().toPlainText().contains("Можно нападать на босса"));
 
@@ -90,13 +90,13 @@ void TestMainWindowBosses::sessionFillsThePanelsAndAQueuedBattleStarts()
     queue.difficultySelector().setCurrentIndex(2);
     QTest::mouseClick(&queue.bossButton(6), Qt::LeftButton); // Бурят
     QCOMPARE(queue.lines(), QStringList{"Бурят - 3"});
-    QTest::mouseClick(&w.bossBattle().battlePanel().attackButton(), Qt::LeftButton);
+    QTest::mouseClick(&w.bossBattle().currentBattle().attackButton(), Qt::LeftButton);
 
     QVERIFY(queue.isEmpty());
     const QString log = w.logPanel().toPlainText();
     QVERIFY(log.contains("] Атака на боссов включена"));
     QVERIFY(log.contains("] Успешно напали на босса - Бурят"));
-    BattlePanel& panel = w.bossBattle().battlePanel();
+    CurrentBattleGroup& panel = w.bossBattle().currentBattle();
     QCOMPARE(panel.bossNameLabel().text(), "Бурят");
     QCOMPARE(panel.difficultyLabel().text(), "Авторитетный");
     QCOMPARE(panel.healthText().text(), "31000/50000");
@@ -130,7 +130,7 @@ void TestMainWindowBosses::clockCountsBothCountdowns()
     test::ShellTestSetup setup;
     TForm2 w(setup.configPath());
     w.information().profitCountdown().setText("0:00:02");
-    BattlePanel& panel = w.bossBattle().battlePanel();
+    CurrentBattleGroup& panel = w.bossBattle().currentBattle();
     panel.battleTimeText().setText("6:00:01");
     panel.timeGauge().setProgress(21601);
     Q_EMIT w.countdownsTick();
@@ -166,7 +166,7 @@ void TestMainWindowBosses::demoGameBattle()
     const QString log = w.logPanel().toPlainText();
     QVERIFY2(log.contains("] Мало ключей для атаки на Дядя Миша"), qPrintable(log));
     QVERIFY2(log.contains("] Успешно напали на босса - Кирпич"), qPrintable(log));
-    BattlePanel& panel = w.bossBattle().battlePanel();
+    CurrentBattleGroup& panel = w.bossBattle().currentBattle();
     QCOMPARE(panel.bossNameLabel().text(), "Кирпич");
     QCOMPARE(panel.currentBossId(), 1);
     QCOMPARE(panel.difficultyLabel().text(), "Пацанский");

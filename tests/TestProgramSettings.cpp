@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/ProgramSettings.h"
+#include "shell/settings/ProgramSettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

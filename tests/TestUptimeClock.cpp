@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SteppingClock.h"
-#include "shell/BattleCountdown.h"
-#include "shell/UptimeClock.h"
+#include "bosses/BattleCountdown.h"
+#include "session/PlayerInfo.h"
+#include "shell/time/UptimeClock.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -154,7 +155,7 @@ void TestUptimeClock::countdownReachesZeroAndStays()
             countdown.tick();
             QCOMPARE(countdown.text, next);
         } else {
-            if (const auto text = profitCountdownTick(profit))
+            if (const auto text = PlayerInfo::profitCountdownTick(profit))
                 profit = *text;
             QCOMPARE(profit, next);
         }
@@ -190,7 +191,7 @@ void TestUptimeClock::countdownThatIsNoTimeOfDayStays()
     QCOMPARE(int(countdown.tick()), int(GaugeColour::Unchanged));
     QCOMPARE(countdown.text, QStringLiteral("24:00:00"));
     QCOMPARE(countdown.progress, 100);
-    QVERIFY(!profitCountdownTick(QStringLiteral("25:00:00")));
+    QVERIFY(!PlayerInfo::profitCountdownTick(QStringLiteral("25:00:00")));
     // A stopped battle countdown does not touch its gauge either.
     BattleCountdown stopped{QStringLiteral("0:00:00"), 21601};
     QCOMPARE(int(stopped.tick()), int(GaugeColour::Unchanged));

@@ -2,9 +2,9 @@
 #include "bosses/BossActions.h"
 
 #include "api/ReplyParsing.h"
+#include "api/WholeNumber.h"
 #include "bosses/BossInventory.h"
 #include "bosses/BossNames.h"
-#include "bosses/WholeNumber.h"
 #include "session/GameContext.h"
 
 #include <array>

@@ -2,8 +2,8 @@
 #include "bosses/BossInventory.h"
 
 #include "api/ReplyParsing.h"
+#include "api/WholeNumber.h"
 #include "bosses/BossNames.h"
-#include "bosses/WholeNumber.h"
 
 namespace vortak
 {

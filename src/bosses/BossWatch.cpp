@@ -2,16 +2,16 @@
 #include "bosses/BossWatch.h"
 
 #include "api/ReplyParsing.h"
+#include "api/WholeNumber.h"
 #include "bosses/BossNames.h"
-#include "bosses/BossWatchView.h"
+#include "bosses/BossWatchDisplay.h"
 #include "bosses/QueueLine.h"
-#include "bosses/WholeNumber.h"
 #include "session/GameContext.h"
 
 namespace vortak
 {
 
-BossWatch::BossWatch(GameContext& context, BossWatchView& view)
+BossWatch::BossWatch(GameContext& context, BossWatchDisplay& view)
     : m_context(context)
     , m_view(view)
 { }
@@ -65,7 +65,7 @@ BossWatch::Next BossWatch::watchOnce()
             }
         }
     } else if (screen == u"battle") {
-        const BattleView view = battleViewFromReply(reply);
+        const BattleScreen view = battleViewFromReply(reply);
         m_view.showBattle(view);
         if (view.failed)
             throw ParseError("battle screen");

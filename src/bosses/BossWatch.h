@@ -6,14 +6,14 @@
 namespace vortak
 {
 
-class BossWatchView;
+class BossWatchDisplay;
 class GameContext;
 
 /// The boss watch step (getBoss), the result counters and the start of queued battles.
 class BossWatch final
 {
 public:
-    BossWatch(GameContext& context, BossWatchView& view);
+    BossWatch(GameContext& context, BossWatchDisplay& view);
 
     /// One watch step; reports through the log and the view, never throws.
     void getBoss();
@@ -35,7 +35,7 @@ private:
     void watchGuarded();
 
     GameContext& m_context;
-    BossWatchView& m_view;
+    BossWatchDisplay& m_view;
     int m_wins = 0;
     int m_battles = 0;
 };

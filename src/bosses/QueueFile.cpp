@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bosses/QueueFile.h"
 
-#include "shell/Windows1251.h"
+#include "shell/settings/Windows1251.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -2,7 +2,8 @@
 #include "session/PlayerInfo.h"
 
 #include "api/ReplyParsing.h"
-#include "bosses/WholeNumber.h"
+#include "api/WholeNumber.h"
+#include "shell/time/Countdown.h"
 
 namespace vortak
 {
@@ -64,6 +65,13 @@ QString PlayerInfo::profitCountdown(const QString& timeToProfit)
     if (timeToProfit == u"28800")
         return QStringLiteral("0:00:00");
     return SecToTime(timeToProfit);
+}
+
+std::optional<QString> PlayerInfo::profitCountdownTick(const QString& text)
+{
+    if (text == QLatin1String("0:00:00"))
+        return std::nullopt;
+    return subtractOneSecond(text);
 }
 
 } // namespace vortak

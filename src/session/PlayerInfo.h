@@ -33,6 +33,8 @@ struct PlayerInfo
     static int levelForRating(qint64 rating);
     /// The profit countdown for a timetoprofit value; throws ParseError when it is not a number.
     static QString profitCountdown(const QString& timeToProfit);
+    /// One second of the profit countdown: nullopt when it stands (0:00:00 or not a time of day).
+    static std::optional<QString> profitCountdownTick(const QString& text);
 };
 
 } // namespace vortak

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/BossBattleGroup.h"
 
-#include "bosses/WholeNumber.h"
+#include "api/WholeNumber.h"
 #include "session/GameContext.h"
-#include "ui/BattlePanel.h"
 #include "ui/BossQueuePanel.h"
-#include "ui/CaptionColour.h"
+#include "ui/CurrentBattleGroup.h"
 #include "ui/HitsGroup.h"
 #include "ui/InfoGroup.h"
+#include "ui/widgets/CaptionColour.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,7 +29,7 @@ BossBattleGroup::BossBattleGroup(GameContext& context, InfoGroup& info, QWidget*
     setFont(small);
     m_queue = new BossQueuePanel(this);
     m_queue->move(4, 14);
-    m_battle = new BattlePanel(
+    m_battle = new CurrentBattleGroup(
         context, [&info] { info.refreshInformation(); }, this);
     m_battle->move(252, 14);
 
@@ -103,7 +103,7 @@ void BossBattleGroup::clearBattle()
     m_battle->BossClear();
 }
 
-void BossBattleGroup::showBattle(const BattleView& view)
+void BossBattleGroup::showBattle(const BattleScreen& view)
 {
     m_battle->showBattle(view);
 }

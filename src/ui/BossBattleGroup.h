@@ -2,7 +2,7 @@
 #pragma once
 
 #include "bosses/BossWatch.h"
-#include "bosses/BossWatchView.h"
+#include "bosses/BossWatchDisplay.h"
 
 #include <QGroupBox>
 
@@ -11,14 +11,14 @@ class QTimer;
 namespace vortak
 {
 
-class BattlePanel;
+class CurrentBattleGroup;
 class BossQueuePanel;
 class GameContext;
 class InfoGroup;
 
 /// "Бой с боссами": the boss queue on the left, the battle panel on the rest, and the boss watch
 /// that joins them. The switch "Атаковать" keeps its state in its caption colour only.
-class BossBattleGroup final : public QGroupBox, private BossWatchView
+class BossBattleGroup final : public QGroupBox, private BossWatchDisplay
 {
     Q_OBJECT
 
@@ -26,7 +26,7 @@ public:
     BossBattleGroup(GameContext& context, InfoGroup& info, QWidget* parent = nullptr);
     ~BossBattleGroup() override;
 
-    BattlePanel& battlePanel() const { return *m_battle; }
+    CurrentBattleGroup& currentBattle() const { return *m_battle; }
     BossQueuePanel& queuePanel() const { return *m_queue; }
     BossWatch& watch() { return m_watch; }
     QTimer& bossWatchTimer() const { return *m_timer; }
@@ -42,18 +42,18 @@ public:
 private:
     void Timer4Timer();
 
-    // BossWatchView
+    // BossWatchDisplay
     void switchBossAttackOff() override;
     bool queueEmpty() const override;
     QString takeFirstQueueLine() override;
     void clearBattle() override;
-    void showBattle(const BattleView& view) override;
+    void showBattle(const BattleScreen& view) override;
     void setResultCaption(const QString& caption) override;
     void strikeAutomaticHit() override;
 
     GameContext& m_context;
     BossQueuePanel* m_queue = nullptr;
-    BattlePanel* m_battle = nullptr;
+    CurrentBattleGroup* m_battle = nullptr;
     QTimer* m_timer = nullptr;
     BossWatch m_watch;
 };

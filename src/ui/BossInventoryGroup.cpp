@@ -5,8 +5,8 @@
 #include "session/GameContext.h"
 #include "ui/InfoGroup.h"
 #include "ui/KeyCountLabel.h"
-#include "ui/MessageBox.h"
 #include "ui/WeaponsGroup.h"
+#include "ui/widgets/MessageBox.h"
 
 #include <QLabel>
 

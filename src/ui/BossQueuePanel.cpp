@@ -3,7 +3,7 @@
 
 #include "bosses/BossNames.h"
 #include "bosses/QueueLine.h"
-#include "ui/MessageBox.h"
+#include "ui/widgets/MessageBox.h"
 
 #include <QComboBox>
 #include <QFileInfo>

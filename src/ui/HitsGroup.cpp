@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/HitsGroup.h"
 
-#include "ui/CaptionColour.h"
-#include "ui/RightClickButton.h"
+#include "ui/widgets/CaptionColour.h"
+#include "ui/widgets/RightClickButton.h"
 
 namespace vortak
 {

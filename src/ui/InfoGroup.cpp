@@ -4,7 +4,6 @@
 #include "api/ReplyParsing.h"
 #include "session/GameContext.h"
 #include "session/PlayerInfo.h"
-#include "shell/BattleCountdown.h"
 #include "ui/BossBattleGroup.h"
 #include "ui/BossInventoryGroup.h"
 
@@ -97,7 +96,7 @@ void InfoGroup::refreshInformation()
 
 void InfoGroup::countdownTick()
 {
-    if (const auto next = profitCountdownTick(profitCountdown().text()))
+    if (const auto next = PlayerInfo::profitCountdownTick(profitCountdown().text()))
         profitCountdown().setText(*next);
 }
 

@@ -3,12 +3,12 @@
 
 #include "session/LoginProbe.h"
 #include "session/UpdateCheck.h"
-#include "shell/ConfigFile.h"
-#include "shell/KeyProtection.h"
-#include "ui/MessageBox.h"
+#include "shell/secrets/KeyProtection.h"
+#include "shell/settings/ConfigFile.h"
 #include "ui/TForm2.h"
 #include "ui/TrayIcon.h"
-#include "ui/UrlOpener.h"
+#include "ui/widgets/MessageBox.h"
+#include "ui/widgets/UrlOpener.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

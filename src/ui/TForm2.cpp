@@ -2,16 +2,16 @@
 #include "ui/TForm2.h"
 
 #include "session/SessionStart.h"
-#include "shell/ConfigFile.h"
-#include "shell/ProcessExit.h"
-#include "shell/ProgramSettings.h"
-#include "ui/BattlePanel.h"
+#include "shell/process/ProcessExit.h"
+#include "shell/settings/ConfigFile.h"
+#include "shell/settings/ProgramSettings.h"
 #include "ui/BossBattleGroup.h"
 #include "ui/BossInventoryGroup.h"
-#include "ui/CreditLabel.h"
+#include "ui/CurrentBattleGroup.h"
 #include "ui/InfoGroup.h"
 #include "ui/LogPanel.h"
 #include "ui/TrayIcon.h"
+#include "ui/widgets/CreditLabel.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -103,19 +103,19 @@ void TForm2::createGroups()
     m_bossBattle = new BossBattleGroup(*this, *m_info, this);
     m_bossBattle->setGeometry(4, 258, 758, 318);
     m_battleGroup = m_bossBattle;
-    m_currentBattleGroup = &m_bossBattle->battlePanel();
-    m_bossBattle->battlePanel().setProfileUrlSource(
+    m_currentBattleGroup = &m_bossBattle->currentBattle();
+    m_bossBattle->currentBattle().setProfileUrlSource(
         [this] { return ProgramSettings(ConfigFile(m_configPath)).profileUrl(); });
     createFriendActions(m_currentBattleGroup);
 
-    m_inventory = new BossInventoryGroup(*this, *m_info, m_bossBattle->battlePanel().weapons(), this);
+    m_inventory = new BossInventoryGroup(*this, *m_info, m_bossBattle->currentBattle().weapons(), this);
     m_inventory->setGeometry(178, 0, 178, 256);
     m_inventoryGroup = m_inventory;
     m_info->setBossParts(m_inventory, m_bossBattle);
 
     // The clock's countdown step: the profit countdown first, then the battle time.
     connect(this, &TForm2::countdownsTick, m_info, &InfoGroup::countdownTick);
-    connect(this, &TForm2::countdownsTick, &m_bossBattle->battlePanel(), &BattlePanel::countdownTick);
+    connect(this, &TForm2::countdownsTick, &m_bossBattle->currentBattle(), &CurrentBattleGroup::countdownTick);
     connect(this, &TForm2::sessionRefreshStep, m_refreshButton, &QPushButton::click);
 }
 
@@ -123,7 +123,7 @@ void TForm2::createGroups()
 // that lie over their buttons while a run goes on, and the buttons of the two other windows.
 void TForm2::createFriendActions(QWidget* battlePanel)
 {
-    m_friendActionsGroup = groupBox(QString(), BattlePanel::friendActionsPlace(), battlePanel);
+    m_friendActionsGroup = groupBox(QString(), CurrentBattleGroup::friendActionsPlace(), battlePanel);
     static constexpr std::array<const char16_t*, 3> captions{
         u"Прокачать бицуху корешам", u"Отправить подогревы корешам", u"Харкнуть в баланду корешам"};
     static constexpr std::array<const char*, 3> buttonNames{"Button29", "Button30", "Button24"};

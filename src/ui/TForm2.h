@@ -7,8 +7,8 @@
 #include "friends/FriendList.h"
 #include "session/GameContext.h"
 #include "session/Session.h"
-#include "shell/LogFile.h"
-#include "shell/UptimeClock.h"
+#include "shell/process/LogFile.h"
+#include "shell/time/UptimeClock.h"
 
 #include <QWidget>
 #include <array>

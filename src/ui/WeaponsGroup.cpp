@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/WeaponsGroup.h"
 
+#include "api/WholeNumber.h"
 #include "bosses/BossInventory.h"
-#include "bosses/WholeNumber.h"
 #include "session/GameContext.h"
-#include "ui/MessageBox.h"
+#include "ui/widgets/MessageBox.h"
 
 #include <QComboBox>
 #include <QLabel>

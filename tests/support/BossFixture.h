@@ -4,12 +4,12 @@
 #pragma once
 
 #include "TestGameContext.h"
-#include "ui/BattlePanel.h"
 #include "ui/BossBattleGroup.h"
 #include "ui/BossInventoryGroup.h"
 #include "ui/BossQueuePanel.h"
+#include "ui/CurrentBattleGroup.h"
 #include "ui/InfoGroup.h"
-#include "ui/MessageBox.h"
+#include "ui/widgets/MessageBox.h"
 
 #include <QWidget>
 
@@ -30,11 +30,11 @@ struct BossFixture
         MessageBox::clearShown();
         info = new InfoGroup(context, &window);
         battle = new BossBattleGroup(context, *info, &window);
-        inventory = new BossInventoryGroup(context, *info, battle->battlePanel().weapons(), &window);
+        inventory = new BossInventoryGroup(context, *info, battle->currentBattle().weapons(), &window);
         info->setBossParts(inventory, battle);
     }
 
-    BattlePanel& panel() const { return battle->battlePanel(); }
+    CurrentBattleGroup& panel() const { return battle->currentBattle(); }
     BossQueuePanel& queue() const { return battle->queuePanel(); }
 };
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ShellTestSetup.h"
 
-#include "shell/ProcessExit.h"
-#include "ui/MessageBox.h"
+#include "shell/process/ProcessExit.h"
 #include "ui/TrayIcon.h"
-#include "ui/UrlOpener.h"
+#include "ui/widgets/MessageBox.h"
+#include "ui/widgets/UrlOpener.h"
 
 #include <QFile>
 #include <QUrl>

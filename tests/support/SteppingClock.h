@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "shell/Clock.h"
+#include "shell/time/Clock.h"
 
 #include <QDateTime>
 #include <mutex>

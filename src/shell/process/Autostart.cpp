@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/process/Autostart.h"
+
+#include "shell/settings/GuardedText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace vortak
+{
+
+namespace
+{
+
+constexpr auto EntryName = "Vortak by Ostrel";
+
+#ifdef _WIN32
+
+constexpr auto RunKey = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+QSettings runKey()
+{
+    return QSettings(QLatin1String(RunKey), QSettings::NativeFormat);
+}
+
+#else
+
+GuardedText& dirOverride()
+{
+    static GuardedText dir;
+    return dir;
+}
+
+QString autostartDir()
+{
+    if (const QString dir = dirOverride().get(); !dir.isEmpty())
+        return dir;
+    // $XDG_CONFIG_HOME/autostart, ~/.config/autostart when it is not set.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
+}
+
+QString entryFile()
+{
+    return QDir(autostartDir()).absoluteFilePath(QLatin1String(EntryName) + QStringLiteral(".desktop"));
+}
+
+// The Exec value: the path as one quoted argument (inside quotes ", `, $ and \ take a backslash),
+// % doubled for the field codes, then the desktop file's own escaping of \ in string values.
+QString execValue(const QString& executablePath)
+{
+    QString quoted;
+    for (const QChar c : executablePath) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted.append(u'\\');
+        quoted.append(c);
+    }
+    quoted.replace(QLatin1String("%"), QLatin1String("%%"));
+    quoted = u'"' + quoted + u'"';
+    return quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+}
+
+#endif
+
+} // namespace
+
+void Autostart::setAutostartDirForTesting(const QString& dir)
+{
+#ifndef _WIN32
+    dirOverride().set(dir);
+#else
+    Q_UNUSED(dir);
+#endif
+}
+
+bool Autostart::isEnabled()
+{
+#ifdef _WIN32
+    return runKey().contains(QLatin1String(EntryName));
+#else
+    return QFile::exists(entryFile());
+#endif
+}
+
+bool Autostart::enable(const QString& executablePath)
+{
+    // A line break would end the entry's line and start another one of our choosing.
+    if (executablePath.isEmpty() || executablePath.contains(u'\n') || executablePath.contains(u'\r')
+        || executablePath.contains(QChar(0)))
+        return false;
+#ifdef _WIN32
+    QSettings key = runKey();
+    // Quoted, so that a path with blanks cannot be taken for a shorter program path plus arguments.
+    key.setValue(QLatin1String(EntryName), u'"' + QDir::toNativeSeparators(executablePath) + u'"');
+    key.sync();
+    return key.status() == QSettings::NoError;
+#else
+    const QString dir = autostartDir();
+    if (!QDir().mkpath(dir))
+        return false;
+    const QByteArray entry = QStringLiteral("[Desktop Entry]\n"
+                                            "Type=Application\n"
+                                            "Name=%1\n"
+                                            "Exec=%2\n"
+                                            "Terminal=false\n"
+                                            "X-GNOME-Autostart-enabled=true\n")
+                                 .arg(QLatin1String(EntryName), execValue(executablePath))
+                                 .toUtf8();
+    QSaveFile file(entryFile());
+    if (!file.open(QIODevice::WriteOnly) || file.write(entry) != entry.size())
+        return false;
+    return file.commit();
+#endif
+}
+
+bool Autostart::disable()
+{
+#ifdef _WIN32
+    QSettings key = runKey();
+    key.remove(QLatin1String(EntryName));
+    key.sync();
+    return key.status() == QSettings::NoError;
+#else
+    const QString file = entryFile();
+    return !QFile::exists(file) || QFile::remove(file);
+#endif
+}
+
+} // namespace vortak

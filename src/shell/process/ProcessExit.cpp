@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/process/ProcessExit.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace vortak
+{
+
+namespace
+{
+std::function<void(int)> g_handler;
+}
+
+void ProcessExit::now(int code)
+{
+    if (g_handler) {
+        g_handler(code);
+        return;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // _exit skips static destructors and atexit handlers, which would otherwise run while worker
+    // threads and nested event loops still use the objects they tear down.
+    ::_exit(code);
+}
+
+void ProcessExit::setHandlerForTesting(std::function<void(int)> handler)
+{
+    g_handler = std::move(handler);
+}
+
+} // namespace vortak

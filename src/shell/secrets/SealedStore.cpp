@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/secrets/SealedStore.h"
+
+#include "shell/settings/AppPaths.h"
+#include "shell/settings/GuardedText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <sodium.h>
+
+#include <array>
+
+#ifndef _WIN32
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace vortak
+{
+
+namespace
+{
+
+using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
+
+GuardedText& keyFileOverride()
+{
+    static GuardedText path;
+    return path;
+}
+
+bool sodiumReady()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+std::optional<Key> readKey(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(static_cast<qint64>(crypto_secretbox_KEYBYTES) + 1);
+    if (bytes.size() != static_cast<qsizetype>(crypto_secretbox_KEYBYTES))
+        return std::nullopt;
+    Key key{};
+    std::copy(bytes.cbegin(), bytes.cend(), key.begin());
+    return key;
+}
+
+// A new key is written to a private temporary file and then hard-linked into place: the link
+// fails if another process was first, and nobody ever sees a half-written key file.
+std::optional<Key> createKey(const QString& path)
+{
+#ifndef _WIN32
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return std::nullopt;
+    Key key{};
+    randombytes_buf(key.data(), key.size());
+    QTemporaryFile temporary(path + QStringLiteral(".XXXXXX"));
+    if (!temporary.open())
+        return std::nullopt;
+    temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const bool written = temporary.write(reinterpret_cast<const char*>(key.data()), static_cast<qint64>(key.size()))
+            == static_cast<qint64>(key.size())
+        && temporary.flush() && ::fsync(temporary.handle()) == 0;
+    sodium_memzero(key.data(), key.size());
+    if (!written)
+        return std::nullopt;
+    const QByteArray from = QFile::encodeName(temporary.fileName());
+    const QByteArray to = QFile::encodeName(path);
+    if (::link(from.constData(), to.constData()) != 0 && errno != EEXIST)
+        return std::nullopt;
+    return readKey(path);
+#else
+    Q_UNUSED(path);
+    return std::nullopt; // Windows protects with DPAPI instead.
+#endif
+}
+
+std::optional<Key> keyForSealing()
+{
+    const QString path = SealedStore::keyFilePath();
+    if (std::optional<Key> key = readKey(path))
+        return key;
+    if (QFileInfo::exists(path))
+        return std::nullopt; // There but unreadable or damaged: replacing it would lose every sealed key.
+    return createKey(path);
+}
+
+} // namespace
+
+QString SealedStore::keyFilePath()
+{
+    if (const QString path = keyFileOverride().get(); !path.isEmpty())
+        return path;
+    return QDir(AppPaths::userDataDir()).absoluteFilePath(QStringLiteral("auth.key"));
+}
+
+void SealedStore::setKeyFileForTesting(const QString& path)
+{
+    keyFileOverride().set(path);
+}
+
+std::optional<QByteArray> SealedStore::seal(const QString& secret)
+{
+    if (!sodiumReady())
+        return std::nullopt;
+    std::optional<Key> key = keyForSealing();
+    if (!key)
+        return std::nullopt;
+    const QByteArray plain = secret.toUtf8();
+    QByteArray sealed(static_cast<qsizetype>(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + plain.size(),
+        Qt::Uninitialized);
+    auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+        reinterpret_cast<const unsigned char*>(plain.constData()), static_cast<unsigned long long>(plain.size()), nonce,
+        key->data());
+    sodium_memzero(key->data(), key->size());
+    return sealed;
+}
+
+std::optional<QString> SealedStore::open(const QByteArray& sealed)
+{
+    if (!sodiumReady())
+        return std::nullopt;
+    constexpr auto overhead = static_cast<qsizetype>(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES);
+    if (sealed.size() < overhead)
+        return std::nullopt;
+    std::optional<Key> key = readKey(keyFilePath());
+    if (!key)
+        return std::nullopt;
+    QByteArray plain(sealed.size() - overhead, Qt::Uninitialized);
+    const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());
+    const int result =
+        crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
+            static_cast<unsigned long long>(sealed.size() - static_cast<qsizetype>(crypto_secretbox_NONCEBYTES)), nonce,
+            key->data());
+    sodium_memzero(key->data(), key->size());
+    if (result != 0)
+        return std::nullopt;
+    return QString::fromUtf8(plain);
+}
+
+} // namespace vortak

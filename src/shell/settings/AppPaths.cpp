@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/settings/AppPaths.h"
+
+#include "shell/settings/GuardedText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace vortak
+{
+
+namespace
+{
+
+constexpr auto ConfigFileName = "config.ini";
+
+GuardedText& chosenConfigPath()
+{
+    static GuardedText path;
+    return path;
+}
+
+// Writable by us, not merely by someone: a test for the folder's permission bits would be wrong
+// for root and for access control lists.
+bool isWritableDir(const QString& dir)
+{
+    const QFileInfo info(dir);
+    return info.isDir() && info.isWritable();
+}
+
+} // namespace
+
+namespace AppPaths
+{
+
+void setApplicationNames()
+{
+    // No organisation name: the per-user folders are then ~/.config/Vortak and ~/.local/share/Vortak
+    // rather than Vortak/Vortak.
+    QCoreApplication::setApplicationName(QStringLiteral("Vortak"));
+}
+
+QString chooseConfigPath(const QString& configOption, const QString& executableDir)
+{
+    if (!configOption.isEmpty())
+        return QFileInfo(configOption).absoluteFilePath();
+    if (!executableDir.isEmpty()) {
+        const QString beside = QDir(executableDir).absoluteFilePath(QLatin1String(ConfigFileName));
+        if (QFileInfo::exists(beside) || isWritableDir(executableDir))
+            return beside;
+    }
+    const QString dir = userConfigDir();
+    QDir().mkpath(dir);
+    return QDir(dir).absoluteFilePath(QLatin1String(ConfigFileName));
+}
+
+void setConfigPath(const QString& configOption)
+{
+    const QString path = chooseConfigPath(configOption, QCoreApplication::applicationDirPath());
+    chosenConfigPath().set(path);
+}
+
+QString configPath()
+{
+    if (const QString chosen = chosenConfigPath().get(); !chosen.isEmpty())
+        return chosen;
+    setConfigPath({});
+    return chosenConfigPath().get();
+}
+
+QString logFilePath()
+{
+    return QFileInfo(configPath()).absoluteDir().absoluteFilePath(QStringLiteral("vortak.log"));
+}
+
+QString userConfigDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+}
+
+QString userDataDir()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString demoConfigPath()
+{
+    const QString dir = QDir(userDataDir()).absoluteFilePath(QStringLiteral("demo"));
+    QDir().mkpath(dir);
+    return QDir(dir).absoluteFilePath(QLatin1String(ConfigFileName));
+}
+
+} // namespace AppPaths
+
+} // namespace vortak

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/widgets/MessageBox.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <optional>
+
+namespace vortak
+{
+
+namespace
+{
+std::optional<bool> g_nextAnswer;
+std::optional<QString> g_nextFileName;
+QList<MessageBox::Shown> g_shown;
+bool g_nonInteractive = false;
+
+QMessageBox::Icon toQt(MessageBox::Icon icon)
+{
+    switch (icon) {
+    case MessageBox::Icon::Information:
+        return QMessageBox::Information;
+    case MessageBox::Icon::Warning:
+        return QMessageBox::Warning;
+    case MessageBox::Icon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+} // namespace
+
+void MessageBox::show(QWidget* parent, const QString& title, const QString& text, Icon icon)
+{
+    g_shown.append({title, text, icon});
+    if (g_nextAnswer) {
+        g_nextAnswer.reset();
+        return;
+    }
+    if (g_nonInteractive)
+        return;
+    QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool MessageBox::ask(QWidget* parent, const QString& title, const QString& text, Icon icon, bool beep)
+{
+    g_shown.append({title, text, icon});
+    if (g_nextAnswer) {
+        const bool yes = *g_nextAnswer;
+        g_nextAnswer.reset();
+        return yes;
+    }
+    if (g_nonInteractive)
+        return false;
+    if (beep)
+        QApplication::beep();
+    QMessageBox box(toQt(icon), title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString MessageBox::getOpenFileName(QWidget* parent, const QString& caption, const QString& filter)
+{
+    if (g_nextFileName) {
+        QString name = *g_nextFileName;
+        g_nextFileName.reset();
+        return name;
+    }
+    if (g_nonInteractive)
+        return {};
+    return QFileDialog::getOpenFileName(parent, caption, {}, filter);
+}
+
+QString MessageBox::getSaveFileName(QWidget* parent, const QString& caption, const QString& filter)
+{
+    if (g_nextFileName) {
+        QString name = *g_nextFileName;
+        g_nextFileName.reset();
+        return name;
+    }
+    if (g_nonInteractive)
+        return {};
+    return QFileDialog::getSaveFileName(parent, caption, {}, filter);
+}
+
+void MessageBox::setNextAnswer(bool yes)
+{
+    g_nextAnswer = yes;
+}
+
+void MessageBox::setNextFileName(const QString& fileName)
+{
+    g_nextFileName = fileName;
+}
+
+QList<MessageBox::Shown> MessageBox::shownBoxes()
+{
+    return g_shown;
+}
+
+void MessageBox::clearShown()
+{
+    g_shown.clear();
+}
+
+void MessageBox::setNonInteractive(bool on)
+{
+    g_nonInteractive = on;
+}
+
+} // namespace vortak
