@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ShellTestSetup.h"
+#include "session/GameSession.h"
 #include "shell/secrets/KeyProtection.h"
 #include "shell/secrets/SealedStore.h"
 #include "shell/settings/ConfigFile.h"
@@ -52,11 +53,13 @@ QStringList comboItems(QComboBox& box)
 struct Windows
 {
     explicit Windows(test::ShellTestSetup& setup, const QString& updateHost = {})
-        : main(setup.configPath())
+        : game(setup.configPath())
+        , main(game)
         , login(main, updateHost)
     {
-        main.setServers(setup.serverTable());
+        game.setServers(setup.serverTable());
     }
+    GameSession game;
     TForm2 main;
     TForm1 login;
 };
@@ -675,10 +678,11 @@ int closeDuringRequestChild(const QString& window)
     file.write(accountsConfig().toUtf8());
     file.close();
 
-    TForm2 main(config);
+    GameSession game(config);
+    TForm2 main(game);
     ServerTable table;
     table.servers.fill(silent.address());
-    main.setServers(table);
+    game.setServers(table);
     TForm1 login(main, QString());
     if (!login.FormCreate())
         return 5;

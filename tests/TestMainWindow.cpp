@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ShellTestSetup.h"
 #include "SteppingClock.h"
+#include "session/GameSession.h"
 #include "ui/LogPanel.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
@@ -43,7 +44,8 @@ private Q_SLOTS:
 void TestMainWindow::frame()
 {
     test::ShellTestSetup setup;
-    TForm2 w(setup.configPath());
+    GameSession game(setup.configPath());
+    TForm2 w(game);
     QCOMPARE(w.windowTitle(), QStringLiteral("Vortak by Ostrel"));
     QCOMPARE(w.size(), QSize(766, 596));
     QCOMPARE(w.minimumSize(), w.maximumSize());
@@ -104,7 +106,8 @@ void TestMainWindow::frame()
 void TestMainWindow::hiddenWindowsAtStart()
 {
     test::ShellTestSetup setup;
-    TForm2 w(setup.configPath());
+    GameSession game(setup.configPath());
+    TForm2 w(game);
     TForm3 settings;
     TForm4 attack;
     QVERIFY(!w.isVisible());
@@ -122,14 +125,15 @@ void TestMainWindow::logLinesAndTheirFile()
 {
     test::ShellTestSetup setup;
     test::SteppingClock clock(QDateTime(QDate(2026, 3, 1), QTime(3, 4, 5)));
-    TForm2 w(setup.configPath());
+    GameSession game(setup.configPath());
+    TForm2 w(game);
     QCOMPARE(w.logPanel().lineCount(), 1);
     QCOMPARE(w.logPanel().toPlainText(), QStringLiteral("Vortak by Ostrel"));
     QVERIFY(w.logPanel().isReadOnly());
     w.Log(QStringLiteral("Собрано 15 папирос"));
     clock.setTime(QTime(14, 0, 9));
     w.Log(QStringLiteral("Вы активировали усиление!"));
-    w.logRaw(QStringLiteral("Из друзей 0 человек играют в Тюрягу"));
+    game.logRaw(QStringLiteral("Из друзей 0 человек играют в Тюрягу"));
     QCOMPARE(w.logPanel().toPlainText(),
         QStringLiteral("Vortak by Ostrel\n[3:04:05] Собрано 15 папирос\n[14:00:09] Вы активировали усиление!\n"
                        "Из друзей 0 человек играют в Тюрягу"));
@@ -145,7 +149,8 @@ void TestMainWindow::logLinesAndTheirFile()
 void TestMainWindow::logKeepsTheNewestLineInView()
 {
     test::ShellTestSetup setup;
-    TForm2 w(setup.configPath());
+    GameSession game(setup.configPath());
+    TForm2 w(game);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     for (int i = 0; i < 3000; ++i)
@@ -162,7 +167,8 @@ void TestMainWindow::clockDrivesTheLabels()
 {
     test::ShellTestSetup setup;
     test::SteppingClock clock;
-    TForm2 w(setup.configPath());
+    GameSession game(setup.configPath());
+    TForm2 w(game);
     QStringList order;
     connect(&w, &TForm2::countdownsTick, this, [&] { order << w.uptimeLabel().text(); });
     for (int i = 0; i < 61; ++i)
@@ -180,7 +186,8 @@ void TestMainWindow::dailyResetSetsTheFlags()
 {
     test::ShellTestSetup setup;
     test::SteppingClock clock(QDateTime(QDate(2026, 3, 1), QTime(3, 30, 0)));
-    TForm2 w(setup.configPath());
+    GameSession game(setup.configPath());
+    TForm2 w(game);
     QSignalSpy resets(&w, &TForm2::dailyReset);
     w.session().flags.cigarettes = false;
     w.session().flags.urgentTasks = false;
@@ -206,15 +213,17 @@ void TestMainWindow::automaticLoginFlag()
     QFETCH(bool, autoLogin);
     test::ShellTestSetup setup;
     setup.writeConfig(config);
-    TForm2 w(setup.configPath());
+    GameSession game(setup.configPath());
+    TForm2 w(game);
     QCOMPARE(w.session().autoLogin, autoLogin);
 }
 
 void TestMainWindow::getFriends()
 {
     test::ShellTestSetup setup;
-    TForm2 w(setup.configPath());
-    w.setServers(setup.serverTable());
+    GameSession game(setup.configPath());
+    TForm2 w(game);
+    game.setServers(setup.serverTable());
     w.session().serverNumber = 2;
     w.session().userId = QStringLiteral("42");
     setup.server(2).setReply(QStringLiteral("getFriendRatings"),
@@ -236,7 +245,8 @@ void TestMainWindow::minimiseAndTray()
 {
     test::ShellTestSetup setup;
     TrayIcon::setAvailableForTesting(true);
-    TForm2 w(setup.configPath());
+    GameSession game(setup.configPath());
+    TForm2 w(game);
     w.showAfterLogin();
     QVERIFY(w.isVisible());
     QVERIFY(w.trayIcon().isVisible());
@@ -255,7 +265,8 @@ void TestMainWindow::minimiseWithoutTray()
 {
     test::ShellTestSetup setup;
     TrayIcon::setAvailableForTesting(false);
-    TForm2 w(setup.configPath());
+    GameSession game(setup.configPath());
+    TForm2 w(game);
     w.showAfterLogin();
     w.showMinimized();
     QTest::qWait(50);
@@ -268,7 +279,8 @@ void TestMainWindow::realTray()
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         QSKIP("this desktop has no notification area");
     test::ShellTestSetup setup;
-    TForm2 w(setup.configPath());
+    GameSession game(setup.configPath());
+    TForm2 w(game);
     QVERIFY(TrayIcon::isAvailable());
     w.showAfterLogin();
     QVERIFY(w.trayIcon().isVisible());
@@ -281,7 +293,8 @@ void TestMainWindow::realTray()
 void TestMainWindow::creditLine()
 {
     test::ShellTestSetup setup;
-    TForm2 w(setup.configPath());
+    GameSession game(setup.configPath());
+    TForm2 w(game);
     w.setCredit(QStringLiteral("Vortak by Ostrel"), QStringLiteral("https://vk.com/ostrel"));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -305,7 +318,8 @@ void TestMainWindow::closeEndsTheProgram()
 {
     test::ShellTestSetup setup;
     TrayIcon::setAvailableForTesting(true);
-    TForm2 w(setup.configPath());
+    GameSession game(setup.configPath());
+    TForm2 w(game);
     w.showAfterLogin();
     w.Log(QStringLiteral("последняя строка"));
     QVERIFY(w.trayIcon().isVisible());

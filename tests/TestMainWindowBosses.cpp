@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The boss groups inside the main window: a session start fills them, and a queued battle starts.
 #include "ShellTestSetup.h"
+#include "session/GameSession.h"
 #include "ui/BossBattleGroup.h"
 #include "ui/BossInventoryGroup.h"
 #include "ui/BossQueuePanel.h"
@@ -68,8 +69,9 @@ void TestMainWindowBosses::sessionFillsThePanelsAndAQueuedBattleStarts()
     server.setReply("getAllBuildingsRewardsInfo", "<timetoprofit>3600</timetoprofit>");
     server.setReply("startBattle", "<code>0</code>");
 
-    TForm2 w(setup.configPath());
-    w.setServers(setup.serverTable());
+    GameSession game(setup.configPath());
+    TForm2 w(game);
+    game.setServers(setup.serverTable());
     w.session().accountName = "Main";
     w.session().userId = "12345";
     w.session().authKey = "0123456789abcdef0123456789abcdef";
@@ -128,7 +130,8 @@ void TestMainWindowBosses::sessionFillsThePanelsAndAQueuedBattleStarts()
 void TestMainWindowBosses::clockCountsBothCountdowns()
 {
     test::ShellTestSetup setup;
-    TForm2 w(setup.configPath());
+    GameSession game(setup.configPath());
+    TForm2 w(game);
     w.information().profitCountdown().setText("0:00:02");
     CurrentBattleGroup& panel = w.bossBattle().currentBattle();
     panel.battleTimeText().setText("6:00:01");
@@ -145,8 +148,9 @@ void TestMainWindowBosses::demoGameBattle()
     // The stand-in server's own small game: a keyless boss behind one that needs a key.
     test::ShellTestSetup setup;
     setup.server(1).enableDemoGame();
-    TForm2 w(setup.configPath());
-    w.setServers(setup.serverTable());
+    GameSession game(setup.configPath());
+    TForm2 w(game);
+    game.setServers(setup.serverTable());
     w.session().accountName = "Demo";
     w.session().userId = "100500";
     w.session().authKey = "demo-key";

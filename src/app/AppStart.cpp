@@ -2,6 +2,7 @@
 #include "app/AppStart.h"
 
 #include "SimServer.h"
+#include "session/GameSession.h"
 #include "session/UpdateCheck.h"
 #include "shell/secrets/KeyProtection.h"
 #include "shell/settings/AppPaths.h"
@@ -29,6 +30,7 @@ AppStart::~AppStart()
     m_attack.reset();
     m_settings.reset();
     m_main.reset();
+    m_game.reset();
 }
 
 std::optional<int> AppStart::parseCommandLine(const QStringList& arguments, Options& options)
@@ -84,8 +86,9 @@ bool AppStart::start(const Options& options)
     }
 
     const ProgramSettings settings{ConfigFile(m_configPath)};
-    m_main = std::make_unique<TForm2>(m_configPath);
-    m_main->setServers(settings.serverTable());
+    m_game = std::make_unique<GameSession>(m_configPath);
+    m_game->setServers(settings.serverTable());
+    m_main = std::make_unique<TForm2>(*m_game);
     m_main->setCredit(settings.creditText(), settings.creditUrl());
     m_settings = std::make_unique<TForm3>();
     m_attack = std::make_unique<TForm4>();

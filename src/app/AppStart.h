@@ -13,6 +13,7 @@ namespace sim
 {
 class SimServer;
 }
+class GameSession;
 class TForm1;
 class TForm2;
 class TForm3;
@@ -46,6 +47,7 @@ public:
     /// main(): the command line, the application object, the start, the message loop.
     static int run(int& argc, char** argv);
 
+    GameSession& game() { return *m_game; }
     TForm2& mainWindow() { return *m_main; }
     TForm1& loginWindow() { return *m_login; }
     TForm3& settingsDialog() { return *m_settings; }
@@ -65,6 +67,7 @@ private:
 
     std::unique_ptr<sim::SimServer> m_demoServer;
     QString m_configPath;
+    std::unique_ptr<GameSession> m_game;
     std::unique_ptr<TForm2> m_main;
     std::unique_ptr<TForm3> m_settings;
     std::unique_ptr<TForm4> m_attack;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/TForm1.h"
 
+#include "session/GameSession.h"
 #include "session/LoginProbe.h"
 #include "session/UpdateCheck.h"
 #include "shell/secrets/KeyProtection.h"
@@ -291,7 +292,7 @@ void TForm1::Button1Click()
         session.userId = m_edit1->text();
         session.authKey = m_edit2->text();
         session.serverNumber = serverNumber;
-        return m_main.call(QStringLiteral("office"));
+        return m_main.game().call(QStringLiteral("office"));
     });
     m_group->setEnabled(true);
 

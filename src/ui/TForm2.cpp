@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/TForm2.h"
 
+#include "session/GameSession.h"
 #include "session/SessionStart.h"
 #include "shell/process/ProcessExit.h"
 #include "shell/settings/ConfigFile.h"
@@ -34,11 +35,9 @@ QGroupBox* groupBox(const QString& title, const QRect& geometry, QWidget* parent
 }
 } // namespace
 
-TForm2::TForm2(const QString& configPath, QWidget* parent)
+TForm2::TForm2(GameSession& game, QWidget* parent)
     : QWidget(parent)
-    , m_configPath(configPath)
-    , m_client(ServerTable{}, m_signatures)
-    , m_uptime(m_session.flags)
+    , m_game(game)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Vortak by Ostrel"));
@@ -47,34 +46,25 @@ TForm2::TForm2(const QString& configPath, QWidget* parent)
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(ClientWidth, ClientHeight);
 
-    m_signatures.generateSig();
-    m_session.flags.setAll();
-
     m_tray = new TrayIcon(this);
     m_tray->setVisible(false);
     connect(m_tray, &TrayIcon::clicked, this, &TForm2::toggleFromTray);
 
-    m_logFile.open(LogFile::pathBeside(m_configPath));
     createGroups();
     createBottomLine();
-    logRaw(QStringLiteral("Vortak by Ostrel"));
+    connect(&m_game, &GameSession::lineLogged, m_logPanel, &LogPanel::appendLine);
+    m_game.logRaw(QStringLiteral("Vortak by Ostrel"));
 
-    m_session.autoLogin =
-        ConfigFile(m_configPath)
-            .read(QString::fromLatin1(ProgramSection), QStringLiteral("load"), QStringLiteral("manual"))
-        == QLatin1String("auto");
-
-    connect(&m_uptime, &UptimeClock::uptimeChanged, this, [this](const QString& clockText, const QString& dayText) {
+    UptimeClock& clock = m_game.uptimeClock();
+    connect(&clock, &UptimeClock::uptimeChanged, this, [this](const QString& clockText, const QString& dayText) {
         m_uptimeLabel->setText(clockText);
         m_dayLabel->setText(dayText);
     });
-    connect(&m_uptime, &UptimeClock::countdownsTick, this, &TForm2::countdownsTick);
-    connect(&m_uptime, &UptimeClock::dailyReset, this, &TForm2::dailyReset);
-    m_clockTimer = new QTimer(this);
-    m_clockTimer->setObjectName(QStringLiteral("Timer3"));
-    m_clockTimer->setInterval(1000);
-    connect(m_clockTimer, &QTimer::timeout, this, &TForm2::Timer3Timer);
-    m_clockTimer->start();
+    connect(&clock, &UptimeClock::countdownsTick, this, &TForm2::countdownsTick);
+    connect(&clock, &UptimeClock::dailyReset, this, &TForm2::dailyReset);
+    connect(&m_game, &GameSession::friendCountChanged, this, &TForm2::showFriendCount);
+    connect(&m_game, &GameSession::refreshStep, this, &TForm2::sessionRefreshStep);
+    connect(&m_game, &GameSession::settingsStep, this, &TForm2::sessionSettingsStep);
 }
 
 TForm2::~TForm2() = default;
@@ -83,7 +73,7 @@ TForm2::~TForm2() = default;
 // subsystems replace these frames with their own group widgets (same geometry, same parent).
 void TForm2::createGroups()
 {
-    m_info = new InfoGroup(*this, this);
+    m_info = new InfoGroup(m_game, this);
     m_info->setGeometry(4, 0, 170, 230);
     m_infoGroup = m_info;
     m_refreshButton = new QPushButton(QStringLiteral("Обновить информацию"), this);
@@ -100,15 +90,15 @@ void TForm2::createGroups()
 
     // "Бой с боссами" fills the lower part: the boss queue on its left third, the battle panel
     // "Текущий бой с боссом" on the rest.
-    m_bossBattle = new BossBattleGroup(*this, *m_info, this);
+    m_bossBattle = new BossBattleGroup(m_game, *m_info, this);
     m_bossBattle->setGeometry(4, 258, 758, 318);
     m_battleGroup = m_bossBattle;
     m_currentBattleGroup = &m_bossBattle->currentBattle();
     m_bossBattle->currentBattle().setProfileUrlSource(
-        [this] { return ProgramSettings(ConfigFile(m_configPath)).profileUrl(); });
+        [this] { return ProgramSettings(ConfigFile(m_game.configPath())).profileUrl(); });
     createFriendActions(m_currentBattleGroup);
 
-    m_inventory = new BossInventoryGroup(*this, *m_info, m_bossBattle->currentBattle().weapons(), this);
+    m_inventory = new BossInventoryGroup(m_game, *m_info, m_bossBattle->currentBattle().weapons(), this);
     m_inventory->setGeometry(178, 0, 178, 256);
     m_inventoryGroup = m_inventory;
     m_info->setBossParts(m_inventory, m_bossBattle);
@@ -154,17 +144,12 @@ void TForm2::createBottomLine()
     m_creditLabel->setGeometry(6, 578, 300, 16);
     m_creditLabel->setCredit(QStringLiteral("Vortak by Ostrel"), QUrl());
 
-    m_dayLabel = new QLabel(m_uptime.dayText(), this);
+    m_dayLabel = new QLabel(m_game.uptimeClock().dayText(), this);
     m_dayLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_dayLabel->setGeometry(590, 578, 100, 16);
-    m_uptimeLabel = new QLabel(m_uptime.clockText(), this);
+    m_uptimeLabel = new QLabel(m_game.uptimeClock().clockText(), this);
     m_uptimeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_uptimeLabel->setGeometry(694, 578, 66, 16);
-}
-
-void TForm2::setServers(const ServerTable& servers)
-{
-    m_client.setServers(servers);
 }
 
 void TForm2::setCredit(const QString& text, const QString& url)
@@ -174,49 +159,56 @@ void TForm2::setCredit(const QString& text, const QString& url)
 
 QString TForm2::Func(const QStringList& X)
 {
-    m_client.setServerNumber(m_session.serverNumber);
-    return m_client.Func(X);
+    return m_game.Func(X);
 }
 
 void TForm2::Log(const QString& Str)
 {
-    appendLine(LogFile::stampedLine(Str));
-}
-
-void TForm2::logRaw(const QString& line)
-{
-    appendLine(line);
-}
-
-void TForm2::appendLine(const QString& line)
-{
-    m_logPanel->appendLine(line);
-    m_logFile.append(line);
+    m_game.Log(Str);
 }
 
 int TForm2::getFriends()
 {
-    const QString reply = call(QStringLiteral("getFriendRatings"));
-    if (reply.isEmpty())
-        return 0;
-    return m_friends.load(reply);
+    return m_game.getFriends();
+}
+
+Session& TForm2::session()
+{
+    return m_game.session();
+}
+
+const QString& TForm2::configPath() const
+{
+    return m_game.configPath();
+}
+
+const FriendList& TForm2::friends() const
+{
+    return m_game.friends();
+}
+
+UptimeClock& TForm2::uptimeClock()
+{
+    return m_game.uptimeClock();
 }
 
 void TForm2::startSession()
 {
-    m_session.friendCount = getFriends();
-    logRaw(SessionStart::friendCountLine(m_session.friendCount));
-    m_tray->setHint(SessionStart::trayHint(m_session.versionText, m_session.accountName, m_session.userId));
+    m_game.startSession();
+}
+
+void TForm2::showFriendCount(int count)
+{
+    const Session& session = m_game.session();
+    m_tray->setHint(SessionStart::trayHint(session.versionText, session.accountName, session.userId));
     for (QProgressBar* bar : m_friendBars)
-        bar->setMaximum(m_session.friendCount);
-    Q_EMIT sessionRefreshStep();
-    Q_EMIT sessionSettingsStep();
+        bar->setMaximum(count);
 }
 
 void TForm2::showAfterLogin()
 {
     // Without a notification area an automatic login would leave the program unreachable.
-    if (!m_session.autoLogin || !TrayIcon::isAvailable())
+    if (!m_game.session().autoLogin || !TrayIcon::isAvailable())
         show();
     m_tray->setVisible(true);
 }
@@ -230,11 +222,6 @@ void TForm2::toggleFromTray()
     showNormal();
     raise();
     activateWindow();
-}
-
-void TForm2::Timer3Timer()
-{
-    m_uptime.tick();
 }
 
 void TForm2::changeEvent(QEvent* event)
@@ -252,7 +239,7 @@ void TForm2::changeEvent(QEvent* event)
 
 void TForm2::closeEvent(QCloseEvent* event)
 {
-    m_logFile.close();
+    m_game.end();
     m_tray->setVisible(false);
     event->accept();
     ProcessExit::now(0);

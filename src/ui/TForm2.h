@@ -1,14 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "api/GameClient.h"
-#include "api/ServerTable.h"
-#include "api/SignatureTable.h"
-#include "friends/FriendList.h"
-#include "session/GameContext.h"
 #include "session/Session.h"
-#include "shell/process/LogFile.h"
-#include "shell/time/UptimeClock.h"
 
 #include <QWidget>
 #include <array>
@@ -25,42 +18,40 @@ namespace vortak
 class BossBattleGroup;
 class BossInventoryGroup;
 class CreditLabel;
+class FriendList;
+class GameSession;
 class InfoGroup;
 class LogPanel;
 class TrayIcon;
+class UptimeClock;
 
-/// The main window: a fixed frame with the groups of every subsystem, the log, the one-second
-/// clock and the tray icon. Closing it ends the program at once.
-class TForm2 final : public QWidget, public GameContext
+/// The main window: a fixed frame with the groups of every subsystem, the log, the clock's labels
+/// and the tray icon, bound to the game session. Closing it ends the program at once.
+class TForm2 final : public QWidget
 {
     Q_OBJECT
 
 public:
-    /// configPath is the config.ini in use: the automatic-login flag is read from it and the log
-    /// file is kept beside it.
-    explicit TForm2(const QString& configPath, QWidget* parent = nullptr);
+    /// game must outlive the window.
+    explicit TForm2(GameSession& game, QWidget* parent = nullptr);
     ~TForm2() override;
 
     static constexpr int ClientWidth = 766;
     static constexpr int ClientHeight = 596;
 
-    // GameContext
-    QString Func(const QStringList& X) override;
-    void Log(const QString& Str) override;
-    void logRaw(const QString& line) override;
-    Session& session() override { return m_session; }
+    GameSession& game() { return m_game; }
+    // The window's operations, as thin calls into the session.
+    QString Func(const QStringList& X);
+    void Log(const QString& Str);
+    int getFriends();
+    Session& session();
+    const QString& configPath() const;
+    const FriendList& friends() const;
 
-    const QString& configPath() const { return m_configPath; }
-    void setServers(const ServerTable& servers);
     void setCredit(const QString& text, const QString& url);
 
-    /// Loads the friend list with getFriendRatings; returns the number of friends loaded (0 and
-    /// the list untouched when the request failed).
-    int getFriends();
-    const FriendList& friends() const { return m_friends; }
-
-    /// Runs after a successful login: friend list, the friend-count line, the tray hint and the
-    /// friend bars' maximum, then sessionRefreshStep() and sessionSettingsStep().
+    /// Runs the session start: friend list, the friend-count line, the tray hint and the friend
+    /// bars' maximum, then sessionRefreshStep() and sessionSettingsStep().
     void startSession();
 
     /// Shows the window after the login; with automatic login and a tray it stays in the tray.
@@ -69,7 +60,7 @@ public:
     void toggleFromTray();
 
     TrayIcon& trayIcon() { return *m_tray; }
-    UptimeClock& uptimeClock() { return m_uptime; }
+    UptimeClock& uptimeClock();
     LogPanel& logPanel() { return *m_logPanel; }
     QLabel& uptimeLabel() { return *m_uptimeLabel; }
     QLabel& dayLabel() { return *m_dayLabel; }
@@ -111,17 +102,9 @@ private:
     void createGroups();
     void createFriendActions(QWidget* battlePanel);
     void createBottomLine();
-    void appendLine(const QString& line);
-    void Timer3Timer();
+    void showFriendCount(int count);
 
-    QString m_configPath;
-    Session m_session;
-    SignatureTable m_signatures;
-    GameClient m_client;
-    FriendList m_friends;
-    LogFile m_logFile;
-    UptimeClock m_uptime;
-    QTimer* m_clockTimer = nullptr;
+    GameSession& m_game;
     TrayIcon* m_tray = nullptr;
 
     QGroupBox* m_infoGroup = nullptr;

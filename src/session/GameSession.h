@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "api/GameClient.h"
+#include "api/ServerTable.h"
+#include "api/SignatureTable.h"
+#include "friends/FriendList.h"
+#include "session/GameContext.h"
+#include "session/Session.h"
+#include "shell/process/LogFile.h"
+#include "shell/time/UptimeClock.h"
+
+#include <QObject>
+
+class QTimer;
+
+namespace vortak
+{
+
+/// The game session without its windows: the session values, the signature table, the game client
+/// behind Func, the friend list, the log with its file mirror and the one-second clock. The windows
+/// bind their widgets to it; the friend workers and the settings load and save use it directly.
+class GameSession final : public QObject, public GameContext
+{
+    Q_OBJECT
+
+public:
+    /// configPath is the config.ini in use: the automatic-login flag is read from it and the log
+    /// file is kept beside it. Fills the signature table and sets the daily flags.
+    explicit GameSession(const QString& configPath, QObject* parent = nullptr);
+    ~GameSession() override;
+
+    // GameContext
+    QString Func(const QStringList& X) override;
+    /// Announces the stamped line with lineLogged and mirrors it to vortak.log.
+    void Log(const QString& Str) override;
+    void logRaw(const QString& line) override;
+    Session& session() override { return m_session; }
+    const Session& session() const { return m_session; }
+
+    const QString& configPath() const { return m_configPath; }
+    void setServers(const ServerTable& servers);
+    const ServerTable& servers() const { return m_client.servers(); }
+    const SignatureTable& signatures() const { return m_signatures; }
+    /// The log file mirror (closed when the program ends).
+    LogFile& logFile() { return m_logFile; }
+
+    /// Loads the friend list with getFriendRatings; returns the number of friends loaded (0 and
+    /// the list untouched when the request failed).
+    int getFriends();
+    const FriendList& friends() const { return m_friends; }
+
+    UptimeClock& uptimeClock() { return m_uptime; }
+    /// The 1000 ms clock ("Timer3"), running from the creation on.
+    QTimer& clockTimer() const { return *m_clockTimer; }
+
+    /// Runs after a successful login: the friend list and its count line, friendCountChanged, then
+    /// refreshStep and settingsStep.
+    void startSession();
+    /// The program ends: the log file is closed, nothing more is written.
+    void end();
+
+Q_SIGNALS:
+    /// Every log line, as the panel shows it.
+    void lineLogged(const QString& line);
+    /// The friend list was loaded at the session start.
+    void friendCountChanged(int count);
+    /// Session start step 5: the information refresh.
+    void refreshStep();
+    /// Session start step 6: the account's stored window settings, when it asks for them.
+    void settingsStep();
+
+private:
+    void Timer3Timer();
+
+    QString m_configPath;
+    Session m_session;
+    SignatureTable m_signatures;
+    GameClient m_client;
+    FriendList m_friends;
+    LogFile m_logFile;
+    UptimeClock m_uptime;
+    QTimer* m_clockTimer = nullptr;
+};
+
+} // namespace vortak
