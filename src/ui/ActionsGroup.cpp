@@ -58,8 +58,9 @@ ActionsGroup::ActionsGroup(GameContext& context, InfoLabels& labels, QWidget* pa
     m_autoExecution = new QPushButton(QStringLiteral("Автовыполнение"), this);
     m_autoExecution->setObjectName(QStringLiteral("BitBtn7"));
     m_autoExecution->setGeometry(row(7));
-    setCaptionColour(*m_autoExecution, windowTextColour());
     for (QPushButton* later : {static_cast<QPushButton*>(urgent), m_allActions, m_autoExecution}) {
+        // The inherited palette until they arrive: a set caption colour would hide that they are disabled.
+        later->setPalette(QPalette());
         later->setEnabled(false);
         later->setToolTip(ComesLater);
     }

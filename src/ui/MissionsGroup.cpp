@@ -31,14 +31,14 @@ MissionsGroup::MissionsGroup(GameContext& context, InfoLabels& labels, QWidget* 
 
     m_night = new QCheckBox(QStringLiteral("Ночные движухи"), this);
     m_night->setObjectName(QStringLiteral("NightMissions"));
-    m_night->setGeometry(6, 37, 190, 16);
+    m_night->setGeometry(6, 36, 190, 19);
     m_presents = new QCheckBox(QStringLiteral("Кушать подогревы"), this);
     m_presents->setObjectName(QStringLiteral("EatPresents"));
-    m_presents->setGeometry(6, 54, 190, 16);
+    m_presents->setGeometry(6, 55, 190, 19);
 
     m_walkButton = new QPushButton(QStringLiteral("Автопрохождение"), this);
     m_walkButton->setObjectName(QStringLiteral("BitBtn9"));
-    m_walkButton->setGeometry(4, 72, 192, 20);
+    m_walkButton->setGeometry(4, 75, 192, 19);
     setCaptionColour(*m_walkButton, windowTextColour());
     connect(m_walkButton, &QPushButton::clicked, this, &MissionsGroup::BitBtn9Click);
 }
