@@ -9,6 +9,7 @@
 #include "actions/SingleActions.h"
 
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <utility>
 
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void switchOnAndOff();
     void switchedOffMidTick();
     void actionDuringATick();
+    void clickWhileATickWaits();
 };
 
 void TestMissionWalk::prisonTable()
@@ -341,6 +343,26 @@ void TestMissionWalk::actionDuringATick()
             "getTakeData", "useAllPresents"}));
     QCOMPARE(w.context.logLines(), (QStringList{"Собрано 10 папирос", "Вы съели подогревы", "Вы съели подогревы"}));
     QCOMPARE(w.labels.changed(), (QStringList{"Папиросы=50", "Собрано сиг=10", "Энергия=77"}));
+}
+
+void TestMissionWalk::clickWhileATickWaits()
+{
+    // The click's timer fires inside the wait for the tick's first reply and runs to its end there;
+    // the tick then goes on with its own reply.
+    Walk w;
+    SingleActions actions(w.context, w.labels);
+    w.context.server().setReply("getCityInfo", cityInfo({5}));
+    w.context.server().setReplySequence("office", {"<ideascount>1</ideascount>", "<result>1</result><money>9</money>"});
+    QTimer::singleShot(0, &w.walk.timer(), [&actions] { actions.collectCigarettes(); });
+    w.walk.Timer1Timer();
+    // The tick's own first request may reach the server before or after the click's.
+    QStringList methods = w.context.methods();
+    QCOMPARE(methods.size(), 4);
+    QCOMPARE(methods.takeLast(), "doCityAction");
+    methods.sort();
+    QCOMPARE(methods, (QStringList{"getCityInfo", "office", "office"}));
+    QCOMPARE(w.context.sent().last(), action(1, 5));
+    QCOMPARE(w.context.logLines(), QStringList{"Собрано 5 папирос"});
 }
 
 QTEST_GUILESS_MAIN(TestMissionWalk)
