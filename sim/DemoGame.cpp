@@ -28,9 +28,10 @@ constexpr qint64 kIdeasPerDay = 12;
 constexpr qint64 kEnergyGrowMs = 6 * 1000;
 constexpr qint64 kEnergyMax = 100;
 constexpr qint64 kEnergyCap = 250;
-constexpr qint64 kPresentGrowMs = 40 * 1000;
+constexpr qint64 kPresentGrowMs = 20 * 1000;
 constexpr qint64 kPresentsMax = 10;
 constexpr qint64 kPresentMealsPerDay = 3;
+constexpr qint64 kPresentsPerMeal = 3;
 constexpr qint64 kProfitCycleMs = 5 * 60 * 1000;
 constexpr qint64 kDuelPrice = 50;
 constexpr qint64 kCardPrice = 50;
@@ -123,7 +124,7 @@ private:
     qint64 m_ideaClockMs = 0;
     qint64 m_ideasToday = 0;
     qint64 m_energyClockMs = 0;
-    qint64 m_presentsHeld = 4;
+    qint64 m_presentsHeld = 6;
     qint64 m_presentClockMs = 0;
     qint64 m_presentMealsToday = 0;
     qint64 m_stashesFound = 0;
@@ -493,9 +494,11 @@ QString DemoGame::State::eatPresents()
         return tag("code", 2);
     if (m_presentsHeld <= 0)
         return tag("code", 1);
+    // A meal is at most a few presents, so that some are usually left when the day's meals run out.
+    const qint64 eaten = std::min(m_presentsHeld, kPresentsPerMeal);
     ++m_presentMealsToday;
-    player.energy = std::min(kEnergyCap, player.energy + 12 * m_presentsHeld);
-    m_presentsHeld = 0;
+    player.energy = std::min(kEnergyCap, player.energy + 12 * eaten);
+    m_presentsHeld -= eaten;
     QString reply = tag("code", 0) + tag("energy", player.energy);
     if (m_presentMealsToday % 2 == 1) {
         ++m_stashesFound;
