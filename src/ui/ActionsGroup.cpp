@@ -27,7 +27,6 @@ ActionsGroup::ActionsGroup(GameContext& context, InfoLabels& labels, QWidget* pa
     : QGroupBox(QStringLiteral("Действия"), parent)
     , m_actions(context, labels)
 {
-    setObjectName(QStringLiteral("GroupBox3"));
     resize(200, FirstRow + 7 * RowStep + 4);
     // Seven rows in the window's narrow middle column: the game client's small face keeps every
     // caption whole.

@@ -15,7 +15,6 @@ MissionsGroup::MissionsGroup(GameContext& context, InfoLabels& labels, QWidget* 
     : QGroupBox(QStringLiteral("Движухи"), parent)
     , m_walk(context, *this, labels)
 {
-    setObjectName(QStringLiteral("GroupBox4"));
     resize(200, 96);
     QFont small = font();
     small.setPointSize(8);
