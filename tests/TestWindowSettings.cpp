@@ -236,8 +236,7 @@ void TestWindowSettings::missionsAndHit_data()
     QTest::addColumn<bool>("walk");
     QTest::addColumn<int>("hit");
     QTest::newRow("all on") << QByteArray("prison=3\ndoPrison=111\nautoHit=4\n") << 3 << true << true << true << 4;
-    QTest::newRow("night only") << QByteArray("prison=0\ndoPrison=10\nautoHit=1\n") << 0 << true << false << false
-                                << 1;
+    QTest::newRow("night only") << QByteArray("prison=0\ndoPrison=10\nautoHit=1\n") << 0 << true << false << false << 1;
     QTest::newRow("outside the ranges") << QByteArray("prison=99\ndoPrison=x0x\nautoHit=5\n") << -1 << true << false
                                         << false << 0;
     QTest::newRow("none selected") << QByteArray("prison=-1\nautoHit=0\n") << -1 << false << false << false << 0;

@@ -54,7 +54,7 @@ void BossBattleGroup::Timer4Timer()
 
 bool BossBattleGroup::bossAttackOn() const
 {
-    return captionColour(m_battle->attackButton()) == SwitchOnColour;
+    return m_attackOn;
 }
 
 void BossBattleGroup::BitBtn14Click()
@@ -64,7 +64,8 @@ void BossBattleGroup::BitBtn14Click()
         return;
     }
     m_context.Log(QStringLiteral("Атака на боссов включена"));
-    setCaptionColour(m_battle->attackButton(), SwitchOnColour);
+    m_attackOn = true;
+    showCaptionState(m_battle->attackButton(), CaptionState::On);
     int seconds = 0;
     try {
         seconds = wholeNumber(m_battle->intervalBox().text());
@@ -82,7 +83,8 @@ void BossBattleGroup::BitBtn14Click()
 
 void BossBattleGroup::switchBossAttackOff()
 {
-    setCaptionColour(m_battle->attackButton(), windowTextColour());
+    m_attackOn = false;
+    showCaptionState(m_battle->attackButton(), CaptionState::Plain);
     m_timer->stop();
     m_battle->intervalBox().setEnabled(true);
     m_context.Log(QStringLiteral("Атака на боссов выключена"));

@@ -79,7 +79,7 @@ CurrentBattleGroup::CurrentBattleGroup(GameContext& context, std::function<void(
     m_attack = new QPushButton(QStringLiteral("Атаковать"), this);
     m_attack->setObjectName(QStringLiteral("BitBtn14"));
     m_attack->setGeometry(8, 134, 139, 24);
-    setCaptionColour(*m_attack, windowTextColour());
+    showCaptionState(*m_attack, CaptionState::Plain);
     m_refresh = new QPushButton(QStringLiteral("Обновить"), this);
     m_refresh->setObjectName(QStringLiteral("Button25"));
     m_refresh->setGeometry(151, 134, 139, 24);

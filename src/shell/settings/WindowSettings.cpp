@@ -31,8 +31,7 @@ WindowSettings::WindowSettings(
     , m_features(features)
     , m_dialog(dialog)
     , m_autostart(autostart)
-{
-}
+{ }
 
 QString WindowSettings::loadConfig(const QString& account, bool autoLoginFlag)
 {

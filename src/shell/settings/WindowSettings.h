@@ -77,7 +77,8 @@ public:
 class WindowSettings final
 {
 public:
-    WindowSettings(ConfigFile file, WindowFeatures& features, SettingsDialogDisplay& dialog, AutostartSwitch& autostart);
+    WindowSettings(
+        ConfigFile file, WindowFeatures& features, SettingsDialogDisplay& dialog, AutostartSwitch& autostart);
 
     /// Applies the account's stored settings in their nine steps. A value that cannot be applied
     /// ends the load at its step; returns that step's error text, empty when everything applied.
