@@ -142,6 +142,8 @@ private Q_SLOTS:
     void saveWithoutALoadWritesTheDialogsInitialState();
     void saveThenLoadGivesTheSameState();
     void failingAutostartIsAFailedSave();
+    void dailyBossListReload_data();
+    void dailyBossListReload();
 
 private:
     QString configPath() const { return m_dir->filePath(QStringLiteral("config.ini")); }
@@ -401,6 +403,48 @@ void TestWindowSettings::failingAutostartIsAFailedSave()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     QVERIFY2(text.contains("actions=0000000") && text.contains("autoStart=0"), "the keys before it stay written");
+}
+
+void TestWindowSettings::dailyBossListReload_data()
+{
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<bool>("attackBefore");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<bool>("attackAfter");
+    QTest::newRow("box unchecked") << false << true << false << QStringList() << false;
+    QTest::newRow("reloaded, attack switched on")
+        << true << true << false << QStringList{"Список боссов успешно обновлен"} << true;
+    QTest::newRow("reloaded, attack stays on")
+        << true << true << true << QStringList{"Список боссов успешно обновлен"} << true;
+    QTest::newRow("file gone") << true << false << false << QStringList{"Не найден файл боссов!"} << false;
+}
+
+void TestWindowSettings::dailyBossListReload()
+{
+    QFETCH(bool, checked);
+    QFETCH(bool, fileExists);
+    QFETCH(bool, attackBefore);
+    QFETCH(QStringList, log);
+    QFETCH(bool, attackAfter);
+    const QString list = m_dir->filePath(QStringLiteral("bosses.txt"));
+    if (fileExists) {
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Кирпич - 2\n");
+    }
+    m_dialog.loadBossList = checked;
+    m_dialog.path = list;
+    m_features.attack = attackBefore;
+
+    QStringList lines;
+    WindowSettings(ConfigFile(configPath()), m_features, m_dialog, m_autostart)
+        .reloadBossListDaily([&](const QString& line) { lines << line; });
+    QCOMPARE(lines, log);
+    QCOMPARE(m_features.attack, attackAfter);
+    QCOMPARE(
+        m_features.queue.value(0), checked && fileExists ? QStringLiteral("Кирпич - 2") : QStringLiteral("old line"));
+    QCOMPARE(m_features.calls.count(QStringLiteral("Атаковать")), attackAfter != attackBefore ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestWindowSettings)

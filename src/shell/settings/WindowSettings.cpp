@@ -106,4 +106,22 @@ bool WindowSettings::saveConfig(const QString& account)
         && (autoStart ? m_autostart.enable() : m_autostart.disable());
 }
 
+void WindowSettings::reloadBossListDaily(const std::function<void(const QString&)>& log)
+{
+    if (!m_dialog.loadBossListChecked())
+        return;
+    const QString path = m_dialog.bossListPath();
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        log(QStringLiteral("Не найден файл боссов!"));
+        return;
+    }
+    // A file that exists but cannot be read leaves the queue as it was; the clock goes on.
+    QString errorText;
+    if (!m_features.replaceBossQueue(path, &errorText))
+        return;
+    log(QStringLiteral("Список боссов успешно обновлен"));
+    if (!m_features.bossAttackOn())
+        m_features.toggleBossAttack();
+}
+
 } // namespace vortak

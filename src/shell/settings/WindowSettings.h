@@ -4,6 +4,7 @@
 #include "shell/settings/ConfigFile.h"
 
 #include <QString>
+#include <functional>
 
 namespace vortak
 {
@@ -86,6 +87,9 @@ public:
     /// Writes the ten keys in order and sets or removes the autostart entry; false at the first
     /// step that fails (the keys before it stay written).
     bool saveConfig(const QString& account);
+    /// The clock's daily reset: with "Загружать список боссов" checked, the boss queue is reloaded
+    /// from the dialog's file and the boss attack switched on when it is off; log takes the line.
+    void reloadBossListDaily(const std::function<void(const QString&)>& log);
 
 private:
     ConfigFile m_file;
