@@ -105,7 +105,7 @@ void TestPlayerInfo::profitCountdown()
 void TestPlayerInfo::refreshFullReply()
 {
     BossFixture f;
-    f.info->refresh(fullReply());
+    f.refresh().refresh(fullReply());
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Vortak - Вася Pupkin"));
     QCOMPARE(f.info->value("Авторитет").text(), "231");
     QCOMPARE(f.info->value("Папиросы").text(), "149");
@@ -126,9 +126,9 @@ void TestPlayerInfo::refreshFullReply()
 void TestPlayerInfo::refreshEmptyReply()
 {
     BossFixture f;
-    f.info->refresh(fullReply());
+    f.refresh().refresh(fullReply());
     f.context.clear();
-    f.info->refresh(QString());
+    f.refresh().refresh(QString());
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Vortak - "));
     QCOMPARE(f.info->value("Авторитет").text(), "");
     QCOMPARE(f.info->value("Сгущенка").text(), "");
@@ -175,7 +175,7 @@ void TestPlayerInfo::refreshMalformed()
     f.window.setWindowTitle("Vortak by Ostrel");
     f.context.session().maxAttacks = 7;
     f.context.session().level = 3;
-    f.info->refresh(reply);
+    f.refresh().refresh(reply);
     QCOMPARE(f.window.windowTitle(), caption);
     QCOMPARE(f.info->value("Авторитет").text(), rating);
     QCOMPARE(f.context.session().maxAttacks, attacks);
@@ -189,7 +189,7 @@ void TestPlayerInfo::buttonOrderAndCountdown()
     f.context.server().setReply("getInfo", fullReply());
     f.context.server().setReply("getBoss", "<screen>boss</screen>");
     f.context.server().setReply("getAllBuildingsRewardsInfo", "<timetoprofit>5</timetoprofit>");
-    f.info->refreshInformation();
+    f.refresh().refreshInformation();
     QCOMPARE(f.context.methods(), (QStringList{"getInfo", "getBoss", "getAllBuildingsRewardsInfo"}));
     QCOMPARE(f.context.logLines(), (QStringList{"Информация обновлена", "Можно нападать на босса"}));
     QCOMPARE(f.info->profitCountdown().text(), "0:00:05");
@@ -207,7 +207,7 @@ void TestPlayerInfo::buttonFailure()
     f.context.server().setReply("getInfo", fullReply());
     f.context.server().setReply("getAllBuildingsRewardsInfo", "<timetoprofit>soon</timetoprofit>");
     f.info->profitCountdown().setText("1:00:00");
-    f.info->refreshInformation();
+    f.refresh().refreshInformation();
     QCOMPARE(f.context.logLines(), (QStringList{"Информация обновлена", "Ошибка обновления информации"}));
     QCOMPARE(f.info->profitCountdown().text(), "1:00:00");
     QCOMPARE(f.info->value("Рубли").text(), "12");
@@ -215,7 +215,7 @@ void TestPlayerInfo::buttonFailure()
     // A failed rewards request is the same failure.
     f.context.clear();
     f.context.server().clearScripts();
-    f.info->refreshInformation();
+    f.refresh().refreshInformation();
     QCOMPARE(f.context.logLines(), QStringList{"Ошибка обновления информации"});
 }
 
