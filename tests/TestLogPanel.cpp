@@ -72,10 +72,11 @@ void TestLogPanel::linesKeptAsGiven_data()
         QStringLiteral("[3:04:05] Собрано 15 папирос")}
                                        << QStringList{QStringLiteral("Vortak by Ostrel"), QString(),
                                               QStringLiteral("[3:04:05] Собрано 15 папирос")};
-    QTest::newRow("line breaks inside") << QStringList{QStringLiteral("раз\nдва\r\nтри\rчетыре"), QStringLiteral("пять\n")}
+    QTest::newRow("line breaks inside") << QStringList{QStringLiteral("раз\nдва\r\nтри\rчетыре"),
+        QStringLiteral("пять\n")}
                                         << QStringList{QStringLiteral("раз"), QStringLiteral("два"),
-                                               QStringLiteral("три"), QStringLiteral("четыре"),
-                                               QStringLiteral("пять"), QString()};
+                                               QStringLiteral("три"), QStringLiteral("четыре"), QStringLiteral("пять"),
+                                               QString()};
     QTest::newRow("surrogate pairs") << QStringList{emoji} << QStringList{emoji};
     QTest::newRow("longer than a chunk") << QStringList{QStringLiteral("до"), huge, QStringLiteral("после")}
                                          << QStringList{QStringLiteral("до"), huge, QStringLiteral("после")};
@@ -180,8 +181,8 @@ void TestLogPanel::wrappedLineSelectsByRow()
 {
     ShownPanel shown;
     LogPanel& panel = shown.panel;
-    const QString line
-        = QStringLiteral("[7:32:11] Вы успешно купили усиление «Бицуха» на 24 часа, осталось 1 234 567 рублей");
+    const QString line =
+        QStringLiteral("[7:32:11] Вы успешно купили усиление «Бицуха» на 24 часа, осталось 1 234 567 рублей");
     shown.append({QStringLiteral("Vortak by Ostrel"), line, QStringLiteral("Можно нападать на босса")});
     const QRect shortRect = panel.lineRect(0);
     const QRect longRect = panel.lineRect(1);
