@@ -167,11 +167,12 @@ int main(int argc, char* argv[])
     app.removeEventFilter(&timers);
 
     out << "idle session, boss watch every 5 s, " << QString::number(wall, 'f', 1) << " s:" << Qt::endl;
-    out << "  process CPU time: " << QString::number((after.cpuSeconds - before.cpuSeconds) * 1000.0, 'f', 1)
-        << " ms (" << QString::number((after.cpuSeconds - before.cpuSeconds) / wall * 100.0, 'f', 3) << " % of one core)"
+    out << "  process CPU time: " << QString::number((after.cpuSeconds - before.cpuSeconds) * 1000.0, 'f', 1) << " ms ("
+        << QString::number((after.cpuSeconds - before.cpuSeconds) / wall * 100.0, 'f', 3) << " % of one core)"
         << Qt::endl;
     out << "  wake-ups (voluntary context switches, all threads): "
-        << QString::number(static_cast<double>(after.voluntary - before.voluntary) / wall, 'f', 2) << " /s; involuntary "
+        << QString::number(static_cast<double>(after.voluntary - before.voluntary) / wall, 'f', 2)
+        << " /s; involuntary "
         << QString::number(static_cast<double>(after.involuntary - before.involuntary) / wall, 'f', 2) << " /s"
         << Qt::endl;
     out << "  log lines written: " << start.mainWindow().logPanel().lineCount() - linesBefore << Qt::endl;

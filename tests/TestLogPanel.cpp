@@ -56,6 +56,7 @@ private Q_SLOTS:
     void linesKeptAsGiven();
     void manyLinesAcrossChunks();
     void mouseSelectionCopiesAcrossLines();
+    void dragPastTheEdgeScrolls();
     void selectAllAndKeyboard();
     void wrappedLineSelectsByRow();
     void followsOnlyWhileAtTheEnd();
@@ -143,6 +144,33 @@ void TestLogPanel::mouseSelectionCopiesAcrossLines()
     QCOMPARE(panel.selectedText(), QStringLiteral("а\nдель"));
     QTest::mouseClick(panel.viewport(), Qt::LeftButton, Qt::ShiftModifier, after(panel, 0, QStringLiteral("альфа")));
     QCOMPARE(panel.selectedText(), QStringLiteral(" бета\nгамма\nдель"));
+}
+
+void TestLogPanel::dragPastTheEdgeScrolls()
+{
+    ShownPanel shown;
+    LogPanel& panel = shown.panel;
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QStringLiteral("строка ") + QString::number(i);
+    shown.append(lines);
+    QScrollBar* bar = panel.verticalScrollBar();
+    QTest::keyClick(&panel, Qt::Key_Home, Qt::ControlModifier);
+
+    // Held below the bottom edge, the view keeps scrolling and the selection grows with it.
+    QTest::mousePress(panel.viewport(), Qt::LeftButton, {}, after(panel, 0, QString()));
+    const QPoint below(10, panel.viewport()->height() + 20);
+    QTest::mouseMove(panel.viewport(), below);
+    QTRY_VERIFY(bar->value() >= 40);
+    QTest::mouseRelease(panel.viewport(), Qt::LeftButton, {}, below);
+    const int reached = bar->value();
+    QVERIFY(reached < bar->maximum());
+    QTest::qWait(150);
+    QCOMPARE(bar->value(), reached); // it stops with the button
+    const QStringList selected = panel.selectedText().split(u'\n');
+    QCOMPARE(selected.first(), lines.first());
+    QVERIFY(selected.size() > 40);
+    QCOMPARE(selected, lines.mid(0, selected.size()));
 }
 
 void TestLogPanel::selectAllAndKeyboard()

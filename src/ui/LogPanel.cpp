@@ -22,6 +22,7 @@ namespace
 {
 // The space around the text, as a plain text editor leaves it.
 constexpr int Margin = 4;
+constexpr int DragScrollMs = 50;
 } // namespace
 
 LogPanel::LogPanel(QWidget* parent)
@@ -176,6 +177,13 @@ void LogPanel::paintEvent(QPaintEvent*)
                 selection.append({from, to - from, selectedFormat});
         }
         layout.draw(&painter, QPointF(Margin, placed.top), selection);
+        // A selected line break shows as a space's width of highlight after the line's text.
+        if (hasSelection() && placed.line >= start.line && placed.line < end.line) {
+            const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+            const QRectF lineBreak(Margin + last.x() + last.naturalTextWidth(), placed.top + last.y(),
+                fontMetrics().horizontalAdvance(u' '), last.height());
+            painter.fillRect(lineBreak, selectedFormat.background());
+        }
     }
 }
 
@@ -235,13 +243,25 @@ void LogPanel::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_selecting || !(event->buttons() & Qt::LeftButton))
         return;
-    const QPoint point = event->position().toPoint();
-    // Dragging past an edge scrolls a line at a time, so a selection can reach lines out of view.
-    if (point.y() < 0)
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    else if (point.y() >= viewport()->height())
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    m_cursor = positionAt(point);
+    m_dragPoint = event->position().toPoint();
+    // Held past the top or bottom edge, the view scrolls on its own so that a selection can reach
+    // lines out of view; the timer runs only while that lasts.
+    const bool outside = m_dragPoint.y() < 0 || m_dragPoint.y() >= viewport()->height();
+    if (outside && !m_dragScroll.isActive())
+        m_dragScroll.start(DragScrollMs, this);
+    else if (!outside)
+        m_dragScroll.stop();
+    m_cursor = positionAt(m_dragPoint);
+    viewport()->update();
+}
+
+void LogPanel::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_dragScroll.timerId())
+        return QAbstractScrollArea::timerEvent(event);
+    verticalScrollBar()->triggerAction(
+        m_dragPoint.y() < 0 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+    m_cursor = positionAt(m_dragPoint);
     viewport()->update();
 }
 
@@ -250,6 +270,7 @@ void LogPanel::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !m_selecting)
         return;
     m_selecting = false;
+    m_dragScroll.stop();
     m_cursor = positionAt(event->position().toPoint());
     viewport()->update();
     QClipboard* clipboard = QApplication::clipboard();

@@ -4,6 +4,7 @@
 #include "ui/LogLines.h"
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <vector>
 
 class QMenu;
@@ -53,6 +54,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -88,6 +90,8 @@ private:
     Position m_anchor;
     Position m_cursor;
     bool m_selecting = false;
+    QPoint m_dragPoint;
+    QBasicTimer m_dragScroll;
     bool m_rangePending = false;
     bool m_followPending = false;
 };
