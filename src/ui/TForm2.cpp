@@ -55,6 +55,7 @@ TForm2::TForm2(GameSession& game, QWidget* parent)
     createGroups();
     createBottomLine();
     connect(&m_game, &GameSession::lineLogged, m_logPanel, &LogPanel::appendLine);
+    m_logPanel->setLogFilePath(m_game.logFile().path());
     m_game.logRaw(QStringLiteral("Vortak by Ostrel"));
 
     UptimeClock& clock = m_game.uptimeClock();
