@@ -90,8 +90,7 @@ void TestAutoExecution::switchingOnWithoutMarksIsRefused()
     QVERIFY(!f.autoExecution.isOn());
     QVERIFY(!f.ticker->isActive());
     QCOMPARE(f.context.logLines(),
-        QStringList{
-            "Для начала выберите те функции, которые вы хотите выполнять автоматически (правой кнопкой мыши)"});
+        QStringList{"Для начала выберите те функции, которые вы хотите выполнять автоматически (правой кнопкой мыши)"});
     QCOMPARE(f.recorder.shown, QStringList());
 }
 
@@ -119,7 +118,8 @@ void TestAutoExecution::tickOrderAndFlags_data()
 {
     QTest::addColumn<QString>("offFlags");
     QTest::addColumn<QStringList>("calls");
-    QTest::newRow("all flags on") << "" << QStringList{"прибыль", "сиги", "туалетка", "бритьё", "карты", "срочняки авто"};
+    QTest::newRow("all flags on") << ""
+                                  << QStringList{"прибыль", "сиги", "туалетка", "бритьё", "карты", "срочняки авто"};
     QTest::newRow("used up today") << "cigarettes shave urgent" << QStringList{"прибыль", "туалетка", "карты"};
     QTest::newRow("profit has no flag") << "cigarettes toilet shave cards urgent" << QStringList{"прибыль"};
 }
@@ -170,8 +170,7 @@ void TestAutoExecution::everythingOnceIgnoresMarksAndFlags()
     Fixture f;
     f.context.session().flags = DailyFlags{false, false, false, false, false, false};
     f.autoExecution.Button33Click();
-    QCOMPARE(f.recorder.calls,
-        (QStringList{"сиги", "прибыль", "туалетка", "бритьё", "карты", "срочняки подробно"}));
+    QCOMPARE(f.recorder.calls, (QStringList{"сиги", "прибыль", "туалетка", "бритьё", "карты", "срочняки подробно"}));
 }
 
 QTEST_GUILESS_MAIN(TestAutoExecution)

@@ -63,30 +63,27 @@ void TestUrgentTasks::jobs_data()
     QTest::addColumn<QStringList>("jobs");
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<QStringList>("calls");
-    QTest::newRow("presents 3/10: target 7")
-        << QStringList{job("1", "3", "10")}
-        << QStringList{"Отправить подогрев - 3/10", "Выполнить всё - 0/4", "Выполнить всё - 0/4", "Выполнить всё - 0/4",
-               "Выполнить всё - 0/4"}
-        << QStringList{"подогревы 7"};
+    QTest::newRow("presents 3/10: target 7") << QStringList{job("1", "3", "10")}
+                                             << QStringList{"Отправить подогрев - 3/10", "Выполнить всё - 0/4",
+                                                    "Выполнить всё - 0/4", "Выполнить всё - 0/4", "Выполнить всё - 0/4"}
+                                             << QStringList{"подогревы 7"};
     QTest::newRow("9/10 is not done, 10/9 is")
         << QStringList{job("2", "9", "10"), job("7", "10", "9")}
         << QStringList{"Харкнуть в баланду - 9/10", "Повысить авторитет - 10/9", "Выполнить всё - 1/4",
                "Выполнить всё - 1/4", "Выполнить всё - 1/4"}
         << QStringList{"бицуха 1"};
-    QTest::newRow("amount 0 is never done")
-        << QStringList{job("1", "5", "0"), job("12", "0", "0")}
-        << QStringList{"Отправить подогрев - 5/0", "Собрать прибыль - 0/0", "Выполнить всё - 0/4",
-               "Выполнить всё - 0/4", "Выполнить всё - 0/4"}
-        << QStringList{"подогревы -5", "прибыль"};
+    QTest::newRow("amount 0 is never done") << QStringList{job("1", "5", "0"), job("12", "0", "0")}
+                                            << QStringList{"Отправить подогрев - 5/0", "Собрать прибыль - 0/0",
+                                                   "Выполнить всё - 0/4", "Выполнить всё - 0/4", "Выполнить всё - 0/4"}
+                                            << QStringList{"подогревы -5", "прибыль"};
     QTest::newRow("id 3 has no name and no action")
         << QStringList{job("3", "1", "5"), job("5", "0", "1")}
-        << QStringList{" - 1/5", "Подняться - 0/1", "Выполнить всё - 0/4", "Выполнить всё - 0/4",
-               "Выполнить всё - 0/4"}
+        << QStringList{" - 1/5", "Подняться - 0/1", "Выполнить всё - 0/4", "Выполнить всё - 0/4", "Выполнить всё - 0/4"}
         << QStringList{"сиги"};
     QTest::newRow("missing values count as 0")
-        << QStringList{"<job><id>10</id></job>"} << QStringList{"Завоевать уважение - 0/0", "Выполнить всё - 0/4",
-                                                        "Выполнить всё - 0/4", "Выполнить всё - 0/4",
-                                                        "Выполнить всё - 0/4"}
+        << QStringList{"<job><id>10</id></job>"}
+        << QStringList{"Завоевать уважение - 0/0", "Выполнить всё - 0/4", "Выполнить всё - 0/4", "Выполнить всё - 0/4",
+               "Выполнить всё - 0/4"}
         << QStringList{"прибыль"};
 }
 
@@ -179,10 +176,18 @@ void TestUrgentTasks::duelOpponent_data()
     QTest::addColumn<QString>("duelAccount");
     QTest::addColumn<QString>("lastFriend");
     QTest::addColumn<QString>("enemy");
-    QTest::newRow("ordinary account: the last friend") << "" << "777" << "777";
-    QTest::newRow("no friends: empty") << "" << "" << "";
-    QTest::newRow("the special account: its opponent") << "1001" << "777" << "424242";
-    QTest::newRow("another special account") << "9" << "777" << "777";
+    QTest::newRow("ordinary account: the last friend") << ""
+                                                       << "777"
+                                                       << "777";
+    QTest::newRow("no friends: empty") << ""
+                                       << ""
+                                       << "";
+    QTest::newRow("the special account: its opponent") << "1001"
+                                                       << "777"
+                                                       << "424242";
+    QTest::newRow("another special account") << "9"
+                                             << "777"
+                                             << "777";
 }
 
 void TestUrgentTasks::duelOpponent()

@@ -27,8 +27,7 @@ UrgentTasks::UrgentTasks(
     , m_actions(actions)
     , m_lastFriendId(std::move(lastFriendId))
     , m_configPath(std::move(configPath))
-{
-}
+{ }
 
 QString UrgentTasks::taskName(int id)
 {

@@ -17,8 +17,8 @@ class UrgentTasks final
 public:
     /// lastFriendId gives the id of the last friend of the list (empty without friends);
     /// configPath is the config.ini whose programmSettings hold the special duel account.
-    UrgentTasks(GameContext& context, UrgentTaskActions& actions, std::function<QString()> lastFriendId,
-        QString configPath);
+    UrgentTasks(
+        GameContext& context, UrgentTaskActions& actions, std::function<QString()> lastFriendId, QString configPath);
 
     /// LogOn: the detailed run of "Выполнить срочняки" (the list in the log); otherwise the
     /// automatic run, which logs only its end lines.
