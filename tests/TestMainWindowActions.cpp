@@ -208,7 +208,8 @@ void TestMainWindowActions::demoMissionWalk()
     QCOMPARE(d.newLines(), QStringList{"Прохождение движух включено"});
     QCOMPARE(captionColour(missions.walkButton()), SwitchOnColour);
     QVERIFY(missions.walk().walkOn());
-    QVERIFY(missions.walk().timer().isActive());
+    QVERIFY(missions.walk().ticker().isActive());
+    QCOMPARE(missions.walk().ticker().interval(), 60000);
     QVERIFY(!missions.prisonBox().isEnabled());
     QVERIFY(!missions.nightBox().isEnabled() && !missions.presentsBox().isEnabled());
     const auto steps = [&d] {
@@ -221,7 +222,7 @@ void TestMainWindowActions::demoMissionWalk()
     QCOMPARE(steps(), 7);
 
     // The second tick runs out of energy and eats the presents, which bring a stash.
-    Q_EMIT missions.walk().timer().timeout({});
+    missions.walk().Timer1Timer();
     QCOMPARE(d.newLines(), (QStringList{"Вы съели подогревы", "Найдена нычка на зоне Бутырка!"}));
     QCOMPARE(d.info("Нашел нычек"), "1");
     QVERIFY(d.info("Энергия").toInt() > 0);
@@ -236,7 +237,7 @@ void TestMainWindowActions::demoMissionWalk()
     d.click("BitBtn9");
     QCOMPARE(d.newLines(), QStringList{"Прохождение движух выключено"});
     QCOMPARE(captionColour(missions.walkButton()), windowTextColour());
-    QVERIFY(!missions.walk().timer().isActive());
+    QVERIFY(!missions.walk().ticker().isActive());
     QVERIFY(missions.prisonBox().isEnabled() && missions.nightBox().isEnabled());
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The mission walk's toggle and tick against scripted replies of the stand-in server.
 #include "FakeInfoLabels.h"
+#include "FakeTicker.h"
 #include "TestGameContext.h"
 #include "actions/MissionTable.h"
 #include "actions/MissionWalk.h"
@@ -70,7 +71,8 @@ struct Walk
     TestGameContext context;
     FakeMissionsDisplay view;
     FakeInfoLabels labels;
-    MissionWalk walk{context, view, labels};
+    FakeTicker* ticker = new FakeTicker;
+    MissionWalk walk{context, view, labels, std::unique_ptr<Ticker>(ticker)};
 };
 } // namespace
 
@@ -273,21 +275,23 @@ void TestMissionWalk::switchOnAndOff()
     Walk w;
     w.context.server().setReply("getCityInfo", cityInfo({6}));
     QVERIFY(!w.walk.walkOn());
-    QVERIFY(!w.walk.timer().isActive());
-    QCOMPARE(w.walk.timer().interval(), 60000);
+    QVERIFY(!w.ticker->isActive());
 
     // On: the first tick runs at once, not after a minute.
     w.walk.switchWalk();
     QVERIFY(w.walk.walkOn());
     QVERIFY(w.view.shownOn);
     QVERIFY(!w.view.choicesEnabled);
-    QVERIFY(w.walk.timer().isActive());
+    QVERIFY(w.ticker->isActive());
+    QCOMPARE(w.ticker->interval(), 60000);
     QCOMPARE(w.context.logLines(), QStringList{"Прохождение движух включено"});
     QCOMPARE(w.context.sent(), (QStringList{getCityInfo(1), action(1, 6)}));
 
-    // A timer tick is one more tick.
+    // Every minute one more tick.
     w.context.clear();
-    Q_EMIT w.walk.timer().timeout({});
+    w.ticker->advance(59999);
+    QVERIFY(w.context.methods().isEmpty());
+    w.ticker->advance(1);
     QCOMPARE(w.context.methods(), (QStringList{"getCityInfo", "doCityAction"}));
 
     w.context.clear();
@@ -295,7 +299,7 @@ void TestMissionWalk::switchOnAndOff()
     QVERIFY(!w.walk.walkOn());
     QVERIFY(!w.view.shownOn);
     QVERIFY(w.view.choicesEnabled);
-    QVERIFY(!w.walk.timer().isActive());
+    QVERIFY(!w.ticker->isActive());
     QCOMPARE(w.context.logLines(), QStringList{"Прохождение движух выключено"});
     QVERIFY(w.context.methods().isEmpty());
 }
@@ -308,7 +312,7 @@ void TestMissionWalk::switchedOffMidTick()
     w.walk.switchWalk();
     // Switched off after the first step: the running tick still walks its missions, no timer runs.
     QVERIFY(!w.walk.walkOn());
-    QVERIFY(!w.walk.timer().isActive());
+    QVERIFY(!w.ticker->isActive());
     QVERIFY(w.view.choicesEnabled);
     QCOMPARE(w.context.logLines(), (QStringList{"Прохождение движух включено", "Прохождение движух выключено"}));
     QCOMPARE(w.context.methods(), (QStringList{"getCityInfo", "doCityAction", "doCityAction", "doCityAction"}));
@@ -318,7 +322,7 @@ void TestMissionWalk::switchedOffMidTick()
     w.view.midTick = [&w] { w.walk.switchWalk(); };
     w.walk.Timer1Timer();
     QVERIFY(w.walk.walkOn());
-    QVERIFY(w.walk.timer().isActive());
+    QVERIFY(w.ticker->isActive());
     QCOMPARE(w.context.methods(),
         (QStringList{"getCityInfo", "doCityAction", "getCityInfo", "doCityAction", "doCityAction", "doCityAction",
             "doCityAction", "doCityAction"}));
@@ -353,7 +357,8 @@ void TestMissionWalk::clickWhileATickWaits()
     SingleActions actions(w.context, w.labels);
     w.context.server().setReply("getCityInfo", cityInfo({5}));
     w.context.server().setReplySequence("office", {"<ideascount>1</ideascount>", "<result>1</result><money>9</money>"});
-    QTimer::singleShot(0, &w.walk.timer(), [&actions] { actions.collectCigarettes(); });
+    QObject receiver;
+    QTimer::singleShot(0, &receiver, [&actions] { actions.collectCigarettes(); });
     w.walk.Timer1Timer();
     // The tick's own first request may reach the server before or after the click's.
     QStringList methods = w.context.methods();

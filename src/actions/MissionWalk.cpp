@@ -24,14 +24,14 @@ constexpr int MissionsPerHalf = 7;
 const QString NoEnergy = QStringLiteral("2002");
 } // namespace
 
-MissionWalk::MissionWalk(GameContext& context, MissionsDisplay& view, InfoLabels& labels)
+MissionWalk::MissionWalk(
+    GameContext& context, MissionsDisplay& view, InfoLabels& labels, std::unique_ptr<Ticker> ticker)
     : m_context(context)
     , m_view(view)
     , m_labels(labels)
+    , m_ticker(ticker ? std::move(ticker) : Ticker::create("Timer1"))
 {
-    m_timer.setObjectName(QStringLiteral("Timer1"));
-    m_timer.setInterval(TickIntervalMs);
-    QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { Timer1Timer(); });
+    m_ticker->onTick([this] { Timer1Timer(); });
 }
 
 void MissionWalk::switchWalk()
@@ -52,7 +52,7 @@ void MissionWalk::switchOn()
     m_context.Log(QStringLiteral("Прохождение движух включено"));
     m_view.setChoicesEnabled(false);
     m_view.showWalkOn(true);
-    m_timer.start();
+    m_ticker->start(TickIntervalMs);
     Timer1Timer();
 }
 
@@ -60,7 +60,7 @@ void MissionWalk::switchOff()
 {
     m_on = false;
     m_view.showWalkOn(false);
-    m_timer.stop();
+    m_ticker->stop();
     m_context.Log(QStringLiteral("Прохождение движух выключено"));
     m_view.setChoicesEnabled(true);
 }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QTimer>
+#include "shell/time/Ticker.h"
+
+#include <QString>
+#include <memory>
 
 namespace vortak
 {
@@ -18,7 +21,8 @@ class MissionWalk final
 public:
     static constexpr int TickIntervalMs = 60000;
 
-    MissionWalk(GameContext& context, MissionsDisplay& view, InfoLabels& labels);
+    /// ticker null: a QTimer named "Timer1".
+    MissionWalk(GameContext& context, MissionsDisplay& view, InfoLabels& labels, std::unique_ptr<Ticker> ticker = {});
 
     /// "Автопрохождение": switches the walk on (with one tick at once) or off.
     void switchWalk();
@@ -28,7 +32,7 @@ public:
 
     bool walkOn() const { return m_on; }
     /// Timer1, 60000 ms, running exactly while the walk is on.
-    QTimer& timer() { return m_timer; }
+    const Ticker& ticker() const { return *m_ticker; }
 
 private:
     void switchOn();
@@ -40,7 +44,7 @@ private:
     GameContext& m_context;
     MissionsDisplay& m_view;
     InfoLabels& m_labels;
-    QTimer m_timer;
+    std::unique_ptr<Ticker> m_ticker;
     bool m_on = false;
 };
 

@@ -58,10 +58,13 @@ ActionsGroup::ActionsGroup(GameContext& context, InfoLabels& labels, QWidget* pa
     m_autoExecution->setObjectName(QStringLiteral("BitBtn7"));
     m_autoExecution->setGeometry(row(7));
     for (QPushButton* later : {static_cast<QPushButton*>(urgent), m_allActions, m_autoExecution}) {
-        // The inherited palette until they arrive: a set caption colour would hide that they are disabled.
-        later->setPalette(QPalette());
         later->setEnabled(false);
         later->setToolTip(ComesLater);
+    }
+    // A painted caption keeps its colour when disabled: the rows that come later stay unpainted.
+    for (RightClickButton* button : m_markable) {
+        if (button->isEnabled())
+            showCaptionState(*button, CaptionState::Plain);
     }
 }
 
@@ -71,7 +74,6 @@ RightClickButton* ActionsGroup::addMarkable(
     auto* button = new RightClickButton(caption, this);
     button->setObjectName(name);
     button->setGeometry(place);
-    setCaptionColour(*button, windowTextColour());
     m_markable.at(index) = button;
     return button;
 }

@@ -38,7 +38,7 @@ MissionsGroup::MissionsGroup(GameContext& context, InfoLabels& labels, QWidget* 
     m_walkButton = new QPushButton(QStringLiteral("Автопрохождение"), this);
     m_walkButton->setObjectName(QStringLiteral("BitBtn9"));
     m_walkButton->setGeometry(4, 75, 192, 19);
-    setCaptionColour(*m_walkButton, windowTextColour());
+    showCaptionState(*m_walkButton, CaptionState::Plain);
     connect(m_walkButton, &QPushButton::clicked, this, &MissionsGroup::BitBtn9Click);
 }
 
@@ -71,7 +71,7 @@ void MissionsGroup::setChoicesEnabled(bool enabled)
 
 void MissionsGroup::showWalkOn(bool on)
 {
-    setCaptionColour(*m_walkButton, on ? SwitchOnColour : windowTextColour());
+    showCaptionState(*m_walkButton, on ? CaptionState::On : CaptionState::Plain);
 }
 
 } // namespace vortak

@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestGameContext.h"
 
+#include "api/ServerTable.h"
+#include "session/GameSession.h"
+
+#include <QObject>
+#include <QRegularExpression>
+
 namespace vortak
 {
 
@@ -13,33 +19,54 @@ ServerTable tableFor(const QString& address)
     table.referer = QStringLiteral("http://127.0.0.1/referer");
     return table;
 }
+
+/// Log's "[H:MM:SS] " in front of the line; a raw line has none.
+QString withoutStamp(const QString& line)
+{
+    static const QRegularExpression Stamp(QStringLiteral("^\\[\\d+:\\d\\d:\\d\\d\\] "));
+    const QRegularExpressionMatch match = Stamp.match(line);
+    return match.hasMatch() ? line.mid(match.capturedLength()) : line;
+}
 } // namespace
 
 TestGameContext::TestGameContext()
-    : m_client(ServerTable{}, m_signatures)
 {
     m_server.start();
-    m_signatures.generateSig();
-    m_client.setServers(tableFor(m_server.address()));
-    m_session.accountName = QStringLiteral("Test");
-    m_session.userId = QStringLiteral("1001");
-    m_session.authKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+    m_game = std::make_unique<GameSession>(m_dir.filePath(QStringLiteral("config.ini")));
+    m_game->setServers(tableFor(m_server.address()));
+    Session& s = m_game->session();
+    s.accountName = QStringLiteral("Test");
+    s.userId = QStringLiteral("1001");
+    s.authKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+    QObject::connect(m_game.get(), &GameSession::lineLogged, m_game.get(),
+        [this](const QString& line) { m_log << withoutStamp(line); });
+}
+
+TestGameContext::~TestGameContext()
+{
+    m_game->end();
+    m_game.reset();
+    m_server.stop();
 }
 
 QString TestGameContext::Func(const QStringList& X)
 {
-    m_client.setServerNumber(m_session.serverNumber);
-    return m_client.Func(X);
+    return m_game->Func(X);
 }
 
 void TestGameContext::Log(const QString& Str)
 {
-    m_log << Str;
+    m_game->Log(Str);
 }
 
 void TestGameContext::logRaw(const QString& line)
 {
-    m_log << line;
+    m_game->logRaw(line);
+}
+
+Session& TestGameContext::session()
+{
+    return m_game->session();
 }
 
 QList<sim::RecordedRequest> TestGameContext::requests(const QString& method) const
