@@ -8,8 +8,8 @@
 #include "api/ReplyParsing.h"
 #include "api/WholeNumber.h"
 #include "session/GameContext.h"
+#include "session/RunLogged.h"
 
-#include <exception>
 #include <stdexcept>
 
 namespace vortak
@@ -36,14 +36,13 @@ MissionWalk::MissionWalk(
 
 void MissionWalk::switchWalk()
 {
-    try {
+    // A toggle that fails says nothing; the walk keeps the state it reached.
+    runQuietly([this] {
         if (m_on)
             switchOff();
         else
             switchOn();
-    } catch (const std::exception&) {
-        // A toggle that fails says nothing; the walk keeps the state it reached.
-    }
+    });
 }
 
 void MissionWalk::switchOn()
@@ -67,7 +66,7 @@ void MissionWalk::switchOff()
 
 void MissionWalk::Timer1Timer()
 {
-    try {
+    runLogged(m_context, QStringLiteral("Ошибка прохождения движух"), [this] {
         const int index = m_view.selectedPrison();
         if (index < 0 || index >= prisons().size())
             throw std::out_of_range("no prison selected");
@@ -87,9 +86,7 @@ void MissionWalk::Timer1Timer()
                 && m_context.session().flags.presents)
                 eatPresents(prison, reply);
         }
-    } catch (const std::exception&) {
-        m_context.Log(QStringLiteral("Ошибка прохождения движух"));
-    }
+    });
 }
 
 void MissionWalk::eatPresents(const Prison& prison, const QString& actionReply)

@@ -5,8 +5,7 @@
 #include "api/ReplyParsing.h"
 #include "api/WholeNumber.h"
 #include "session/GameContext.h"
-
-#include <exception>
+#include "session/RunLogged.h"
 
 namespace vortak
 {
@@ -29,7 +28,7 @@ DailyFlags& SingleActions::flags() const
 
 void SingleActions::collectCigarettes()
 {
-    try {
+    runLogged(m_context, QStringLiteral("Ошибка сбора папирос"), [this] {
         const QString office = m_context.call(QStringLiteral("office"));
         const QString ideas = Pars(office, QStringLiteral("ideascount"));
         if (ideas == u"-1") {
@@ -51,14 +50,12 @@ void SingleActions::collectCigarettes()
         const qint64 total = wholeNumber(m_labels.value(InfoCaption::CollectedCigarettes)) + collected;
         m_labels.setValue(InfoCaption::CollectedCigarettes, QString::number(total));
         m_labels.setValue(InfoCaption::Cigarettes, Pars(latest, QStringLiteral("money")));
-    } catch (const std::exception&) {
-        m_context.Log(QStringLiteral("Ошибка сбора папирос"));
-    }
+    });
 }
 
 void SingleActions::collectProfit()
 {
-    try {
+    runLogged(m_context, QStringLiteral("Ошибка сбора прибыли"), [this] {
         const QString info = m_context.call(QStringLiteral("getAllBuildingsRewardsInfo"));
         const QString timeToProfit = Pars(info, QStringLiteral("timetoprofit"));
         // SecToTime throws on an empty or foreign value: the action ends before collecting.
@@ -72,36 +69,30 @@ void SingleActions::collectProfit()
         m_context.Log(Pars(latest, QStringLiteral("money")) + QStringLiteral(" папирос"));
         m_context.Log(Pars(latest, QStringLiteral("rating")) + QStringLiteral(" авторитета"));
         m_context.Log(Pars(latest, QStringLiteral("love")) + QStringLiteral(" уважения"));
-    } catch (const std::exception&) {
-        m_context.Log(QStringLiteral("Ошибка сбора прибыли"));
-    }
+    });
 }
 
 void SingleActions::stealToiletPaper()
 {
-    try {
+    runLogged(m_context, QStringLiteral("Ошибка сбора туалетки"), [this] {
         const QString code = Pars(m_context.call(QStringLiteral("collectToiletPaper")), QStringLiteral("code"));
         m_context.Log(
             code == u"0" ? QStringLiteral("Туалетка успешно собрана") : QStringLiteral("Нельзя собрать туалетку"));
         // Taken or refused, the game allows no second try today.
         flags().toiletPaper = false;
-    } catch (const std::exception&) {
-        m_context.Log(QStringLiteral("Ошибка сбора туалетки"));
-    }
+    });
 }
 
 void SingleActions::shave()
 {
-    try {
+    runLogged(m_context, QStringLiteral("Ошибка при попытке побриться"), [this] {
         const QString code = Pars(m_context.call(QStringLiteral("shaveBeard")), QStringLiteral("code"));
         // A refusal keeps the flag: the beard may grow again before the next automatic try.
         if (code != u"0")
             return;
         m_context.Log(QStringLiteral("Вы успешно побрились"));
         flags().shave = false;
-    } catch (const std::exception&) {
-        m_context.Log(QStringLiteral("Ошибка при попытке побриться"));
-    }
+    });
 }
 
 bool SingleActions::playAndFinish()
@@ -112,21 +103,19 @@ bool SingleActions::playAndFinish()
 
 void SingleActions::playCardsFree()
 {
-    try {
+    runLogged(m_context, QStringLiteral("Ошибка бесплатной игры в карты"), [this] {
         const QString init = m_context.call(QStringLiteral("cardGameInit"));
         if (Pars(init, QStringLiteral("canPlay")) != u"1")
             m_context.Log(QStringLiteral("Вы уже играли бесплатно сегодня"));
         else if (playAndFinish())
             m_context.Log(QStringLiteral("Вы бесплатно сыграли в карты"));
         flags().freeCards = false;
-    } catch (const std::exception&) {
-        m_context.Log(QStringLiteral("Ошибка бесплатной игры в карты"));
-    }
+    });
 }
 
 void SingleActions::playCardsPaid()
 {
-    try {
+    runLogged(m_context, QStringLiteral("Ошибка платной игры в карты"), [this] {
         const QString buy = m_context.call(QStringLiteral("cardGameBuy"));
         if (Pars(buy, QStringLiteral("result")) != u"0") {
             m_context.Log(QStringLiteral("Мало рублей для игры в карты"));
@@ -135,9 +124,7 @@ void SingleActions::playCardsPaid()
         m_labels.setValue(InfoCaption::Roubles, Pars(buy, QStringLiteral("diamondsLeft")));
         if (playAndFinish())
             m_context.Log(QStringLiteral("Вы платно сыграли в карты"));
-    } catch (const std::exception&) {
-        m_context.Log(QStringLiteral("Ошибка платной игры в карты"));
-    }
+    });
 }
 
 } // namespace vortak
