@@ -7,7 +7,9 @@ if(TEST TestKeyring)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;HOME=${CMAKE_CURRENT_BINARY_DIR}/keyring-home")
 endif()
 
-# The program's start (command line, demo server) lives in vortak_app.
-if(TARGET TestAppStart)
-  target_link_libraries(TestAppStart PRIVATE vortak_app)
-endif()
+# The program's start (command line, demo server, the windows' hand-over) lives in vortak_app.
+foreach(name TestAppStart TestLoginWindow)
+  if(TARGET ${name})
+    target_link_libraries(${name} PRIVATE vortak_app)
+  endif()
+endforeach()
