@@ -66,10 +66,10 @@ void TestAccounts::names_data()
     QTest::newRow("cyrillic with blanks") << QStringLiteral("  Вася ") << true << QStringLiteral("Вася");
     QTest::newRow("empty") << QString() << false << QString();
     QTest::newRow("blanks only") << QStringLiteral(" \t ") << false << QString();
-    QTest::newRow("the program's section") << QStringLiteral("programmSettings") << false
-                                           << QStringLiteral("programmSettings");
-    QTest::newRow("with a leading blank") << QStringLiteral(" programmSettings") << false
-                                          << QStringLiteral("programmSettings");
+    QTest::newRow("the program's section")
+        << QStringLiteral("programmSettings") << false << QStringLiteral("programmSettings");
+    QTest::newRow("with a leading blank")
+        << QStringLiteral(" programmSettings") << false << QStringLiteral("programmSettings");
     QTest::newRow("blanks and any case") << QStringLiteral("\tPROGRAMMsettings  ") << false
                                          << QStringLiteral("PROGRAMMsettings");
     QTest::newRow("closing bracket") << QStringLiteral("a]b") << false << QStringLiteral("a]b");
@@ -133,8 +133,8 @@ void TestAccounts::saveLoadAndRemove()
     QCOMPARE(accounts.save(QStringLiteral(" Новый "), QStringLiteral("7"), QString()), Accounts::SaveResult::Saved);
     QVERIFY(accounts.names().contains(QStringLiteral("Новый")));
     QCOMPARE(accounts.load(QStringLiteral("Новый")).id, QStringLiteral("7"));
-    QCOMPARE(ConfigFile(m_config).read(QStringLiteral("Новый"), QStringLiteral("auth"), QStringLiteral("none")),
-        QString());
+    QCOMPARE(
+        ConfigFile(m_config).read(QStringLiteral("Новый"), QStringLiteral("auth"), QStringLiteral("none")), QString());
 
     // Keeping the stored key writes the id only.
     const QString stored = ConfigFile(m_config).read(QStringLiteral("Old"), QStringLiteral("auth"));

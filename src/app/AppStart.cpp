@@ -12,6 +12,7 @@
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
 #include "ui/TForm4.h"
+#include "ui/widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -158,6 +159,8 @@ int AppStart::run(int& argc, char** argv)
         return *code;
 
     QApplication app(argc, argv);
+    // Standard dialogs and context menus in Russian like the rest of the program.
+    MessageBox::installTranslations();
     // The program ends by closing its main or login window, never because a dialog was the last
     // window to close while the main window lives in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
