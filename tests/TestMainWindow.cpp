@@ -9,6 +9,7 @@
 #include "ui/TrayIcon.h"
 #include "ui/widgets/CreditLabel.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void getFriends();
     void minimiseAndTray();
     void minimiseWithoutTray();
+    void doubleClickOnTheTrayTogglesOnce();
     void realTray();
     void creditLine();
     void closeEndsTheProgram();
@@ -259,6 +261,37 @@ void TestMainWindow::minimiseAndTray()
     QVERIFY(!w.isMinimized());
     Q_EMIT w.trayIcon().clicked();
     QVERIFY(!w.isVisible());
+}
+
+void TestMainWindow::doubleClickOnTheTrayTogglesOnce()
+{
+    test::ShellTestSetup setup;
+    TrayIcon::setAvailableForTesting(true);
+    GameSession game(setup.configPath());
+    TForm2 w(game);
+    w.showAfterLogin();
+    QVERIFY(w.isVisible());
+    auto* icon = w.trayIcon().findChild<QSystemTrayIcon*>();
+    QVERIFY(icon);
+    QApplication::setDoubleClickInterval(100);
+
+    // As the desktop reports a double click: a click, then the double click.
+    Q_EMIT icon->activated(QSystemTrayIcon::Trigger);
+    Q_EMIT icon->activated(QSystemTrayIcon::DoubleClick);
+    QVERIFY(!w.isVisible());
+    Q_EMIT icon->activated(QSystemTrayIcon::Trigger);
+    Q_EMIT icon->activated(QSystemTrayIcon::DoubleClick);
+    QVERIFY(w.isVisible());
+
+    // Clicks apart are clicks each; a double click on its own counts once; the menu click none.
+    QTest::qWait(250);
+    Q_EMIT icon->activated(QSystemTrayIcon::Trigger);
+    QVERIFY(!w.isVisible());
+    QTest::qWait(250);
+    Q_EMIT icon->activated(QSystemTrayIcon::DoubleClick);
+    QVERIFY(w.isVisible());
+    Q_EMIT icon->activated(QSystemTrayIcon::Context);
+    QVERIFY(w.isVisible());
 }
 
 void TestMainWindow::minimiseWithoutTray()

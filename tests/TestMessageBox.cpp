@@ -87,8 +87,8 @@ void TestMessageBox::boxSaysOk()
 {
     DialogReader reader;
     reader.arm(QStringLiteral("ОК"));
-    MessageBox::show(nullptr, QStringLiteral("Ошибка"), QStringLiteral("Сервера тюряги не отвечают"),
-        MessageBox::Icon::Warning);
+    MessageBox::show(
+        nullptr, QStringLiteral("Ошибка"), QStringLiteral("Сервера тюряги не отвечают"), MessageBox::Icon::Warning);
     QCOMPARE(reader.texts, QStringList{QStringLiteral("ОК")});
 }
 
@@ -96,15 +96,15 @@ void TestMessageBox::fileChoosersSpeakRussian()
 {
     DialogReader reader;
     reader.arm(QStringLiteral("Отмена"));
-    QCOMPARE(MessageBox::getSaveFileName(nullptr, QStringLiteral("Сохранить"), QStringLiteral("Текст (*.txt)")),
-        QString());
+    QCOMPARE(
+        MessageBox::getSaveFileName(nullptr, QStringLiteral("Сохранить"), QStringLiteral("Текст (*.txt)")), QString());
     QVERIFY2(reader.texts.contains(QStringLiteral("Сохранить")), qPrintable(reader.texts.join(u'|')));
     QVERIFY2(reader.texts.contains(QStringLiteral("Отмена")), qPrintable(reader.texts.join(u'|')));
 
     DialogReader open;
     open.arm(QStringLiteral("Отмена"));
-    QCOMPARE(MessageBox::getOpenFileName(nullptr, QStringLiteral("Загрузить"), QStringLiteral("Текст (*.txt)")),
-        QString());
+    QCOMPARE(
+        MessageBox::getOpenFileName(nullptr, QStringLiteral("Загрузить"), QStringLiteral("Текст (*.txt)")), QString());
     QVERIFY2(open.texts.contains(QStringLiteral("Открыть")), qPrintable(open.texts.join(u'|')));
 }
 
