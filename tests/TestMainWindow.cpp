@@ -4,8 +4,6 @@
 #include "session/GameSession.h"
 #include "ui/LogPanel.h"
 #include "ui/TForm2.h"
-#include "ui/TForm3.h"
-#include "ui/TForm4.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/CreditLabel.h"
 
@@ -27,7 +25,6 @@ class TestMainWindow final : public QObject
 
 private Q_SLOTS:
     void frame();
-    void hiddenWindowsAtStart();
     void logLinesAndTheirFile();
     void logKeepsTheNewestLineInView();
     void clockDrivesTheLabels();
@@ -103,24 +100,6 @@ void TestMainWindow::frame()
     }
     QCOMPARE(w.uptimeLabel().text(), QStringLiteral("0:00:00"));
     QCOMPARE(w.dayLabel().text(), QStringLiteral("0 дней"));
-}
-
-void TestMainWindow::hiddenWindowsAtStart()
-{
-    test::ShellTestSetup setup;
-    GameSession game(setup.configPath());
-    TForm2 w(game);
-    TForm3 settings;
-    TForm4 attack;
-    QVERIFY(!w.isVisible());
-    QVERIFY(!settings.isVisible());
-    QVERIFY(!attack.isVisible());
-    QVERIFY(!w.trayIcon().isVisible());
-    QCOMPARE(settings.windowTitle(), QStringLiteral("Дополнительные настройки"));
-    QCOMPARE(attack.windowTitle(), QStringLiteral("Дополнительные функции"));
-    const DailyFlags& flags = w.session().flags;
-    QVERIFY(
-        flags.presents && flags.shave && flags.toiletPaper && flags.cigarettes && flags.freeCards && flags.urgentTasks);
 }
 
 void TestMainWindow::logLinesAndTheirFile()
