@@ -6,7 +6,6 @@
 #include "ui/BossQueuePanel.h"
 #include "ui/CurrentBattleGroup.h"
 #include "ui/HitsGroup.h"
-#include "ui/InfoGroup.h"
 #include "ui/widgets/CaptionColour.h"
 
 #include <QLineEdit>
@@ -16,7 +15,7 @@
 namespace vortak
 {
 
-BossBattleGroup::BossBattleGroup(GameContext& context, InfoGroup& info, QWidget* parent)
+BossBattleGroup::BossBattleGroup(GameContext& context, QWidget* parent)
     : QGroupBox(QStringLiteral("Бой с боссами"), parent)
     , m_context(context)
     , m_watch(context, *this)
@@ -29,8 +28,7 @@ BossBattleGroup::BossBattleGroup(GameContext& context, InfoGroup& info, QWidget*
     setFont(small);
     m_queue = new BossQueuePanel(this);
     m_queue->move(4, 14);
-    m_battle = new CurrentBattleGroup(
-        context, [&info] { info.refreshInformation(); }, this);
+    m_battle = new CurrentBattleGroup(context, this);
     m_battle->move(252, 14);
 
     m_timer = new QTimer(this);
@@ -65,16 +63,13 @@ void BossBattleGroup::BitBtn14Click()
     }
     m_context.Log(QStringLiteral("Атака на боссов включена"));
     setCaptionColour(m_battle->attackButton(), SwitchOnColour);
-    int seconds = 0;
-    try {
-        seconds = wholeNumber(m_battle->intervalBox().text());
-    } catch (const std::exception&) {
-        // An empty box: the attack counts as on, but nothing watches on a timer.
+    const std::optional<int> seconds = wholeNumberIfAny(m_battle->intervalBox().text());
+    // An empty box: the attack counts as on, but nothing watches on a timer.
+    if (!seconds)
         return;
-    }
-    m_timer->setInterval(seconds * 1000);
+    m_timer->setInterval(*seconds * 1000);
     // A zero interval starts no periodic steps (a zero QTimer would fire without pause).
-    if (seconds > 0)
+    if (*seconds > 0)
         m_timer->start();
     m_battle->intervalBox().setEnabled(false);
     getBoss();

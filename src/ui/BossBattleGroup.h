@@ -14,7 +14,6 @@ namespace vortak
 class CurrentBattleGroup;
 class BossQueuePanel;
 class GameContext;
-class InfoGroup;
 
 /// "Бой с боссами": the boss queue on the left, the battle panel on the rest, and the boss watch
 /// that joins them. The switch "Атаковать" keeps its state in its caption colour only.
@@ -23,7 +22,7 @@ class BossBattleGroup final : public QGroupBox, private BossWatchDisplay
     Q_OBJECT
 
 public:
-    BossBattleGroup(GameContext& context, InfoGroup& info, QWidget* parent = nullptr);
+    explicit BossBattleGroup(GameContext& context, QWidget* parent = nullptr);
     ~BossBattleGroup() override;
 
     CurrentBattleGroup& currentBattle() const { return *m_battle; }

@@ -44,7 +44,7 @@ QLabel* textOverGauge(const QString& text, const QRect& gauge, QWidget* parent)
 }
 } // namespace
 
-CurrentBattleGroup::CurrentBattleGroup(GameContext& context, std::function<void()> refreshInformation, QWidget* parent)
+CurrentBattleGroup::CurrentBattleGroup(GameContext& context, QWidget* parent)
     : QGroupBox(QStringLiteral("Текущий бой с боссом"), parent)
 {
     resize(502, 300);
@@ -92,7 +92,7 @@ CurrentBattleGroup::CurrentBattleGroup(GameContext& context, std::function<void(
     connect(m_damageList, &QListWidget::itemDoubleClicked, this, &CurrentBattleGroup::ListBox2DblClick);
 
     auto currentBossId = [this] { return m_currentBossId; };
-    m_weapons = new WeaponsGroup(context, currentBossId, std::move(refreshInformation), this);
+    m_weapons = new WeaponsGroup(context, currentBossId, this);
     m_weapons->setGeometry(3, 160, 157, 136);
     m_hits = new HitsGroup(context, currentBossId, this);
     m_hits->setGeometry(162, 160, 131, 136);
