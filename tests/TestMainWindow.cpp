@@ -109,7 +109,7 @@ void TestMainWindow::hiddenWindowsAtStart()
     GameSession game(setup.configPath());
     TForm2 w(game);
     TForm3 settings;
-    TForm4 attack;
+    TForm4 attack(game);
     QVERIFY(!w.isVisible());
     QVERIFY(!settings.isVisible());
     QVERIFY(!attack.isVisible());

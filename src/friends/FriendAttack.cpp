@@ -43,6 +43,11 @@ FriendAttack::~FriendAttack()
     }
 }
 
+bool FriendAttack::running() const
+{
+    return m_current != nullptr;
+}
+
 void FriendAttack::Edit1Enter()
 {
     if (!m_placeholder)

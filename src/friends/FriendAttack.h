@@ -28,7 +28,7 @@ public:
     static constexpr int Price = 50; ///< cigarettes per attack
 
     bool friendIdPlaceholder() const { return m_placeholder; }
-    bool running() const { return m_current != nullptr; }
+    bool running() const;
     const AttackStatistics& statistics() const { return m_statistics; }
 
     void Edit1Enter();
