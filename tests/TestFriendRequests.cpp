@@ -26,7 +26,8 @@ int referenceCount(QString rest)
 
 QString response(const QString& code, const QString& inside = {})
 {
-    return QStringLiteral("<response>") + inside + QStringLiteral("<code>") + code + QStringLiteral("</code></response>");
+    return QStringLiteral("<response>") + inside + QStringLiteral("<code>") + code
+        + QStringLiteral("</code></response>");
 }
 } // namespace
 
@@ -71,19 +72,18 @@ void TestFriendRequests::presentReplies_data()
     QTest::addColumn<int>("successes");
     const QString three = response(QStringLiteral("0")) + response(QStringLiteral("5")) + response(QStringLiteral("0"));
     QTest::newRow("0, 5, 0 back to back") << three << 2;
-    QTest::newRow("0, 5, 0 with text between")
-        << (QStringLiteral("<result>") + response(QStringLiteral("0"), QStringLiteral("<uid>7</uid>")) + QStringLiteral("\n ")
-               + response(QStringLiteral("5")) + QStringLiteral("junk") + response(QStringLiteral("0"))
-               + QStringLiteral("</result>"))
-        << 2;
+    QTest::newRow("0, 5, 0 with text between") << (QStringLiteral("<result>")
+        + response(QStringLiteral("0"), QStringLiteral("<uid>7</uid>")) + QStringLiteral("\n ")
+        + response(QStringLiteral("5")) + QStringLiteral("junk") + response(QStringLiteral("0"))
+        + QStringLiteral("</result>")) << 2;
     QTest::newRow("failed request") << QString() << 0;
     QTest::newRow("no response element") << QStringLiteral("<code>0</code>") << 0;
     QTest::newRow("code missing") << QStringLiteral("<response><uid>1</uid></response>") << 0;
     QTest::newRow("empty element ends the count")
         << (response(QStringLiteral("0")) + QStringLiteral("<response></response>") + response(QStringLiteral("0")))
         << 1;
-    QTest::newRow("unclosed last element") << (response(QStringLiteral("0")) + QStringLiteral("<response><code>0</code>"))
-                                           << 1;
+    QTest::newRow("unclosed last element")
+        << (response(QStringLiteral("0")) + QStringLiteral("<response><code>0</code>")) << 1;
     QTest::newRow("code 00 is no success") << response(QStringLiteral("00")) << 0;
     QString fifty;
     for (int i = 0; i < 50; ++i)

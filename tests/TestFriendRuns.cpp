@@ -174,7 +174,8 @@ void TestFriendRuns::noFriends_data()
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("strength") << FriendRunKind::Strength
                               << QStringList{QStringLiteral("Прокачка бицухи 0 корешам..."),
-                                     QStringLiteral("Прокачка бицух завершена: "), QStringLiteral("Качнул бицуху (0 из 0)")};
+                                     QStringLiteral("Прокачка бицух завершена: "),
+                                     QStringLiteral("Качнул бицуху (0 из 0)")};
     QTest::newRow("presents") << FriendRunKind::Presents
                               << QStringList{QStringLiteral("Отправка подогревов 0 корешам..."),
                                      QStringLiteral("Подогревы отправлены (0 из 0)")};
@@ -205,8 +206,8 @@ void TestFriendRuns::firstRequestOnTheWire_data()
                                      QStringLiteral("friend_uid=101"), QStringLiteral("vote=5"),
                                      QStringLiteral("model_id=1"), QStringLiteral("username=Vortak_by_Ostrel")};
     QTest::newRow("presents") << FriendRunKind::Presents << QStringLiteral("/prison/universal.php?sendPresent")
-                              << QStringList{QStringLiteral("method=sendPresent"), QStringLiteral("recipients=101,102,103"),
-                                     QStringLiteral("present_id=4")};
+                              << QStringList{QStringLiteral("method=sendPresent"),
+                                     QStringLiteral("recipients=101,102,103"), QStringLiteral("present_id=4")};
     QTest::newRow("soup") << FriendRunKind::Soup << QStringLiteral("/prison/universal.php?voteForFriend")
                           << QStringList{QStringLiteral("method=voteForFriend"), QStringLiteral("sex=0"),
                                  QStringLiteral("friend_uid=101"), QStringLiteral("vote=2"),
@@ -321,8 +322,8 @@ void TestFriendRuns::presentsBatches_data()
         << 120 << 120 << QStringList{presentsReply(45, 5), presentsReply(50), presentsReply(20)}
         << QStringList{ids(1, 50, true), ids(51, 100, true), ids(101, 120, false)}
         << QStringLiteral("Подогревы отправлены (115 из 120)");
-    QTest::newRow("target 0 sends nothing")
-        << 100 << 0 << QStringList{presentsReply(1)} << QStringList{} << QStringLiteral("Подогревы отправлены (0 из 0)");
+    QTest::newRow("target 0 sends nothing") << 100 << 0 << QStringList{presentsReply(1)} << QStringList{}
+                                            << QStringLiteral("Подогревы отправлены (0 из 0)");
     QTest::newRow("target above the friend count")
         << 60 << 80 << QStringList{presentsReply(50), presentsReply(10)}
         << QStringList{ids(1, 50, true), ids(51, 60, false)} << QStringLiteral("Подогревы отправлены (60 из 60)");
@@ -343,7 +344,8 @@ void TestFriendRuns::presentsBatches()
     for (const sim::RecordedRequest& request : f.requests(Send))
         sent << request.field(QStringLiteral("recipients"));
     QCOMPARE(sent, recipients);
-    QCOMPARE(f.log.first(), QStringLiteral("Отправка подогревов ") + QString::number(target) + QStringLiteral(" корешам..."));
+    QCOMPARE(f.log.first(),
+        QStringLiteral("Отправка подогревов ") + QString::number(target) + QStringLiteral(" корешам..."));
     QCOMPARE(f.log.last(), endLine);
 }
 
@@ -358,12 +360,11 @@ void TestFriendRuns::failedRequestEndsTheRun_data()
     QTest::newRow("strength, error status")
         << FriendRunKind::Strength << 10 << 2 << sim::Fault::ErrorStatus << 3
         << QStringList{QStringLiteral("Прокачка бицух завершена: "), QStringLiteral("Качнул бицуху (2 из 3)")};
-    QTest::newRow("presents, broken transfer")
-        << FriendRunKind::Presents << 120 << 50 << sim::Fault::ResetMidBody << 2
-        << QStringList{QStringLiteral("Подогревы отправлены (50 из 100)")};
-    QTest::newRow("soup, no connection")
-        << FriendRunKind::Soup << 10 << 2 << sim::Fault::Refused << 3
-        << QStringList{QStringLiteral("Харчки завершены: "), QStringLiteral("Харкнул (2 из 10)")};
+    QTest::newRow("presents, broken transfer") << FriendRunKind::Presents << 120 << 50 << sim::Fault::ResetMidBody << 2
+                                               << QStringList{QStringLiteral("Подогревы отправлены (50 из 100)")};
+    QTest::newRow("soup, no connection") << FriendRunKind::Soup << 10 << 2 << sim::Fault::Refused << 3
+                                         << QStringList{QStringLiteral("Харчки завершены: "),
+                                                QStringLiteral("Харкнул (2 из 10)")};
 }
 
 void TestFriendRuns::failedRequestEndsTheRun()
@@ -440,8 +441,8 @@ void TestFriendRuns::reloadDuringRuns()
     constexpr int Friends = 400;
     RunsFixture f(Friends);
     f.server().setReply(Vote, QStringLiteral("<code>0</code>"));
-    f.server().setReplySequence(QStringLiteral("getFriendRatings"),
-        {ratingsReply(Friends, QStringLiteral("9")), ratingsReply(Friends)});
+    f.server().setReplySequence(
+        QStringLiteral("getFriendRatings"), {ratingsReply(Friends, QStringLiteral("9")), ratingsReply(Friends)});
     f.runs().setPause(std::chrono::milliseconds(0));
     f.runs().startSoup();
     f.runs().startStrength(Friends);

@@ -8,8 +8,8 @@
 namespace vortak
 {
 
-Present::Present(FriendRuns& owner, RunSetup setup, std::shared_ptr<const std::atomic<int>> target,
-    std::chrono::milliseconds pause)
+Present::Present(
+    FriendRuns& owner, RunSetup setup, std::shared_ptr<const std::atomic<int>> target, std::chrono::milliseconds pause)
     : FriendWorker(std::move(setup))
     , m_owner(owner)
     , m_target(std::move(target))
@@ -25,8 +25,8 @@ void Present::Execute()
         j = 0;
         num = 0;
         sig = SigGen();
-        m_owner.Log(QStringLiteral("Отправка подогревов ") + QString::number(m_target->load())
-            + QStringLiteral(" корешам..."));
+        m_owner.Log(
+            QStringLiteral("Отправка подогревов ") + QString::number(m_target->load()) + QStringLiteral(" корешам..."));
         createHttp();
     });
     if (!started)

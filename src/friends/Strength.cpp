@@ -7,8 +7,8 @@
 namespace vortak
 {
 
-Strength::Strength(FriendRuns& owner, RunSetup setup, std::shared_ptr<const std::atomic<int>> target,
-    std::chrono::milliseconds pause)
+Strength::Strength(
+    FriendRuns& owner, RunSetup setup, std::shared_ptr<const std::atomic<int>> target, std::chrono::milliseconds pause)
     : FriendWorker(std::move(setup))
     , m_owner(owner)
     , m_target(std::move(target))
@@ -20,8 +20,8 @@ void Strength::Execute()
     const bool started = synchronised([this] {
         m_owner.enter(FriendRunKind::Strength, m_setup.friendCount);
         sig = SigGen();
-        m_owner.Log(QStringLiteral("Прокачка бицухи ") + QString::number(m_target->load())
-            + QStringLiteral(" корешам..."));
+        m_owner.Log(
+            QStringLiteral("Прокачка бицухи ") + QString::number(m_target->load()) + QStringLiteral(" корешам..."));
         num = 0;
         j = 0;
         createHttp();

@@ -26,12 +26,12 @@ private:
     void Execute() override;
 
     FriendAttack& m_owner;
-    int i = 0;       ///< attacks sent so far
-    int num = 0;     ///< attacks planned
-    int wins = 0;    ///< replies with win "1"
-    int collect = 0; ///< items found
-    int rating = 0;  ///< sum of the replies' rating values
-    QString enemy;   ///< the friend id when the run started
+    int i = 0;                    ///< attacks sent so far
+    int num = 0;                  ///< attacks planned
+    int wins = 0;                 ///< replies with win "1"
+    int collect = 0;              ///< items found
+    int rating = 0;               ///< sum of the replies' rating values
+    QString enemy;                ///< the friend id when the run started
     std::optional<int> m_delayMs; ///< the pause; none when the delay box held no whole number
     QStringList Data;
 };

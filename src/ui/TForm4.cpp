@@ -42,7 +42,8 @@ QLabel* label(const QString& text, const QRect& geometry, QWidget* parent)
 } // namespace
 
 TForm4::TForm4(GameSession& game, QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    : QWidget(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
             | Qt::WindowCloseButtonHint)
     , m_game(game)
 {
@@ -85,7 +86,8 @@ void TForm4::createAttackGroup(QWidget* parent)
     m_edit2->setGeometry(100, 48, 78, 22);
     m_edit2->setValidator(digitsOnly(m_edit2));
     m_edit2->installEventFilter(this);
-    m_upDown1 = new UpDown(*m_edit2, [this] { return m_game.session().maxAttacks; }, group);
+    m_upDown1 = new UpDown(
+        *m_edit2, [this] { return m_game.session().maxAttacks; }, group);
     m_upDown1->setObjectName(QStringLiteral("UpDown1"));
     m_upDown1->setGeometry(178, 48, 18, 22);
 
@@ -243,8 +245,7 @@ void TForm4::setStartCaption(const QString& caption)
 
 void TForm4::showStatistics(const AttackStatistics& statistics)
 {
-    const int values[] = {
-        statistics.attacks, statistics.wins, statistics.losses, statistics.items, statistics.rating};
+    const int values[] = {statistics.attacks, statistics.wins, statistics.losses, statistics.items, statistics.rating};
     for (int row = 0; row < m_statistics.size(); ++row)
         m_statistics[row].second->setText(QString::number(values[row]));
 }
