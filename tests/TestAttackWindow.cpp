@@ -73,8 +73,8 @@ public:
     }
     bool idle() const
     {
-        return w.startButton().text() == u"Наехать на кореша" && w.friendIdBox().isEnabled()
-            && w.delayBox().isEnabled() && w.allCigarettesBox().isEnabled();
+        return w.startButton().text() == u"Наехать на кореша" && w.friendIdBox().isEnabled() && w.delayBox().isEnabled()
+            && w.allCigarettesBox().isEnabled();
     }
     QString statistic(const char16_t* caption) const { return w.statisticsValue(QString::fromUtf16(caption)).text(); }
 
@@ -338,8 +338,8 @@ void TestAttackWindow::reloadTwice()
     for (int i = 0; i < f.w.friendsList().count(); ++i)
         lines << f.w.friendsList().item(i)->text();
     QCOMPARE(lines,
-        (QStringList{QStringLiteral("11 - 5"), QStringLiteral("12 - 7"), QStringLiteral("11 - 5"),
-            QStringLiteral("12 - 7")}));
+        (QStringList{
+            QStringLiteral("11 - 5"), QStringLiteral("12 - 7"), QStringLiteral("11 - 5"), QStringLiteral("12 - 7")}));
     QCOMPARE(f.game.session().friendCount, 7);
 }
 

@@ -12,8 +12,6 @@ class FriendRuns;
 /// the replies say; a failed request ends the run.
 class Achive final : public FriendWorker
 {
-    Q_OBJECT
-
 public:
     Achive(FriendRuns& owner, RunSetup setup);
 

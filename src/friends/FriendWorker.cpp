@@ -3,8 +3,6 @@
 
 #include "api/GameClient.h"
 
-#include <QMetaObject>
-
 namespace vortak
 {
 
@@ -55,22 +53,13 @@ bool FriendWorker::synchronised(const std::function<void()>& step)
 {
     if (detached())
         return false;
-    // Qt hands the call over through its own (uninstrumented) locks; this pair of atomics makes
-    // the hand-over of the run's fields visible to the thread sanitizer as well.
     bool ran = false;
-    m_handOver.fetch_add(1, std::memory_order_release);
-    QMetaObject::invokeMethod(
-        this,
-        [&] {
-            m_handOver.load(std::memory_order_acquire);
-            if (!m_detachedOnUi) {
-                step();
-                ran = true;
-            }
-            m_handOver.fetch_add(1, std::memory_order_release);
-        },
-        Qt::BlockingQueuedConnection);
-    m_handOver.load(std::memory_order_acquire);
+    m_step.run([&] {
+        if (!m_detachedOnUi) {
+            step();
+            ran = true;
+        }
+    });
     return ran;
 }
 

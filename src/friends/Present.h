@@ -12,8 +12,6 @@ class FriendRuns;
 /// until the presents target has that many successes, the list ends or a request fails.
 class Present final : public FriendWorker
 {
-    Q_OBJECT
-
 public:
     Present(FriendRuns& owner, RunSetup setup, std::shared_ptr<const std::atomic<int>> target,
         std::chrono::milliseconds pause);

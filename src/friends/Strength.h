@@ -12,8 +12,6 @@ class FriendRuns;
 /// strength target has that many successes, the list ends or a request fails.
 class Strength final : public FriendWorker
 {
-    Q_OBJECT
-
 public:
     Strength(FriendRuns& owner, RunSetup setup, std::shared_ptr<const std::atomic<int>> target,
         std::chrono::milliseconds pause);

@@ -14,8 +14,6 @@ class FriendAttack;
 /// until the count is reached or a stop is asked for (checked before each attack) or a request fails.
 class beatFriend final : public FriendWorker
 {
-    Q_OBJECT
-
 public:
     beatFriend(FriendAttack& owner, RunSetup setup);
 
