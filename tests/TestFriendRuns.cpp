@@ -127,8 +127,9 @@ public:
     /// Waits until no run of the kind goes on any more and its button is back.
     bool waitIdle(FriendRunKind kind, int timeoutMs = 15000)
     {
-        QTest::qWaitFor([&] { return runs().running(kind) == 0 && FriendWorker::unfinished() == 0; }, timeoutMs);
-        return runs().running(kind) == 0 && !display.running[static_cast<size_t>(kind)];
+        const bool ended =
+            QTest::qWaitFor([&] { return runs().running(kind) == 0 && FriendWorker::unfinished() == 0; }, timeoutMs);
+        return ended && !display.running[static_cast<size_t>(kind)];
     }
 
     mutable test::ShellTestSetup setup;
