@@ -6,8 +6,8 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_friend_runs [ROUNDS]
 #include "SimServer.h"
 #include "friends/FriendRuns.h"
-#include "friends/SynchronisedStep.h"
 #include "friends/FriendWorker.h"
+#include "friends/SynchronisedStep.h"
 #include "session/GameSession.h"
 #include "ui/FriendActionsGroup.h"
 
@@ -81,12 +81,13 @@ struct Figures
 {
     int requests = 0;
     double seconds = 0;
-    double stepsPerRequestUs = 0;  ///< UI time in the synchronised steps
-    double uiCpuPerRequestUs = 0;  ///< all UI thread CPU, the 16 ms repaints included
-    double longestEventMs = 0;     ///< the longest the UI thread was busy at a stretch
-    double p99RepaintDelayMs = 0;  ///< from a repaint's due time to its end
+    double stepsPerRequestUs = 0; ///< UI time in the synchronised steps
+    double uiCpuPerRequestUs = 0; ///< all UI thread CPU, the 16 ms repaints included
+    double longestEventMs = 0;    ///< the longest the UI thread was busy at a stretch
+    double p99RepaintDelayMs = 0; ///< from a repaint's due time to its end
     double maxRepaintDelayMs = 0;
-    double medianPaintMs = 0;      ///< the repaint itself
+    double medianPaintMs = 0; ///< the repaint itself
+    bool ended = false;
 };
 
 double percentile(std::vector<qint64> values, int percent)
@@ -133,10 +134,12 @@ Figures measure(TimedApplication& app, GameSession& game, sim::SimServer& server
         game.friendRuns().startPresents(Friends);
     else
         game.friendRuns().startSoup();
-    QTest::qWaitFor([&] { return game.friendRuns().running(kind) == 0 && FriendWorker::unfinished() == 0; }, 600000);
+    const bool ended = QTest::qWaitFor(
+        [&] { return game.friendRuns().running(kind) == 0 && FriendWorker::unfinished() == 0; }, 600000);
     repaint.stop();
 
     Figures figures;
+    figures.ended = ended;
     figures.seconds = wall.nsecsElapsed() / 1e9;
     for (const sim::RecordedRequest& request : server.requests())
         figures.requests += request.method == method ? 1 : 0;
@@ -184,25 +187,25 @@ int main(int argc, char* argv[])
 
     bool ok = game.session().friendCount == Friends;
     const auto report = [&](const char* name, const Figures& f) {
-        out << name << ": " << f.requests << " requests in " << QString::number(f.seconds, 'f', 2) << " s = "
-            << QString::number(f.requests / f.seconds, 'f', 0) << " requests/s; UI thread per request: "
-            << QString::number(f.stepsPerRequestUs, 'f', 1) << " us in the steps, "
-            << QString::number(f.uiCpuPerRequestUs, 'f', 1) << " us CPU with the repaints; longest UI event "
-            << QString::number(f.longestEventMs, 'f', 2) << " ms; repaint every 16 ms done within p99 "
-            << QString::number(f.p99RepaintDelayMs, 'f', 2) << " ms, max " << QString::number(f.maxRepaintDelayMs, 'f', 2)
-            << " ms of its due time (the paint itself " << QString::number(f.medianPaintMs, 'f', 2) << " ms)"
-            << Qt::endl;
+        out << name << ": " << f.requests << " requests in " << QString::number(f.seconds, 'f', 2)
+            << " s = " << QString::number(f.requests / f.seconds, 'f', 0)
+            << " requests/s; UI thread per request: " << QString::number(f.stepsPerRequestUs, 'f', 1)
+            << " us in the steps, " << QString::number(f.uiCpuPerRequestUs, 'f', 1)
+            << " us CPU with the repaints; longest UI event " << QString::number(f.longestEventMs, 'f', 2)
+            << " ms; repaint every 16 ms done within p99 " << QString::number(f.p99RepaintDelayMs, 'f', 2)
+            << " ms, max " << QString::number(f.maxRepaintDelayMs, 'f', 2) << " ms of its due time (the paint itself "
+            << QString::number(f.medianPaintMs, 'f', 2) << " ms)" << Qt::endl;
     };
     report("no run (2 s)", measure(app, game, server, group, FriendRunKind::Presents, QString()));
     for (int round = 0; round < rounds; ++round) {
         const Figures f = measure(app, game, server, group, FriendRunKind::Presents, QStringLiteral("sendPresent"));
-        ok = ok && f.requests == Friends / 50;
+        ok = ok && f.ended && f.requests == Friends / 50;
         report("presents over 10000 friends", f);
     }
     // The soup run sends one request per friend: over the first 2000 friends.
     game.session().friendCount = 2000;
     const Figures soup = measure(app, game, server, group, FriendRunKind::Soup, QStringLiteral("voteForFriend"));
-    ok = ok && soup.requests == 2000;
+    ok = ok && soup.ended && soup.requests == 2000;
     report("soup over 2000 friends", soup);
     return ok ? 0 : 1;
 }

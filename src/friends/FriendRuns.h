@@ -2,7 +2,6 @@
 #pragma once
 
 #include "friends/FriendRunsDisplay.h"
-#include "friends/FriendTasks.h"
 
 #include <QList>
 #include <QPointer>
@@ -25,11 +24,11 @@ struct Session;
 /// its own client and signature; the runs report through the display and the session's log. Runs of
 /// one kind may overlap (the urgent tasks start them without looking at the buttons): the kind
 /// stays on show as running until the last of them has ended.
-class FriendRuns final : public FriendTasks
+class FriendRuns final
 {
 public:
     explicit FriendRuns(GameSession& game);
-    ~FriendRuns() override;
+    ~FriendRuns();
     FriendRuns(const FriendRuns&) = delete;
     FriendRuns& operator=(const FriendRuns&) = delete;
 
@@ -45,9 +44,10 @@ public:
     /// Starts an Achive run (no target).
     void startSoup();
 
-    // FriendTasks
-    void taskStrength(int count) override { startStrength(count); }
-    void taskPresents(int count) override { startPresents(count); }
+    /// The urgent tasks' entry points (their UrgentTaskActions forwards here): a run with the
+    /// count as its target; they return at once while the run goes on.
+    void taskStrength(int count) { startStrength(count); }
+    void taskPresents(int count) { startPresents(count); }
 
     /// Runs of that kind between their start and end steps.
     int running(FriendRunKind kind) const { return m_running[index(kind)]; }

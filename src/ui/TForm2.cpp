@@ -193,11 +193,10 @@ void TForm2::startSession()
     m_game.startSession();
 }
 
-void TForm2::showFriendCount(int count)
+void TForm2::showFriendCount()
 {
     const Session& session = m_game.session();
     m_tray->setHint(SessionStart::trayHint(session.versionText, session.accountName, session.userId));
-    Q_UNUSED(count) // the friend actions group gives its bars the count itself
 }
 
 void TForm2::showAfterLogin()

@@ -114,7 +114,7 @@ protected:
 private:
     void createGroups();
     void createBottomLine();
-    void showFriendCount(int count);
+    void showFriendCount();
 
     GameSession& m_game;
     TrayIcon* m_tray = nullptr;
