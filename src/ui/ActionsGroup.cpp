@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ActionsGroup.h"
 
+#include "friends/FriendRuns.h"
 #include "session/GameSession.h"
 #include "ui/widgets/CaptionColour.h"
 #include "ui/widgets/RightClickButton.h"
@@ -24,6 +25,7 @@ QRect row(int number, int x = Left, int width = Width)
 
 ActionsGroup::ActionsGroup(GameSession& game, InfoLabels& labels, QWidget* parent, std::unique_ptr<Ticker> ticker)
     : QGroupBox(QStringLiteral("Действия"), parent)
+    , m_game(game)
     , m_actions(game, labels)
     , m_urgentTasks(
           game, *this, [&game] { return game.friends().id(game.session().friendCount); }, game.configPath())
@@ -129,6 +131,16 @@ void ActionsGroup::BitBtn7Click()
 void ActionsGroup::Button33Click()
 {
     m_autoExecution->Button33Click();
+}
+
+void ActionsGroup::taskPresents(int count)
+{
+    m_game.friendRuns().taskPresents(count);
+}
+
+void ActionsGroup::taskStrength(int count)
+{
+    m_game.friendRuns().taskStrength(count);
 }
 
 // taskUp and taskProfit are clicks of their buttons, as the urgent tasks define them.

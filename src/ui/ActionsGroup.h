@@ -58,12 +58,6 @@ public:
     QPushButton& allActionsButton() const { return *m_allActions; }
     QPushButton& autoExecutionButton() const { return *m_autoExecutionButton; }
 
-Q_SIGNALS:
-    /// An urgent task wants a presents run with that target (the friend group starts it).
-    void presentsTaskRequested(int count);
-    /// An urgent task wants a strength run with that target.
-    void strengthTaskRequested(int count);
-
 private:
     RightClickButton* addMarkable(size_t index, const QString& name, const QString& caption, const QRect& place);
 
@@ -75,14 +69,15 @@ private:
     void playCardsFree() override { m_actions.playCardsFree(); }
     void doUserTasks(bool LogOn) override { m_urgentTasks.doUserTasks(LogOn); }
     // UrgentTaskActions
-    void taskPresents(int count) override { Q_EMIT presentsTaskRequested(count); }
-    void taskStrength(int count) override { Q_EMIT strengthTaskRequested(count); }
+    void taskPresents(int count) override;
+    void taskStrength(int count) override;
     void taskUp() override;
     void taskProfit() override;
     // AutoExecutionDisplay
     void showMark(int position, bool marked) override;
     void showAutoExecution(bool on) override;
 
+    GameSession& m_game;
     SingleActions m_actions;
     UrgentTasks m_urgentTasks;
     std::unique_ptr<AutoExecution> m_autoExecution;
