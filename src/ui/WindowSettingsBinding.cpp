@@ -28,8 +28,7 @@ WindowSettingsBinding::WindowSettingsBinding(
     , m_main(main)
     , m_dialog(dialog)
     , m_autostartArguments(std::move(autostartArguments))
-{
-}
+{ }
 
 WindowSettings WindowSettingsBinding::settings()
 {
