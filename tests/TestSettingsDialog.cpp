@@ -172,6 +172,14 @@ void TestSettingsDialog::marksByTheRightButtonOnly()
     for (int position = 1; position <= AutoExecution::MarkCount; ++position)
         QVERIFY(!autoExecution.isMarked(position));
     QVERIFY(!autoExecution.isOn());
+
+    if (const QByteArray shot = qgetenv("VORTAK_MARKS_SNAPSHOT"); !shot.isEmpty()) {
+        QTest::mouseClick(&actions.markableButton(1), Qt::RightButton);
+        QTest::mouseClick(&actions.markableButton(3), Qt::RightButton);
+        QTest::mouseClick(&actions.markableButton(5), Qt::RightButton);
+        start.mainWindow().show();
+        start.mainWindow().grab().save(QString::fromLocal8Bit(shot));
+    }
 }
 
 void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin()
