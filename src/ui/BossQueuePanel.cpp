@@ -6,7 +6,6 @@
 #include "ui/widgets/MessageBox.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -122,11 +121,10 @@ bool BossQueuePanel::saveQueueFile(const QString& path, QString* errorText) cons
 
 void BossQueuePanel::saveClick()
 {
-    QString path = MessageBox::getSaveFileName(this, QStringLiteral("Сохранить"), FileFilter);
+    const QString path =
+        MessageBox::getSaveFileName(this, QStringLiteral("Сохранить"), FileFilter, QStringLiteral("txt"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".txt");
     QString error;
     if (!saveQueueFile(path, &error))
         MessageBox::show(this, QStringLiteral("Ошибка"), error, MessageBox::Icon::Warning);

@@ -2,6 +2,7 @@
 #include "ui/widgets/MessageBox.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <optional>
 
@@ -70,7 +71,8 @@ QString MessageBox::getOpenFileName(QWidget* parent, const QString& caption, con
     return QFileDialog::getOpenFileName(parent, caption, {}, filter);
 }
 
-QString MessageBox::getSaveFileName(QWidget* parent, const QString& caption, const QString& filter)
+QString MessageBox::getSaveFileName(
+    QWidget* parent, const QString& caption, const QString& filter, const QString& defaultSuffix)
 {
     if (g_nextFileName) {
         QString name = *g_nextFileName;
@@ -79,7 +81,16 @@ QString MessageBox::getSaveFileName(QWidget* parent, const QString& caption, con
     }
     if (g_nonInteractive)
         return {};
-    return QFileDialog::getSaveFileName(parent, caption, {}, filter);
+    QFileDialog dialog(parent, caption, QDir::currentPath(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The chooser adds the ending itself: added afterwards, it would name a file the user never
+    // saw in the chooser, and replace it unseen.
+    dialog.setDefaultSuffix(defaultSuffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 void MessageBox::setNextAnswer(bool yes)
