@@ -2,12 +2,14 @@
 #include "BossFixture.h"
 #include "bosses/QueueFile.h"
 #include "bosses/QueueLine.h"
+#include "shell/settings/FileWrite.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -344,10 +346,16 @@ void TestBossQueue::unreadableAndUnwritableFiles()
     QCOMPARE(MessageBox::shownBoxes().size(), 1);
     QVERIFY(!MessageBox::shownBoxes().first().text.isEmpty());
 
+    // A file where the folder should be: the folder cannot be made, and the box says so.
     MessageBox::clearShown();
-    MessageBox::setNextFileName(dir.filePath("no/such/folder/q.txt"));
+    writeAll(dir.filePath("file"), "x");
+    const QString target = dir.filePath("file/sub/q.txt");
+    MessageBox::setNextFileName(target);
     QTest::mouseClick(&f.queue().saveButton(), Qt::LeftButton);
     QCOMPARE(MessageBox::shownBoxes().size(), 1);
+    QCOMPARE(MessageBox::shownBoxes().first().text,
+        QStringLiteral("Не удалось сохранить очередь в файл ") + QDir::toNativeSeparators(target) + u'\n'
+            + writeFailureText({WriteFailure::FolderNotCreated, QFileInfo(target).absolutePath()}));
     QCOMPARE(f.queue().lines(), QStringList{"kept - 1"});
 }
 

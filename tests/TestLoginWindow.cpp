@@ -265,15 +265,17 @@ void TestLoginWindow::deleteTheOnlyAccount()
 void TestLoginWindow::saveRefusesNamesThatHoldNoAccount_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("empty") << QString();
-    QTest::newRow("the program's own section") << QStringLiteral("programmSettings");
-    QTest::newRow("the same in other case") << QStringLiteral("PROGRAMMSETTINGS");
-    QTest::newRow("closing bracket") << QStringLiteral("a]b");
+    QTest::addColumn<int>("reason");
+    QTest::newRow("empty") << QString() << int(WriteFailure::NameNotStorable);
+    QTest::newRow("the program's own section") << QStringLiteral("programmSettings") << int(WriteFailure::ReservedName);
+    QTest::newRow("the same in other case") << QStringLiteral("PROGRAMMSETTINGS") << int(WriteFailure::ReservedName);
+    QTest::newRow("closing bracket") << QStringLiteral("a]b") << int(WriteFailure::NameNotStorable);
 }
 
 void TestLoginWindow::saveRefusesNamesThatHoldNoAccount()
 {
     QFETCH(QString, name);
+    QFETCH(int, reason);
     test::ShellTestSetup setup;
     setup.writeConfig(accountsConfig());
     Windows w(setup);
@@ -284,7 +286,8 @@ void TestLoginWindow::saveRefusesNamesThatHoldNoAccount()
     w.login.Edit1().setText(QStringLiteral("4242"));
     w.login.Button3Click();
     QCOMPARE(setup.readConfig(), before);
-    QCOMPARE(lastBoxText(), QStringLiteral("Не удалось сохранить аккаунт ") + name);
+    const WriteError error{WriteFailure(reason), reason == int(WriteFailure::ReservedName) ? name : QString()};
+    QCOMPARE(lastBoxText(), QStringLiteral("Не удалось сохранить аккаунт ") + name + u'\n' + writeFailureText(error));
     // What was typed is still there to be corrected.
     QVERIFY(w.login.ComboBox1().isEditable());
     QCOMPARE(w.login.ComboBox1().currentText(), name);

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bosses/QueueFile.h"
 
+#include "shell/settings/FileWrite.h"
 #include "shell/settings/Windows1251.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -161,14 +161,11 @@ std::optional<QueueFileText> loadQueueFile(const QString& path, QString* errorTe
 bool saveQueueFile(const QString& path, const QStringList& lines, QueueFileEncoding encoding, QString* errorText)
 {
     // A new file that replaces the old one: a failed write never leaves half a queue behind.
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        const QByteArray bytes = writeQueueLines(lines, encoding);
-        if (file.write(bytes) == bytes.size() && file.commit())
-            return true;
-    }
+    WriteError error;
+    if (writeFileAtomically(path, writeQueueLines(lines, encoding), &error))
+        return true;
     if (errorText)
-        *errorText = file.errorString();
+        *errorText = writeFailureText(error);
     return false;
 }
 

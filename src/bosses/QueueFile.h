@@ -38,7 +38,7 @@ QByteArray writeQueueLines(const QStringList& lines, QueueFileEncoding encoding)
 
 /// The file's lines, or nullopt with the system's error text.
 std::optional<QueueFileText> loadQueueFile(const QString& path, QString* errorText);
-/// Replaces the file as a whole; false with the system's error text.
+/// Replaces the file as a whole; false with the reason (writeFailureText).
 bool saveQueueFile(const QString& path, const QStringList& lines, QueueFileEncoding encoding, QString* errorText);
 
 } // namespace vortak

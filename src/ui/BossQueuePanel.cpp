@@ -6,6 +6,7 @@
 #include "ui/widgets/MessageBox.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -127,7 +128,9 @@ void BossQueuePanel::saveClick()
         return;
     QString error;
     if (!saveQueueFile(path, &error))
-        MessageBox::show(this, QStringLiteral("Ошибка"), error, MessageBox::Icon::Warning);
+        MessageBox::show(this, QStringLiteral("Ошибка"),
+            QStringLiteral("Не удалось сохранить очередь в файл ") + QDir::toNativeSeparators(path) + u'\n' + error,
+            MessageBox::Icon::Warning);
 }
 
 void BossQueuePanel::loadClick()

@@ -233,11 +233,18 @@ void TForm1::Button3Click()
     const QString key = m_edit2->text();
     const bool nameOk = isAccountName(name);
     const QString storedKey = nameOk ? protectAuth(name, key) : QString();
+    WriteError error;
+    if (!nameOk && !name.isEmpty())
+        error = {WriteFailure::ReservedName, name};
+    else if (!nameOk)
+        error.failure = WriteFailure::NameNotStorable;
     const bool saved = nameOk && (key.isEmpty() || !storedKey.isEmpty())
-        && file.write(name, QStringLiteral("id"), m_edit1->text())
-        && file.write(name, QStringLiteral("auth"), storedKey);
+        && file.write(name, QStringLiteral("id"), m_edit1->text(), &error)
+        && file.write(name, QStringLiteral("auth"), storedKey, &error);
     if (!saved) {
-        MessageBox::show(this, QStringLiteral("Ошибка"), QStringLiteral("Не удалось сохранить аккаунт ") + name,
+        const QString reason = writeFailureText(error);
+        MessageBox::show(this, QStringLiteral("Ошибка"),
+            QStringLiteral("Не удалось сохранить аккаунт ") + name + (reason.isEmpty() ? QString() : u'\n' + reason),
             MessageBox::Icon::Warning);
         return;
     }

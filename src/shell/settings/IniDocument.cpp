@@ -80,6 +80,20 @@ QString withoutBrokenSectionHeaders(const QString& text)
     return out;
 }
 
+// What the reader keeps of a line, after the blanks around it are trimmed.
+bool isKeptLine(QStringView line)
+{
+    if (line.isEmpty() || line.front() == u';' || line.front() == u'#')
+        return true;
+    if (line.front() == u'[') {
+        // The header ends at the first "]"; anything after it is dropped.
+        const qsizetype close = line.indexOf(u']');
+        return close > 0 && line.sliced(close + 1).isEmpty();
+    }
+    const qsizetype equals = line.indexOf(u'=');
+    return equals > 0; // an empty key is skipped too
+}
+
 bool hasLineBreak(const QString& text)
 {
     return text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar(0));
@@ -124,8 +138,12 @@ QString IniDocument::decodeText(const QByteArray& bytes)
 
 IniDocument IniDocument::fromBytes(const QByteArray& bytes)
 {
+    return fromText(decodeText(bytes));
+}
+
+IniDocument IniDocument::fromText(QString text)
+{
     IniDocument document;
-    QString text = decodeText(bytes);
     // A NUL would end SimpleIni's text early and lose everything after it on the next write.
     text.replace(QChar(0), u' ');
     // A byte-order mark inside the text (files glued together) is invisible but would turn into
@@ -135,6 +153,26 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes)
     if (document.m_store->ini.LoadData(utf8.constData(), static_cast<size_t>(utf8.size())) < 0)
         return IniDocument();
     return document;
+}
+
+bool IniDocument::hasForeignLines(QStringView text)
+{
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text.at(end) != u'\n' && text.at(end) != u'\r')
+            ++end;
+        QStringView line = text.sliced(start, end - start);
+        // A stray byte-order mark is dropped by the reader as well.
+        while (!line.isEmpty() && (isBlank(line.front()) || line.front() == QChar(0xFEFF)))
+            line = line.sliced(1);
+        while (!line.isEmpty() && isBlank(line.back()))
+            line.chop(1);
+        if (!isKeptLine(line))
+            return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 QByteArray IniDocument::toBytes() const

@@ -23,9 +23,15 @@ public:
 
     /// Parses a file's bytes; text it cannot make sense of is skipped, never an error.
     static IniDocument fromBytes(const QByteArray& bytes);
+    /// Parses a file's text (decodeText of its bytes).
+    static IniDocument fromText(QString text);
     /// The text of a file's bytes: a byte-order mark decides, else UTF-8 when the bytes are valid
     /// UTF-8, else Windows-1251 (the code page of files written by the Windows program).
     static QString decodeText(const QByteArray& bytes);
+
+    /// True when a line is none of a [section] header, a key=value line, a comment and a blank
+    /// line: the reader skips such a line, so a rewrite would lose it.
+    static bool hasForeignLines(QStringView text);
 
     /// UTF-8 without a byte-order mark, key=value lines.
     QByteArray toBytes() const;
