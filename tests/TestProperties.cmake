@@ -8,6 +8,9 @@ if(TEST TestKeyring)
 endif()
 
 # The program's start (command line, demo server) lives in vortak_app.
+# It also starts the real program as a child process.
 if(TARGET TestAppStart)
   target_link_libraries(TestAppStart PRIVATE vortak_app)
+  target_compile_definitions(TestAppStart PRIVATE VORTAK_PROGRAM="$<TARGET_FILE:vortak>")
+  add_dependencies(TestAppStart vortak)
 endif()

@@ -12,6 +12,7 @@
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
 #include "ui/TForm4.h"
+#include "ui/widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -20,6 +21,21 @@
 
 namespace vortak
 {
+
+namespace
+{
+// Without any of these Qt finds no window system and aborts with a page of text; an explicit
+// platform (offscreen, vnc) needs no display. Windows and macOS always have theirs.
+bool hasDisplay()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#else
+    return true;
+#endif
+}
+} // namespace
 
 AppStart::AppStart() = default;
 
@@ -84,6 +100,12 @@ bool AppStart::start(const Options& options)
         AppPaths::setConfigPath(options.configOption);
         m_configPath = AppPaths::configPath();
     }
+    // Debris of saves that a kill interrupted; a minute is far longer than any save takes, so a
+    // save that another running instance is making now is left alone.
+    removeStaleWriteTemporaries(m_configPath, std::chrono::minutes(1));
+    if (const QString reason = ConfigFile(m_configPath).unusableReason(); !reason.isEmpty())
+        MessageBox::show(nullptr, QStringLiteral("Ошибка"), ConfigFile::unusableMessage(m_configPath, reason),
+            MessageBox::Icon::Warning);
 
     const ProgramSettings settings{ConfigFile(m_configPath)};
     m_game = std::make_unique<GameSession>(m_configPath);
@@ -145,6 +167,12 @@ int AppStart::run(int& argc, char** argv)
     if (const auto code = parseCommandLine(arguments, options))
         return *code;
 
+    if (!hasDisplay()) {
+        QTextStream(stderr) << "vortak: нет дисплея (не заданы DISPLAY и WAYLAND_DISPLAY): запустите программу в "
+                               "графическом сеансе или задайте QT_QPA_PLATFORM"
+                            << Qt::endl;
+        return 1;
+    }
     QApplication app(argc, argv);
     // The program ends by closing its main or login window, never because a dialog was the last
     // window to close while the main window lives in the tray.
