@@ -98,6 +98,7 @@ private Q_SLOTS:
     void brokenHeaderLineIsNoSection();
     void strayByteOrderMarkKeepsMeaningOnRewrite();
     void eraseSection();
+    void repeatedSectionsAndKeys();
     void readsEncodings_data();
     void readsEncodings();
     void rewriteTurnsWindows1251IntoUtf8();
@@ -176,6 +177,14 @@ void TestConfigFile::namesMatchWithoutCase_data()
                                         << "id "
                                         << "Вася"
                                         << "id";
+    QTest::newRow("full case folding") << "Straße"
+                                       << "Schlüssel"
+                                       << "STRASSE"
+                                       << "SCHLÜSSEL";
+    QTest::newRow("greek and ukrainian") << "Ґанна Σίσυφος"
+                                         << "ключ"
+                                         << "ґАННА ΣΊΣΥΦΟΣ"
+                                         << "КЛЮЧ";
 }
 
 void TestConfigFile::namesMatchWithoutCase()
@@ -254,6 +263,25 @@ void TestConfigFile::eraseSection()
     const QByteArray before = readAll(path());
     QVERIFY2(config.eraseSection(QStringLiteral("Никто")), "a missing section is no failure");
     QCOMPARE(readAll(path()), before);
+}
+
+void TestConfigFile::repeatedSectionsAndKeys()
+{
+    // A file edited by hand may name a section twice, or a key: the blocks are one section, and
+    // the last of equal keys counts.
+    writeRaw(path(), "[Вася]\nid=1\nid=2\n[Петя]\nid=5\n[ВАСЯ]\nid=3\nauth=a\n");
+    ConfigFile config(path());
+    QCOMPARE(config.sections(), (QStringList{QStringLiteral("Вася"), QStringLiteral("Петя")}));
+    QCOMPARE(config.read(Vasya, QStringLiteral("id")), QStringLiteral("3"));
+    QVERIFY(config.write(Vasya, QStringLiteral("id"), QStringLiteral("4")));
+    QCOMPARE(config.read(Vasya, QStringLiteral("id")), QStringLiteral("4"));
+    QVERIFY(config.write(Vasya, QStringLiteral("prison"), QStringLiteral("2")));
+    QCOMPARE(config.read(QStringLiteral("вася"), QStringLiteral("PRISON")), QStringLiteral("2"));
+    QCOMPARE(config.read(QStringLiteral("Петя"), QStringLiteral("id")), QStringLiteral("5"));
+    QVERIFY(config.eraseSection(Vasya));
+    QCOMPARE(config.sections(), QStringList{QStringLiteral("Петя")});
+    QCOMPARE(config.read(Vasya, QStringLiteral("auth"), QStringLiteral("gone")), QStringLiteral("gone"));
+    QCOMPARE(config.read(QStringLiteral("Петя"), QStringLiteral("id")), QStringLiteral("5"));
 }
 
 void TestConfigFile::readsEncodings_data()

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringListModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -62,6 +63,10 @@ TForm1::TForm1(TForm2& mainWindow, QString updateHost, QWidget* parent)
     m_comboBox1->setObjectName(QStringLiteral("ComboBox1"));
     m_comboBox1->setEditable(false);
     m_comboBox1->setInsertPolicy(QComboBox::NoInsert); // a typed name becomes an account by "Сохранить" only
+    // A plain list of names: a list item object per account, and measuring every name for the
+    // box's size hint (the window has a fixed size), cost seconds with 100,000 accounts.
+    m_comboBox1->setModel(new QStringListModel(m_comboBox1));
+    m_comboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_edit1 = new QLineEdit(m_group);
     m_edit1->setObjectName(QStringLiteral("Edit1"));
     m_edit2 = new QLineEdit(m_group);
@@ -187,11 +192,9 @@ bool TForm1::checkForUpdate()
 
 void TForm1::fillAccounts()
 {
-    m_comboBox1->clear();
-    for (const QString& section : config().sections()) {
-        if (isAccountName(section))
-            m_comboBox1->addItem(section);
-    }
+    QStringList accounts = config().sections();
+    accounts.removeIf([](const QString& section) { return !isAccountName(section); });
+    static_cast<QStringListModel*>(m_comboBox1->model())->setStringList(accounts);
 }
 
 void TForm1::fillEntries(const QString& account)
@@ -200,8 +203,9 @@ void TForm1::fillEntries(const QString& account)
     QString id;
     QString key;
     if (isAccountName(account)) {
-        id = file.read(account, QStringLiteral("id"));
-        key = unprotectAuth(account, file.read(account, QStringLiteral("auth")));
+        const QStringList stored = file.read(account, QStringList{QStringLiteral("id"), QStringLiteral("auth")});
+        id = stored.at(0);
+        key = unprotectAuth(account, stored.at(1));
     }
     m_edit1->setText(id);
     m_edit2->setText(key);
@@ -239,8 +243,7 @@ void TForm1::Button3Click()
     else if (!nameOk)
         error.failure = WriteFailure::NameNotStorable;
     const bool saved = nameOk && (key.isEmpty() || !storedKey.isEmpty())
-        && file.write(name, QStringLiteral("id"), m_edit1->text(), &error)
-        && file.write(name, QStringLiteral("auth"), storedKey, &error);
+        && file.write(name, {{QStringLiteral("id"), m_edit1->text()}, {QStringLiteral("auth"), storedKey}}, &error);
     if (!saved) {
         const QString reason = writeFailureText(error);
         MessageBox::show(this, QStringLiteral("Ошибка"),

@@ -110,7 +110,7 @@ struct Loaded
 
 // nullopt, with the reason, when the file is unusable: a write must then fail instead of
 // replacing the file with one that holds only the new key.
-std::optional<Loaded> load(const QString& path, QString* reason = nullptr)
+std::optional<Loaded> load(const QString& path, QString* reason = nullptr, bool forWrite = false)
 {
     FileBytes file = readFile(path);
     if (file.state == FileBytes::State::Missing)
@@ -120,9 +120,10 @@ std::optional<Loaded> load(const QString& path, QString* reason = nullptr)
         // A NUL is no part of a text file: this is something else under the settings' name.
         if (!text.contains(QChar(0))) {
             Loaded loaded;
-            loaded.needsBackup = IniDocument::hasForeignLines(text);
             loaded.document = IniDocument::fromText(std::move(text));
-            loaded.bytes = std::move(file.bytes);
+            loaded.needsBackup = forWrite && loaded.document.hasForeignLines();
+            if (loaded.needsBackup)
+                loaded.bytes = std::move(file.bytes);
             return loaded;
         }
         file.reason = QStringLiteral("в нём есть нулевой байт, это не текстовый файл");
@@ -148,7 +149,7 @@ bool store(const QString& path, const Loaded& loaded, WriteError* error)
 std::optional<Loaded> loadForWrite(const QString& path, WriteError* error)
 {
     QString reason;
-    std::optional<Loaded> loaded = load(path, &reason);
+    std::optional<Loaded> loaded = load(path, &reason, true);
     if (!loaded && error)
         *error = {WriteFailure::FileUnusable, reason};
     return loaded;
@@ -165,21 +166,35 @@ QString ConfigFile::read(const QString& section, const QString& key, const QStri
     return loadOrEmpty(m_path).value(section, key, def);
 }
 
+QStringList ConfigFile::read(const QString& section, const QStringList& keys, const QStringList& defaults) const
+{
+    const IniDocument document = loadOrEmpty(m_path);
+    QStringList values;
+    values.reserve(keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        values.append(document.value(section, keys.at(i), defaults.value(i)));
+    return values;
+}
+
 bool ConfigFile::write(const QString& section, const QString& key, const QString& value, WriteError* error)
 {
-    if (!IniDocument::canStore(section, key, value)) {
-        if (error)
-            *error = {WriteFailure::NameNotStorable, {}};
-        return false;
+    return write(section, {{key, value}}, error);
+}
+
+bool ConfigFile::write(const QString& section, const QList<std::pair<QString, QString>>& values, WriteError* error)
+{
+    for (const auto& [key, value] : values) {
+        if (!IniDocument::canStore(section, key, value)) {
+            if (error)
+                *error = {WriteFailure::NameNotStorable, {}};
+            return false;
+        }
     }
     std::optional<Loaded> loaded = loadForWrite(m_path, error);
     if (!loaded)
         return false;
-    if (!loaded->document.setValue(section, key, value)) {
-        if (error)
-            *error = {WriteFailure::NameNotStorable, {}};
-        return false;
-    }
+    for (const auto& [key, value] : values)
+        loaded->document.setValue(section, key, value);
     return store(m_path, *loaded, error);
 }
 

@@ -4,8 +4,11 @@
 
 #include "shell/settings/FileWrite.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 namespace vortak
 {
@@ -25,9 +28,13 @@ public:
 
     /// The key's text, or def when the file, the section or the key is missing or unusable.
     QString read(const QString& section, const QString& key, const QString& def = {}) const;
+    /// Several keys of one section from one reading of the file; defaults.value(i) for a key missing.
+    QStringList read(const QString& section, const QStringList& keys, const QStringList& defaults = {}) const;
     /// Creates the file and the section when needed. False, with the reason, when the file could
     /// not be written.
     bool write(const QString& section, const QString& key, const QString& value, WriteError* error = nullptr);
+    /// Several keys of one section in one write: all of them are stored, or none.
+    bool write(const QString& section, const QList<std::pair<QString, QString>>& values, WriteError* error = nullptr);
     /// Section names in file order.
     QStringList sections() const;
     /// Removes the section with all its keys; a missing section is no failure.

@@ -183,7 +183,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, WriteErro
 int removeStaleWriteTemporaries(const QString& path, std::chrono::seconds maxAge)
 {
     const QFileInfo target(path);
-    const QRegularExpression own(QStringLiteral("^%1(\\.bak)?%2[A-Za-z0-9]{%3}$")
+    const QRegularExpression own(
+        QStringLiteral("^%1(\\.bak)?%2[A-Za-z0-9]{%3}$")
             .arg(QRegularExpression::escape(target.fileName()), QRegularExpression::escape(TemporaryMarker))
             .arg(TemporaryRandomLength));
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-maxAge.count());

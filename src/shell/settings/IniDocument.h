@@ -30,8 +30,8 @@ public:
     static QString decodeText(const QByteArray& bytes);
 
     /// True when a line is none of a [section] header, a key=value line, a comment and a blank
-    /// line: the reader skips such a line, so a rewrite would lose it.
-    static bool hasForeignLines(QStringView text);
+    /// line: the reader skips such a line, and toBytes leaves it out.
+    bool hasForeignLines() const;
 
     /// UTF-8 without a byte-order mark, key=value lines.
     QByteArray toBytes() const;
