@@ -242,13 +242,14 @@ void TForm1::Button3Click()
         error = {WriteFailure::ReservedName, name};
     else if (!nameOk)
         error.failure = WriteFailure::NameNotStorable;
+    else if (!key.isEmpty() && storedKey.isEmpty())
+        error.failure = WriteFailure::KeyNotProtected;
     const bool saved = nameOk && (key.isEmpty() || !storedKey.isEmpty())
         && file.write(name, {{QStringLiteral("id"), m_edit1->text()}, {QStringLiteral("auth"), storedKey}}, &error);
     if (!saved) {
         const QString reason = writeFailureText(error);
         MessageBox::show(this, QStringLiteral("Ошибка"),
-            QStringLiteral("Не удалось сохранить аккаунт ") + name + (reason.isEmpty() ? QString() : u'\n' + reason),
-            MessageBox::Icon::Warning);
+            QStringLiteral("Не удалось сохранить аккаунт ") + name + u'\n' + reason, MessageBox::Icon::Warning);
         return;
     }
 
