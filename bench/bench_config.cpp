@@ -33,8 +33,8 @@ QByteArray configText(int sections, const QString& server)
     for (int number = 1; number <= 6; ++number)
         text += "server" + QByteArray::number(number) + '=' + server.toUtf8() + "\r\n";
     for (int i = 0; i < sections - 2; ++i) {
-        text += "[Игрок " + QByteArray::number(i) + "]\r\nid=" + QByteArray::number(100000 + i)
-            + "\r\nauth=key" + QByteArray::number(i) + "\r\nactions=0000000\r\nprison=0\r\n";
+        text += "[Игрок " + QByteArray::number(i) + "]\r\nid=" + QByteArray::number(100000 + i) + "\r\nauth=key"
+            + QByteArray::number(i) + "\r\nactions=0000000\r\nprison=0\r\n";
     }
     // The account in use stands last: every lookup has the whole file to go through.
     text += "[" + QByteArray(DemoAccount) + "]\r\nid=100500\r\nauth=demo-key\r\n";
@@ -109,9 +109,10 @@ int main(int argc, char* argv[])
         times.push_back(timer.elapsed());
     }
     const ConfigFile file(config);
-    const bool saved = file.read(QString::fromUtf8(DemoAccount), QStringLiteral("id")) == QString::number(100500 + saves - 1);
-    out << "\"Сохранить\" of one account, median of " << saves << ": " << median(times)
-        << " ms (target 200 ms)" << (saved ? "" : " — NOT SAVED") << Qt::endl;
+    const bool saved =
+        file.read(QString::fromUtf8(DemoAccount), QStringLiteral("id")) == QString::number(100500 + saves - 1);
+    out << "\"Сохранить\" of one account, median of " << saves << ": " << median(times) << " ms (target 200 ms)"
+        << (saved ? "" : " — NOT SAVED") << Qt::endl;
 
     times.clear();
     for (int i = 0; i < saves; ++i) {
