@@ -158,11 +158,6 @@ QString writeFailureText(const WriteError& error)
     case WriteFailure::NameNotStorable:
         return QStringLiteral("Такое имя файл сохранить не может: имя не должно быть пустым, содержать «]» или "
                               "переносы строк.");
-    case WriteFailure::ReservedName:
-        return QStringLiteral("Имя %1 занято настройками программы: выберите другое имя.").arg(error.detail);
-    case WriteFailure::KeyNotProtected:
-        return QStringLiteral("Ключ нечем защитить: ни связка ключей, ни файл ключа программы не доступны, а открытым "
-                              "ключ не хранится.");
     case WriteFailure::BadFileName:
         return QStringLiteral("Недопустимое имя файла %1: выберите другое имя.").arg(error.detail);
     case WriteFailure::FileUnusable:

@@ -17,8 +17,6 @@ enum class WriteFailure {
     DiskFull,
     FolderNotCreated,
     NameNotStorable, ///< a name or value the file cannot hold so that it reads back the same
-    ReservedName,    ///< the name of the program's own settings section
-    KeyNotProtected, ///< neither the keyring nor the sealed store could protect the key
     BadFileName,     ///< a file name the file system refuses
     FileUnusable,    ///< the file there cannot be read, so it is not replaced
     Other,

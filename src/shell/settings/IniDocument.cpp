@@ -319,6 +319,11 @@ QString IniDocument::value(const QString& section, const QString& key, const QSt
     return found ? found->toString() : def;
 }
 
+QString IniDocument::storedName(const QString& name)
+{
+    return trimmed(name).toString();
+}
+
 bool IniDocument::canStore(const QString& section, const QString& key, const QString& value)
 {
     const QStringView sectionName = trimmed(section);

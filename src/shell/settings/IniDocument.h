@@ -44,6 +44,9 @@ public:
     /// False when there was no such section.
     bool removeSection(const QString& section);
 
+    /// A section or key name as the file keeps it: blanks at either end trimmed.
+    static QString storedName(const QString& name);
+
     /// True when section, key and value would survive a write and a read unchanged (after the
     /// trimming of names).
     static bool canStore(const QString& section, const QString& key, const QString& value);
