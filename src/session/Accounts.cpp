@@ -52,11 +52,13 @@ bool Accounts::isAccountName(const QString& name)
 
 QStringList Accounts::names() const
 {
-    QStringList names;
-    for (const QString& section : ConfigFile(m_configPath).sections()) {
-        if (isAccountName(section))
-            names.append(section);
-    }
+    // The file gives its section names as it keeps them (trimmed, no "]" or line break), so only
+    // the program's own section is left out; the full check of every name cost as much as the
+    // reading with 100,000 accounts.
+    QStringList names = ConfigFile(m_configPath).sections();
+    names.removeIf([](const QString& section) {
+        return section.compare(QLatin1String(ProgramSection), Qt::CaseInsensitive) == 0;
+    });
     return names;
 }
 

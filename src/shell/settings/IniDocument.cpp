@@ -129,9 +129,6 @@ struct Line
     bool headerTail = false; ///< text after a header's "]", which the reader ignores
 };
 
-// What a walk needs to know of the lines outside the section it looks for.
-enum class Outside { HeadersOnly, Everything };
-
 // Reads the line at begin. With readEntries false, a line that is no header stays Unread: a
 // lookup has no use for the keys of other sections, and most lines are such keys.
 Line lineAt(QStringView text, qsizetype begin, bool readEntries)
@@ -186,14 +183,46 @@ Line lineAt(QStringView text, qsizetype begin, bool readEntries)
     return line;
 }
 
-// Calls visit(line, inSection) for every line; inSection says whether the line stands in a
-// section named like section (never for an empty name). Lines of other sections are read only as
-// far as outside asks.
-template <typename Visit> void walk(QStringView text, QStringView section, Outside outside, Visit visit)
+// Calls visit(line, false) for every line.
+template <typename Visit> void walkAll(QStringView text, Visit visit)
+{
+    for (qsizetype at = 0; at < text.size();) {
+        const Line line = lineAt(text, at, true);
+        visit(line, false);
+        at = line.next;
+    }
+}
+
+// The start of the next line at or after from (a line start, or a position within a line) whose
+// first non-blank character is "[", or the end of the text. Jumping from "[" to "[" is what keeps a
+// lookup fast: most lines are keys of other sections.
+qsizetype nextHeaderLine(QStringView text, qsizetype from)
+{
+    while (true) {
+        const qsizetype bracket = text.indexOf(u'[', from);
+        if (bracket < 0)
+            return text.size();
+        qsizetype begin = bracket;
+        while (begin > from && (text[begin - 1] == u' ' || text[begin - 1] == u'\t'))
+            --begin;
+        if (begin == 0 || text[begin - 1] == u'\n' || text[begin - 1] == u'\r')
+            return begin;
+        from = bracket + 1;
+    }
+}
+
+// Calls visit(line, inSection) for every header line and for every line of the sections named
+// like section (inSection true; never for an empty name). Other lines are not visited.
+template <typename Visit> void walkSection(QStringView text, QStringView section, Visit visit)
 {
     bool inSection = false;
     for (qsizetype at = 0; at < text.size();) {
-        const Line line = lineAt(text, at, inSection || outside == Outside::Everything);
+        if (!inSection) {
+            at = nextHeaderLine(text, at);
+            if (at >= text.size())
+                break;
+        }
+        const Line line = lineAt(text, at, inSection);
         if (line.kind == Line::Kind::Header)
             inSection = !section.isEmpty() && !line.name.isEmpty() && sameName(line.name, section);
         visit(line, inSection);
@@ -206,7 +235,7 @@ QString withoutForeignLines(const QString& text)
 {
     QString kept;
     kept.reserve(text.size());
-    walk(text, {}, Outside::Everything, [&](const Line& line, bool) {
+    walkAll(text, [&](const Line& line, bool) {
         if (line.kind == Line::Kind::Foreign)
             return;
         if (line.kind == Line::Kind::Header && line.headerTail)
@@ -312,7 +341,7 @@ QString IniDocument::value(const QString& section, const QString& key, const QSt
         return def;
     // The last of several equal keys wins, as it did for the reader that wrote them.
     std::optional<QStringView> found;
-    walk(m_store->text, sectionName, Outside::HeadersOnly, [&](const Line& line, bool inSection) {
+    walkSection(m_store->text, sectionName, [&](const Line& line, bool inSection) {
         if (inSection && line.kind == Line::Kind::Entry && sameName(line.name, keyName))
             found = line.value;
     });
@@ -354,7 +383,7 @@ bool IniDocument::setValue(const QString& section, const QString& key, const QSt
 
     std::optional<Line> lastKey;         // the entry the reader would take
     std::optional<qsizetype> sectionEnd; // after the last non-blank line of the last such section
-    walk(text, sectionName, Outside::HeadersOnly, [&](const Line& line, bool inSection) {
+    walkSection(text, sectionName, [&](const Line& line, bool inSection) {
         if (!inSection)
             return;
         if (line.kind == Line::Kind::Entry && sameName(line.name, keyName))
@@ -404,7 +433,7 @@ QStringList IniDocument::sections() const
         return std::any_of(sharedHash.cbegin(), sharedHash.cend(),
             [&](const auto& entry) { return entry.first == hash && sameName(result.at(entry.second), name); });
     };
-    walk(m_store->text, {}, Outside::HeadersOnly, [&](const Line& line, bool) {
+    walkSection(m_store->text, {}, [&](const Line& line, bool) {
         // Keys before the first header belong to no section; an empty name is none either.
         if (line.kind != Line::Kind::Header || line.name.isEmpty())
             return;
@@ -428,14 +457,22 @@ bool IniDocument::removeSection(const QString& section)
     // Every block of the section goes, from its header to the next header.
     QString kept;
     bool removed = false;
+    bool inBlock = false;
+    qsizetype keptFrom = 0;
     const QString& text = m_store->text;
-    walk(text, sectionName, Outside::HeadersOnly, [&](const Line& line, bool inSection) {
-        if (inSection) {
-            removed = true;
+    walkSection(text, sectionName, [&](const Line& line, bool inSection) {
+        if (line.kind != Line::Kind::Header || inSection == inBlock)
             return;
+        if (inSection) {
+            kept += QStringView(text).sliced(keptFrom, line.begin - keptFrom);
+            removed = true;
+        } else {
+            keptFrom = line.begin;
         }
-        kept += QStringView(text).sliced(line.begin, line.next - line.begin);
+        inBlock = inSection;
     });
+    if (!inBlock)
+        kept += QStringView(text).sliced(keptFrom);
     if (removed)
         m_store->text = std::move(kept);
     return removed;
