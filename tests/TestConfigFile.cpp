@@ -99,6 +99,7 @@ private Q_SLOTS:
     void strayByteOrderMarkKeepsMeaningOnRewrite();
     void eraseSection();
     void repeatedSectionsAndKeys();
+    void bracketsInsideLinesAreNoHeaders();
     void readsEncodings_data();
     void readsEncodings();
     void rewriteTurnsWindows1251IntoUtf8();
@@ -282,6 +283,26 @@ void TestConfigFile::repeatedSectionsAndKeys()
     QCOMPARE(config.sections(), QStringList{QStringLiteral("Петя")});
     QCOMPARE(config.read(Vasya, QStringLiteral("auth"), QStringLiteral("gone")), QStringLiteral("gone"));
     QCOMPARE(config.read(QStringLiteral("Петя"), QStringLiteral("id")), QStringLiteral("5"));
+}
+
+void TestConfigFile::bracketsInsideLinesAreNoHeaders()
+{
+    // Only a line that begins with "[" (after blanks) is a header; one inside a value is text.
+    writeRaw(path(), "[A]\r\npath=C:\\[x]\\y\r\n  [B]\r\nid=2\r\n\t[C] \r\nkey=[D]\r\nid=3\r\n[D]\r\nid=4");
+    ConfigFile config(path());
+    QCOMPARE(config.sections(), (QStringList{"A", "B", "C", "D"}));
+    QCOMPARE(config.read("A", "path"), QStringLiteral("C:\\[x]\\y"));
+    QCOMPARE(config.read("C", "key"), QStringLiteral("[D]"));
+    QCOMPARE(config.read("C", "id"), QStringLiteral("3"));
+    QCOMPARE(config.read("D", "id"), QStringLiteral("4"));
+    QVERIFY(config.eraseSection("b"));
+    QVERIFY(config.write("D", "auth", "k"));
+    QCOMPARE(config.sections(), (QStringList{"A", "C", "D"}));
+    QCOMPARE(config.read("A", "path"), QStringLiteral("C:\\[x]\\y"));
+    QCOMPARE(config.read("C", "id"), QStringLiteral("3"));
+    QCOMPARE(config.read("D", "id"), QStringLiteral("4"));
+    QCOMPARE(config.read("D", "auth"), QStringLiteral("k"));
+    QCOMPARE(config.read("B", "id", "gone"), QStringLiteral("gone"));
 }
 
 void TestConfigFile::readsEncodings_data()
