@@ -104,6 +104,7 @@ private Q_SLOTS:
     void readsEncodings();
     void rewriteTurnsWindows1251IntoUtf8();
     void rewriteKeepsPermissions();
+    void rewriteKeepsALinkedFileLinked();
     void unreadableFileReadsAsMissingAndIsNotOverwritten();
     void writeIntoMissingFolderCreatesIt();
     void unusableFileIsNotReadNorWritten_data();
@@ -359,6 +360,19 @@ void TestConfigFile::rewriteKeepsPermissions()
     const auto bits = QFileDevice::Permissions(0x7077); // owner, group, others
     QCOMPARE(QFile::permissions(path()) & bits, perms & bits);
     QCOMPARE(config.read(Vasya, QStringLiteral("id")), QStringLiteral("2"));
+}
+
+void TestConfigFile::rewriteKeepsALinkedFileLinked()
+{
+    const QString real = path(QStringLiteral("elsewhere/settings.ini"));
+    QVERIFY(QDir().mkpath(QFileInfo(real).absolutePath()));
+    writeRaw(real, "[Вася]\nid=1\n");
+    QVERIFY(QFile::link(real, path()));
+    ConfigFile config(path());
+    QVERIFY(config.write(Vasya, QStringLiteral("id"), QStringLiteral("2")));
+    QVERIFY(QFileInfo(path()).isSymLink());
+    QCOMPARE(readAll(real), QByteArray("[Вася]\nid=2\n"));
+    QCOMPARE(QDir(QFileInfo(real).absolutePath()).entryList(QDir::Files), QStringList{"settings.ini"});
 }
 
 void TestConfigFile::unreadableFileReadsAsMissingAndIsNotOverwritten()

@@ -59,7 +59,6 @@ void failFromErrno(WriteError* error, int code, const QString& path)
         return fail(error, WriteFailure::DiskFull);
     case ENAMETOOLONG:
     case EILSEQ:
-    case EINVAL:
         return fail(error, WriteFailure::BadFileName, QFileInfo(path).fileName());
     default:
         return fail(error, WriteFailure::Other, qt_error_string(code));
@@ -168,8 +167,11 @@ QString writeFailureText(const WriteError& error)
     return QStringLiteral("Ошибка записи: %1.").arg(error.detail);
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, WriteError* error)
+bool writeFileAtomically(const QString& linkOrPath, const QByteArray& bytes, WriteError* error)
 {
+    // A settings file kept elsewhere and linked here stays linked: the file it names is replaced.
+    const QFileInfo given(linkOrPath);
+    const QString path = given.isSymLink() ? given.symLinkTarget() : linkOrPath;
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
         fail(error, WriteFailure::FolderNotCreated, folder);
@@ -180,7 +182,9 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, WriteErro
 
 int removeStaleWriteTemporaries(const QString& path, std::chrono::seconds maxAge)
 {
-    const QFileInfo target(path);
+    // Where writeFileAtomically puts them: beside the file that a link names.
+    const QFileInfo given(path);
+    const QFileInfo target(given.isSymLink() ? given.symLinkTarget() : path);
     const QRegularExpression own(
         QStringLiteral("^%1(\\.bak)?%2[A-Za-z0-9]{%3}$")
             .arg(QRegularExpression::escape(target.fileName()), QRegularExpression::escape(TemporaryMarker))
