@@ -25,6 +25,21 @@
 namespace vortak
 {
 
+namespace
+{
+// Without any of these Qt finds no window system and aborts with a page of text; an explicit
+// platform (offscreen, vnc) needs no display. Windows and macOS always have theirs.
+bool hasDisplay()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#else
+    return true;
+#endif
+}
+} // namespace
+
 AppStart::AppStart() = default;
 
 AppStart::~AppStart()
@@ -89,6 +104,12 @@ bool AppStart::start(const Options& options)
         AppPaths::setConfigPath(options.configOption);
         m_configPath = AppPaths::configPath();
     }
+    // Debris of saves that a kill interrupted; a minute is far longer than any save takes, so a
+    // save that another running instance is making now is left alone.
+    removeStaleWriteTemporaries(m_configPath, std::chrono::minutes(1));
+    if (const QString reason = ConfigFile(m_configPath).unusableReason(); !reason.isEmpty())
+        MessageBox::show(nullptr, QStringLiteral("Ошибка"), ConfigFile::unusableMessage(m_configPath, reason),
+            MessageBox::Icon::Warning);
 
     const ProgramSettings settings{ConfigFile(m_configPath)};
     m_game = std::make_unique<GameSession>(m_configPath);
@@ -185,6 +206,12 @@ int AppStart::run(int& argc, char** argv)
     if (const auto code = parseCommandLine(arguments, options))
         return *code;
 
+    if (!hasDisplay()) {
+        QTextStream(stderr) << "vortak: нет дисплея (не заданы DISPLAY и WAYLAND_DISPLAY): запустите программу в "
+                               "графическом сеансе или задайте QT_QPA_PLATFORM"
+                            << Qt::endl;
+        return 1;
+    }
     QApplication app(argc, argv);
     // Standard dialogs and context menus in Russian like the rest of the program.
     MessageBox::installTranslations();
