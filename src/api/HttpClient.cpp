@@ -125,6 +125,8 @@ HttpClient::Impl::Impl(QString referer, HttpLimits limits)
     if (!m_referer.isEmpty())
         curl_easy_setopt(m_easy, CURLOPT_REFERER, m_referer.constData());
     curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_limits.connectTimeoutMs));
+    // curl ends the transfer at this deadline itself; curl_multi_poll wakes for it.
+    curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_limits.totalTimeoutMs));
     curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
     curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
@@ -242,7 +244,8 @@ QString HttpClient::Impl::exchange(const QString& url, const QByteArray* postBod
     QString text;
     long status = 0;
     curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
-    if (done && !m_tooLarge && status > 0 && status < 400) {
+    // A redirect is not followed and its body is not the page asked for: only 2xx is a reply.
+    if (done && !m_tooLarge && status >= 200 && status < 300) {
         char* contentType = nullptr;
         curl_easy_getinfo(m_easy, CURLINFO_CONTENT_TYPE, &contentType);
         text = decodeBody(m_received, charsetOf(contentType));
