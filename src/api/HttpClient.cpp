@@ -32,6 +32,39 @@ bool ensureCurlGlobalInit()
     return ok;
 }
 
+// The header lists are the same for every client and curl only reads them: built once per process
+// instead of twice per request.
+struct HeaderLists
+{
+    curl_slist* post = nullptr;
+    curl_slist* get = nullptr;
+
+    HeaderLists()
+    {
+        ensureCurlGlobalInit();
+        for (curl_slist** list : {&post, &get}) {
+            *list = curl_slist_append(*list, AcceptHeader);
+            *list = curl_slist_append(*list, AcceptLanguageHeader);
+            if (list == &post)
+                *list = curl_slist_append(*list, FormContentType);
+            *list = curl_slist_append(*list, NoExpect);
+        }
+    }
+    ~HeaderLists()
+    {
+        curl_slist_free_all(post);
+        curl_slist_free_all(get);
+    }
+    HeaderLists(const HeaderLists&) = delete;
+    HeaderLists& operator=(const HeaderLists&) = delete;
+};
+
+const HeaderLists& headerLists()
+{
+    static const HeaderLists lists;
+    return lists;
+}
+
 QByteArray charsetOf(const char* contentType)
 {
     if (contentType == nullptr)
@@ -85,8 +118,7 @@ private:
     const HttpLimits m_limits;
     CURL* m_easy = nullptr;
     CURLM* m_multi = nullptr;
-    curl_slist* m_postHeaders = nullptr;
-    curl_slist* m_getHeaders = nullptr;
+    const HeaderLists& m_headers;
     std::atomic<bool> m_aborted{false};
 
     // State of the exchange under way.
@@ -100,6 +132,7 @@ private:
 HttpClient::Impl::Impl(QString referer, HttpLimits limits)
     : m_referer(referer.toUtf8())
     , m_limits(limits)
+    , m_headers(headerLists())
 {
     if (!ensureCurlGlobalInit())
         return;
@@ -107,14 +140,6 @@ HttpClient::Impl::Impl(QString referer, HttpLimits limits)
     m_multi = curl_multi_init();
     if (m_easy == nullptr || m_multi == nullptr)
         return;
-
-    for (curl_slist** list : {&m_postHeaders, &m_getHeaders}) {
-        *list = curl_slist_append(*list, AcceptHeader);
-        *list = curl_slist_append(*list, AcceptLanguageHeader);
-        if (list == &m_postHeaders)
-            *list = curl_slist_append(*list, FormContentType);
-        *list = curl_slist_append(*list, NoExpect);
-    }
 
     curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -141,8 +166,6 @@ HttpClient::Impl::~Impl()
         curl_multi_cleanup(m_multi);
     if (m_easy != nullptr)
         curl_easy_cleanup(m_easy);
-    curl_slist_free_all(m_postHeaders);
-    curl_slist_free_all(m_getHeaders);
 }
 
 size_t HttpClient::Impl::onBody(char* data, size_t size, size_t count, void* self)
@@ -224,10 +247,10 @@ QString HttpClient::Impl::exchange(const QString& url, const QByteArray* postBod
         curl_easy_setopt(m_easy, CURLOPT_POST, 1L);
         curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, postBody->constData());
         curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
-        curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_postHeaders);
+        curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headers.post);
     } else {
         curl_easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_getHeaders);
+        curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headers.get);
     }
 
     m_received.clear();
