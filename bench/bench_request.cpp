@@ -202,10 +202,10 @@ int main(int argc, char** argv)
     const double threadMedian = medianOf(times[2]);
     const double floorMedian = medianOf(times[3]);
     std::printf("round trip, median of %d: Func %.1f us, bare libcurl POST %.1f us, ratio %.2f (target <= 1.35); "
-                "floor (new thread, new multi handle, same headers, no Qt) %.1f us, ratio %.2f; "
+                "floor (new thread, new multi handle, same headers, no Qt) %.1f us, ratio %.2f, Func / floor %.2f; "
                 "HttpClient on a joined std::thread %.1f us, ratio %.2f%s\n",
-        rounds, funcMedian, bareMedian, funcMedian / bareMedian, floorMedian, floorMedian / bareMedian, threadMedian,
-        threadMedian / bareMedian, failures ? " FAILURES" : "");
+        rounds, funcMedian, bareMedian, funcMedian / bareMedian, floorMedian, floorMedian / bareMedian,
+        funcMedian / floorMedian, threadMedian, threadMedian / bareMedian, failures ? " FAILURES" : "");
 
     // CPU while waiting on a server that never answers.
     quint16 silentPort = 0;

@@ -21,7 +21,7 @@ failed=()
 for t in build-fuzz/fuzz/fuzz_*; do
   [ -f "$t" ] && [ -x "$t" ] || continue
   name=$(basename "$t")
-  args=("${limits[@]}" -rss_limit_mb=2048 -artifact_prefix="build-fuzz/$name-")
+  args=("${limits[@]}" -max_len=65536 -rss_limit_mb=2048 -artifact_prefix="build-fuzz/$name-")
   # The corpus grows only when exploring; the CI run starts from nothing each time.
   if [ "${1:-}" != --ci ]; then mkdir -p "build-fuzz/corpus/$name"; args+=("build-fuzz/corpus/$name"); fi
   echo "fuzzing $name (${limits[*]})"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "api/HttpClient.h"
 
-#include <QStringDecoder>
+#include "api/ReplyDecoding.h"
 
 #include <curl/curl.h>
 
@@ -63,35 +63,6 @@ const HeaderLists& headerLists()
 {
     static const HeaderLists lists;
     return lists;
-}
-
-QByteArray charsetOf(const char* contentType)
-{
-    if (contentType == nullptr)
-        return {};
-    const QByteArray type(contentType);
-    const qsizetype at = type.toLower().indexOf("charset=");
-    if (at < 0)
-        return {};
-    QByteArray charset = type.mid(at + 8);
-    const qsizetype end = charset.indexOf(';');
-    if (end >= 0)
-        charset.truncate(end);
-    charset = charset.trimmed();
-    if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
-        charset = charset.mid(1, charset.size() - 2);
-    return charset;
-}
-
-QString decodeBody(const QByteArray& body, const QByteArray& charset)
-{
-    if (!charset.isEmpty()) {
-        QStringDecoder decoder(charset.constData());
-        if (decoder.isValid())
-            return decoder.decode(body);
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    return utf8.decode(body);
 }
 
 } // namespace
@@ -271,7 +242,7 @@ QString HttpClient::Impl::exchange(const QString& url, const QByteArray* postBod
     if (done && !m_tooLarge && status >= 200 && status < 300) {
         char* contentType = nullptr;
         curl_easy_getinfo(m_easy, CURLINFO_CONTENT_TYPE, &contentType);
-        text = decodeBody(m_received, charsetOf(contentType));
+        text = decodeReplyBody(m_received, contentType == nullptr ? QByteArrayView() : QByteArrayView(contentType));
     }
     // Nothing of this reply may linger into the next exchange of a reused client.
     m_received = QByteArray();
