@@ -2,9 +2,9 @@
 #include "app/AppStart.h"
 
 #include "SimServer.h"
+#include "session/Accounts.h"
 #include "session/GameSession.h"
 #include "session/UpdateCheck.h"
-#include "shell/secrets/KeyProtection.h"
 #include "shell/settings/AppPaths.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
@@ -12,6 +12,7 @@
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
 #include "ui/TForm4.h"
+#include "ui/widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -25,7 +26,7 @@ AppStart::AppStart() = default;
 
 AppStart::~AppStart()
 {
-    // The login window refers to the main window; the demo server outlives every window.
+    // The login window is connected to the main window; the demo server outlives every window.
     m_login.reset();
     m_attack.reset();
     m_settings.reset();
@@ -92,8 +93,21 @@ bool AppStart::start(const Options& options)
     m_main->setCredit(settings.creditText(), settings.creditUrl());
     m_settings = std::make_unique<TForm3>();
     m_attack = std::make_unique<TForm4>();
-    m_login = std::make_unique<TForm1>(*m_main, settings.updateHost());
+    // The demo keeps its keys sealed: it must never write into the user's keyring.
+    Accounts accounts(m_configPath, options.demo ? KeyStorage::SealedOnly : KeyStorage::KeyringOrSealed);
+    m_login = std::make_unique<TForm1>(*m_game, std::move(accounts), settings.updateHost());
+    connectWindows(*m_login, *m_main);
     return m_login->FormCreate();
+}
+
+void AppStart::connectWindows(TForm1& login, TForm2& main)
+{
+    QObject::connect(&login, &TForm1::shownForLogin, &main, &TForm2::hide);
+    QObject::connect(&login, &TForm1::loggedIn, &main, [&main] {
+        main.showAfterLogin();
+        main.startSession();
+    });
+    QObject::connect(&login, &TForm1::closedBeforeLogin, &main, &TForm2::close);
 }
 
 bool AppStart::startDemoServer()
@@ -112,23 +126,22 @@ bool AppStart::startDemoServer()
 
 void AppStart::writeDemoConfig()
 {
-    ConfigFile file(m_configPath);
-    ProgramSettings settings(file);
+    ProgramSettings settings{ConfigFile(m_configPath)};
     // The port is new at every start; the rest of the file is the user's.
     const QString address = m_demoServer->address();
     for (int server = 1; server <= 6; ++server)
         settings.setValue(ProgramKey::server(server), address);
     settings.setValue(QString::fromLatin1(ProgramKey::UpdateHost), address);
 
+    Accounts accounts(m_configPath, KeyStorage::SealedOnly);
     const QString account = QString::fromUtf8(DemoAccount);
     bool hasDemoAccount = false;
-    for (const QString& section : file.sections())
-        hasDemoAccount = hasDemoAccount || section.compare(account, Qt::CaseInsensitive) == 0;
+    for (const QString& name : accounts.names())
+        hasDemoAccount = hasDemoAccount || name.compare(account, Qt::CaseInsensitive) == 0;
     if (!hasDemoAccount) {
-        file.write(account, QString::fromLatin1(AccountKey::Id), QString::fromLatin1(DemoUserId));
-        file.write(account, QString::fromLatin1(AccountKey::Auth), protectAuth(account, QString::fromLatin1(DemoKey)));
-        if (settings.lastLogin().isEmpty())
-            settings.setValue(QString::fromLatin1(ProgramKey::LastLogin), account);
+        accounts.save(account, QString::fromLatin1(DemoUserId), QString::fromLatin1(DemoKey));
+        if (accounts.lastLogin().isEmpty())
+            accounts.setLastLogin(account);
     }
 }
 
@@ -146,6 +159,8 @@ int AppStart::run(int& argc, char** argv)
         return *code;
 
     QApplication app(argc, argv);
+    // Standard dialogs and context menus in Russian like the rest of the program.
+    MessageBox::installTranslations();
     // The program ends by closing its main or login window, never because a dialog was the last
     // window to close while the main window lives in the tray.
     QApplication::setQuitOnLastWindowClosed(false);

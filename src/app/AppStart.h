@@ -47,6 +47,11 @@ public:
     /// main(): the command line, the application object, the start, the message loop.
     static int run(int& argc, char** argv);
 
+    /// The login window hands over to the main window: the main window stays hidden while the
+    /// login window shows, shows itself and starts the session after the login, and ends the
+    /// program when the login window is closed before a login.
+    static void connectWindows(TForm1& login, TForm2& main);
+
     GameSession& game() { return *m_game; }
     TForm2& mainWindow() { return *m_main; }
     TForm1& loginWindow() { return *m_login; }

@@ -26,6 +26,11 @@ LoginProbe::Result LoginProbe::run(const std::function<QString(int serverNumber)
     return result;
 }
 
+QString LoginProbe::progressText(int serverNumber)
+{
+    return QStringLiteral("Проверка сервера %1 из %2…").arg(serverNumber).arg(ServerCount);
+}
+
 QString LoginProbe::errorText(Outcome outcome)
 {
     switch (outcome) {
