@@ -16,7 +16,7 @@ struct HttpLimits
 {
     int connectTimeoutMs = 5100;
     int readTimeoutMs = 5000;               // longest pause between two received bytes
-    int totalTimeoutMs = 30000;             // the whole exchange: a server that drips stays under the read time-out
+    int totalTimeoutMs = 30000;             // the whole exchange: a server that drips never trips the read time-out
     qint64 maxBodyBytes = 16 * 1024 * 1024; // after decompression; a larger reply is a failure
 };
 
