@@ -22,8 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
 
     const QString text = decodeReplyBody(body, contentType);
-    // Without a charset the body is UTF-8: valid UTF-8 comes back byte for byte.
-    if (charset.isEmpty() && QByteArrayView(body).isValidUtf8() && text.toUtf8() != body)
+    // Without a charset the body is UTF-8: valid UTF-8 comes back byte for byte, but for a leading
+    // byte-order mark, which is not text.
+    const QByteArrayView expected =
+        QByteArrayView(body).startsWith("\xEF\xBB\xBF") ? QByteArrayView(body).sliced(3) : body;
+    if (charset.isEmpty() && expected.isValidUtf8() && text.toUtf8() != expected)
         std::abort();
     return 0;
 }
