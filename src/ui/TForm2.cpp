@@ -7,12 +7,15 @@
 #include "shell/process/ProcessExit.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
+#include "ui/ActionsGroup.h"
 #include "ui/BossBattleGroup.h"
 #include "ui/BossInventoryGroup.h"
 #include "ui/CurrentBattleGroup.h"
 #include "ui/InfoGroup.h"
+#include "ui/InfoLabelsBinding.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindowGroups.h"
+#include "ui/MissionsGroup.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/CreditLabel.h"
 
@@ -87,8 +90,11 @@ void TForm2::createGroups()
     m_inventory = &m_groups->bossInventory();
     m_inventoryGroup = m_inventory;
 
-    m_actionsGroup = groupBox(QStringLiteral("Действия"), QRect(360, 0, 200, 168), this);
-    m_missionsGroup = groupBox(QStringLiteral("Движухи"), QRect(360, 170, 200, 86), this);
+    auto* infoLabels = new InfoLabelsBinding(*m_info, this);
+    m_actionsGroup = new ActionsGroup(m_game, *infoLabels, this);
+    m_actionsGroup->move(360, 0);
+    m_missionsGroup = new MissionsGroup(m_game, *infoLabels, this);
+    m_missionsGroup->move(360, m_actionsGroup->geometry().bottom() + 2);
 
     m_logGroup = groupBox(QStringLiteral("Логи"), QRect(564, 0, 198, 256), this);
     m_logPanel = new LogPanel(m_logGroup);
