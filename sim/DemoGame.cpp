@@ -425,7 +425,8 @@ QString DemoGame::State::duel(const FormFields& fields)
         if (m_duels % 5 == 0)
             reply += tag("collectionItem", 10 + m_duels % 7);
     } else {
-        reply += tag("rating", 0);
+        // A lost duel costs a little rating now and then.
+        reply += tag("rating", roll % 3 == 0 ? -static_cast<qint64>(1 + roll / 7 % 3) : 0);
     }
     if (m_duels % 11 == 0)
         reply += tag("itemId", 100 + m_duels % 13);
@@ -543,8 +544,11 @@ QString DemoGame::State::sendPresents(const FormFields& fields)
     QString reply;
     for (const QString& uid : demoField(fields, QLatin1StringView("recipients")).split(u',', Qt::SkipEmptyParts)) {
         int result = 0;
-        if (!friendIds.contains(uid))
+        const qsizetype position = friendIds.indexOf(uid);
+        if (position < 0)
             result = 1;
+        else if ((position + 1) % 9 == 0)
+            result = 3; // every ninth friend's box is full: no presents today
         else if (m_presented.contains(uid))
             result = 5; // this friend already got a present today
         else {

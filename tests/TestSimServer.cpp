@@ -790,6 +790,30 @@ private Q_SLOTS:
         QCOMPARE(presents.count(QStringLiteral("<code>0</code>")), 2);
         const QString again = demo.call("sendPresent", {{"recipients", ids.at(0)}, {"present_id", "2"}});
         QVERIFY(tagValue(again, "code") != u"0");
+        // Some friends take no present today at all.
+        const QString ninth = demo.call("sendPresent", {{"recipients", ids.at(8)}, {"present_id", "2"}});
+        QCOMPARE(tagValue(ninth, "code"), QStringLiteral("3"));
+    }
+
+    void demoDuels()
+    {
+        DemoAtTime demo;
+        const QString enemy = demo.game.friendIds().at(5);
+        int wins = 0, losses = 0, lostRating = 0, items = 0;
+        for (int i = 0; i < 60; ++i) {
+            const QString reply = demo.call("challengeToDuel", {{"enemy", enemy}});
+            QCOMPARE(tagValue(reply, "code"), QStringLiteral("0"));
+            const int rating = tagValue(reply, "rating").toInt();
+            if (tagValue(reply, "win") == u"1") {
+                ++wins;
+                QVERIFY(rating > 0);
+            } else {
+                ++losses;
+                lostRating += rating < 0 ? 1 : 0;
+            }
+            items += reply.contains(QStringLiteral("<collectionItem>")) + reply.contains(QStringLiteral("<itemId>"));
+        }
+        QVERIFY(wins > 0 && losses > 0 && lostRating > 0 && items > 0);
     }
 };
 

@@ -8,15 +8,18 @@
 #include "shell/settings/AppPaths.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
+#include "ui/FriendActionsGroup.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
 #include "ui/TForm4.h"
+#include "ui/WindowSettingsBinding.h"
 #include "ui/widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTextStream>
 
 namespace vortak
@@ -29,6 +32,7 @@ AppStart::~AppStart()
     // The login window is connected to the main window; the demo server outlives every window.
     m_login.reset();
     m_attack.reset();
+    m_windowSettings.reset();
     m_settings.reset();
     m_main.reset();
     m_game.reset();
@@ -92,12 +96,35 @@ bool AppStart::start(const Options& options)
     m_main = std::make_unique<TForm2>(*m_game);
     m_main->setCredit(settings.creditText(), settings.creditUrl());
     m_settings = std::make_unique<TForm3>();
-    m_attack = std::make_unique<TForm4>();
+    bindSettingsDialog(options);
+    m_attack = std::make_unique<TForm4>(*m_game);
+    QPushButton& attackButton = m_main->friendActions().attackWindowButton();
+    QObject::connect(&attackButton, &QPushButton::clicked, m_attack.get(),
+        [this, &attackButton] { m_attack->Button32Click(attackButton.text()); });
     // The demo keeps its keys sealed: it must never write into the user's keyring.
     Accounts accounts(m_configPath, options.demo ? KeyStorage::SealedOnly : KeyStorage::KeyringOrSealed);
     m_login = std::make_unique<TForm1>(*m_game, std::move(accounts), settings.updateHost());
     connectWindows(*m_login, *m_main);
     return m_login->FormCreate();
+}
+
+void AppStart::bindSettingsDialog(const Options& options)
+{
+    // The autostart entry starts the program as it runs now: the same config file, the demo again.
+    QStringList autostartArguments;
+    if (options.demo)
+        autostartArguments << QStringLiteral("--demo");
+    else if (!options.configOption.isEmpty())
+        autostartArguments << QStringLiteral("--config") << QFileInfo(m_configPath).absoluteFilePath();
+    m_windowSettings = std::make_unique<WindowSettingsBinding>(*m_game, *m_main, *m_settings, autostartArguments);
+    m_main->setWindowSettings(m_windowSettings.get());
+    QObject::connect(m_settings.get(), &TForm3::saveRequested, m_main.get(), &TForm2::saveConfig);
+    QObject::connect(m_main.get(), &TForm2::sessionSettingsStep, m_windowSettings.get(),
+        &WindowSettingsBinding::sessionSettingsStep);
+    QObject::connect(m_main.get(), &TForm2::dailyReset, m_windowSettings.get(), &WindowSettingsBinding::dailyReset);
+    QPushButton& settingsButton = m_main->friendActions().settingsButton();
+    QObject::connect(&settingsButton, &QPushButton::clicked, m_settings.get(),
+        [this, &settingsButton] { m_settings->toggleFrom(settingsButton.text()); });
 }
 
 void AppStart::connectWindows(TForm1& login, TForm2& main)

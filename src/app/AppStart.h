@@ -18,6 +18,7 @@ class TForm1;
 class TForm2;
 class TForm3;
 class TForm4;
+class WindowSettingsBinding;
 
 /// The program's start: the command line, the demo's stand-in server, then the windows in their
 /// order (main window, settings dialog, attack window, login window), all hidden until the login
@@ -68,6 +69,8 @@ public:
 
 private:
     bool startDemoServer();
+    /// The settings dialog's button, its save, the stored settings at login and the daily reset.
+    void bindSettingsDialog(const Options& options);
     void writeDemoConfig();
 
     std::unique_ptr<sim::SimServer> m_demoServer;
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<GameSession> m_game;
     std::unique_ptr<TForm2> m_main;
     std::unique_ptr<TForm3> m_settings;
+    std::unique_ptr<WindowSettingsBinding> m_windowSettings;
     std::unique_ptr<TForm4> m_attack;
     std::unique_ptr<TForm1> m_login;
 };

@@ -15,15 +15,19 @@ class QTimer;
 namespace vortak
 {
 
+class ActionsGroup;
 class BossBattleGroup;
 class BossInventoryGroup;
 class CreditLabel;
+class FriendActionsGroup;
 class FriendList;
 class GameSession;
 class InfoGroup;
 class InfoRefresh;
 class LogPanel;
 class MainWindowGroups;
+class MissionsGroup;
+class WindowSettingsBinding;
 class TrayIcon;
 class UptimeClock;
 
@@ -75,7 +79,7 @@ public:
     QLabel& uptimeLabel() { return *m_uptimeLabel; }
     QLabel& dayLabel() { return *m_dayLabel; }
     CreditLabel& creditLabel() { return *m_creditLabel; }
-    QProgressBar& friendBar(int number) { return *m_friendBars[static_cast<size_t>(number - 1)]; }
+    QProgressBar& friendBar(int number);
 
     // The frames of the groups, for the groups that fill them.
     QGroupBox& infoGroup() { return *m_infoGroup; }
@@ -83,6 +87,15 @@ public:
     QGroupBox& inventoryGroup() { return *m_inventoryGroup; }
     QGroupBox& actionsGroup() { return *m_actionsGroup; }
     QGroupBox& missionsGroup() { return *m_missionsGroup; }
+    ActionsGroup& actions() { return *m_actions; }
+    MissionsGroup& missions() { return *m_missions; }
+
+    /// The window settings' load and save, once the settings dialog exists (AppStart binds it).
+    void setWindowSettings(WindowSettingsBinding* settings) { m_windowSettings = settings; }
+    /// saveConfig: the window settings and the program settings into config.ini, with the message.
+    void saveConfig();
+    /// loadConfig: the account's stored window settings applied (the session start runs it).
+    void loadConfig();
     QGroupBox& logGroup() { return *m_logGroup; }
     QGroupBox& battleGroup() { return *m_battleGroup; }
     QGroupBox& currentBattleGroup() { return *m_currentBattleGroup; }
@@ -93,6 +106,7 @@ public:
     InfoGroup& information() { return *m_info; }
     BossInventoryGroup& bossInventory() { return *m_inventory; }
     BossBattleGroup& bossBattle() { return *m_bossBattle; }
+    FriendActionsGroup& friendActions() { return *m_friendActions; }
 
 Q_SIGNALS:
     /// Each clock second, after the uptime and before the daily reset: the profit countdown
@@ -111,9 +125,8 @@ protected:
 
 private:
     void createGroups();
-    void createFriendActions(QWidget* battlePanel);
     void createBottomLine();
-    void showFriendCount(int count);
+    void showFriendCount();
 
     GameSession& m_game;
     TrayIcon* m_tray = nullptr;
@@ -122,6 +135,9 @@ private:
     QPushButton* m_refreshButton = nullptr;
     QGroupBox* m_inventoryGroup = nullptr;
     QGroupBox* m_actionsGroup = nullptr;
+    ActionsGroup* m_actions = nullptr;
+    MissionsGroup* m_missions = nullptr;
+    WindowSettingsBinding* m_windowSettings = nullptr;
     QGroupBox* m_missionsGroup = nullptr;
     QGroupBox* m_logGroup = nullptr;
     LogPanel* m_logPanel = nullptr;
@@ -132,10 +148,7 @@ private:
     InfoGroup* m_info = nullptr;
     BossInventoryGroup* m_inventory = nullptr;
     BossBattleGroup* m_bossBattle = nullptr;
-    std::array<QPushButton*, 3> m_friendButtons{};
-    std::array<QProgressBar*, 3> m_friendBars{};
-    QPushButton* m_settingsButton = nullptr;
-    QPushButton* m_attackWindowButton = nullptr;
+    FriendActionsGroup* m_friendActions = nullptr;
     CreditLabel* m_creditLabel = nullptr;
     QLabel* m_dayLabel = nullptr;
     QLabel* m_uptimeLabel = nullptr;
