@@ -93,8 +93,8 @@ void TestSettingsDialog::dialogShape()
             ? button->fontMetrics().horizontalAdvance(button->text()) + 8
             : button->sizeHint().width();
         QVERIFY2(needed <= button->width(), qPrintable(button->text()));
-        QVERIFY2(dialog.rect().contains(button->mapTo(&dialog, button->rect().bottomRight())),
-            qPrintable(button->text()));
+        QVERIFY2(
+            dialog.rect().contains(button->mapTo(&dialog, button->rect().bottomRight())), qPrintable(button->text()));
     }
     if (const QByteArray shot = qgetenv("VORTAK_SETTINGS_SNAPSHOT"); !shot.isEmpty())
         dialog.grab().save(QString::fromLocal8Bit(shot));
@@ -167,7 +167,8 @@ void TestSettingsDialog::marksByTheRightButtonOnly()
     QVERIFY(!autoExecution.isMarked(AutoExecution::Cigarettes));
 
     // "Платно" and the two switches take no mark.
-    for (QPushButton* button : {&actions.paidCardsButton(), &actions.allActionsButton(), &actions.autoExecutionButton()})
+    for (QPushButton* button :
+        {&actions.paidCardsButton(), &actions.allActionsButton(), &actions.autoExecutionButton()})
         QTest::mouseClick(button, Qt::RightButton);
     for (int position = 1; position <= AutoExecution::MarkCount; ++position)
         QVERIFY(!autoExecution.isMarked(position));
