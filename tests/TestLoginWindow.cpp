@@ -716,6 +716,8 @@ void TestLoginWindow::updateCheck_data()
     QTest::newRow("older, No") << QStringLiteral("1.0.0.8") << QStringLiteral("http://example.org/v.zip") << 0 << false;
     QTest::newRow("newer, Yes") << QStringLiteral("1.0.1.0") << QStringLiteral("https://example.org/v.zip\n") << 1
                                 << true;
+    QTest::newRow("version text over 4 KiB is no offer")
+        << QString(5000, QLatin1Char('2')) << QStringLiteral("http://example.org/v.zip") << -1 << false;
     QTest::newRow("Yes, not a web address")
         << QStringLiteral("1.0.1.0") << QStringLiteral("file:///bin/sh") << 1 << false;
 }
