@@ -13,6 +13,8 @@ case "${1:-}" in
   "") ;;
   *) limits=(-max_total_time="$1") ;;
 esac
+# UndefinedBehaviorSanitizer only prints by default; a fuzz run must stop at the first finding.
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTAK_FUZZ=ON \
   -DCMAKE_CXX_COMPILER=clang++-14 -DVORTAK_SANITIZE=address,undefined >/dev/null
 cmake --build build-fuzz --target fuzz

@@ -30,6 +30,19 @@ std::optional<qint64> countOf(const QString& text)
 }
 } // namespace
 
+FriendAttack::Outcome FriendAttack::outcomeOf(const QString& reply)
+{
+    Outcome outcome;
+    outcome.win = Pars(reply, QStringLiteral("win")) == u"1";
+    outcome.rating = wholeNumberIfAny(Pars(reply, QStringLiteral("rating")));
+    // A missing element is the empty text, which is no number; "0" is one.
+    for (const char* item : {"collectionItem", "itemId"}) {
+        if (wholeNumberIfAny(Pars(reply, QString::fromLatin1(item))))
+            ++outcome.items;
+    }
+    return outcome;
+}
+
 FriendAttack::FriendAttack(GameSession& game, FriendAttackDisplay& view)
     : m_game(game)
     , m_view(view)

@@ -48,6 +48,8 @@ public:
         std::optional<int> rating;
         int items = 0;
     };
+    /// The reading of a challengeToDuel reply.
+    static Outcome outcomeOf(const QString& reply);
     void countAttack(const Outcome& outcome, int runWins);
     /// The run's end step: the summary lines; the controls return to idle when run is still the
     /// window's current run (a stopped run has returned them already).

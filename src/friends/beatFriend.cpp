@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "friends/beatFriend.h"
 
-#include "api/ReplyParsing.h"
 #include "api/SignatureTable.h"
 #include "api/WholeNumber.h"
 #include "friends/FriendAttack.h"
@@ -10,31 +9,6 @@
 
 namespace vortak
 {
-
-namespace
-{
-std::optional<int> wholeNumberOrNone(const QString& text)
-{
-    try {
-        return wholeNumber(text);
-    } catch (const ParseError&) {
-        return std::nullopt;
-    }
-}
-
-FriendAttack::Outcome outcomeOf(const QString& reply)
-{
-    FriendAttack::Outcome outcome;
-    outcome.win = Pars(reply, QStringLiteral("win")) == u"1";
-    outcome.rating = wholeNumberOrNone(Pars(reply, QStringLiteral("rating")));
-    // A missing element is the empty text, which is no number; "0" is one.
-    for (const char* item : {"collectionItem", "itemId"}) {
-        if (wholeNumberOrNone(Pars(reply, QString::fromLatin1(item))))
-            ++outcome.items;
-    }
-    return outcome;
-}
-} // namespace
 
 beatFriend::beatFriend(FriendAttack& owner, RunSetup setup)
     : FriendWorker(std::move(setup))
@@ -45,12 +19,12 @@ void beatFriend::Execute()
 {
     const bool started = synchronised([this] {
         FriendAttackDisplay& view = m_owner.view();
-        const auto count = wholeNumberOrNone(view.countText());
+        const auto count = wholeNumberIfAny(view.countText());
         num = count ? std::abs(*count) : 0;
         enemy = view.friendIdText();
         // Read once: the box cannot change while the run goes on, and once a stop has returned
         // the window to idle it is the next run's.
-        m_delayMs = wholeNumberOrNone(view.delayText());
+        m_delayMs = wholeNumberIfAny(view.delayText());
         wins = 0;
         collect = 0;
         rating = 0;
@@ -67,7 +41,7 @@ void beatFriend::Execute()
         Output = send(QStringLiteral("challengeToDuel"), Data);
         Data.clear();
         const bool failed = Output.isEmpty();
-        const FriendAttack::Outcome outcome = outcomeOf(Output);
+        const FriendAttack::Outcome outcome = FriendAttack::outcomeOf(Output);
         if (outcome.win)
             ++wins;
         if (outcome.rating)
