@@ -80,6 +80,11 @@ void TestUrgentTasks::jobs_data()
         << QStringList{job("3", "1", "5"), job("5", "0", "1")}
         << QStringList{" - 1/5", "Подняться - 0/1", "Выполнить всё - 0/4", "Выполнить всё - 0/4", "Выполнить всё - 0/4"}
         << QStringList{"сиги"};
+    QTest::newRow("a negative count: the target stops at the largest whole number")
+        << QStringList{job("1", "-2147483647", "1"), job("2", "-2147483648", "0")}
+        << QStringList{"Отправить подогрев - -2147483647/1", "Харкнуть в баланду - -2147483648/0",
+               "Выполнить всё - 0/4", "Выполнить всё - 0/4", "Выполнить всё - 0/4"}
+        << QStringList{"подогревы 2147483647", "бицуха 2147483647"};
     QTest::newRow("missing values count as 0")
         << QStringList{"<job><id>10</id></job>"}
         << QStringList{"Завоевать уважение - 0/0", "Выполнить всё - 0/4", "Выполнить всё - 0/4", "Выполнить всё - 0/4",

@@ -7,6 +7,9 @@
 #include "session/GameContext.h"
 #include "shell/settings/ProgramSettings.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace vortak
 {
 
@@ -83,7 +86,8 @@ void UrgentTasks::runPasses(bool LogOn)
             if (need != 0 && have >= need)
                 ++done;
             else
-                performTask(id, need - have);
+                // A negative count from the server must not wrap the difference round.
+                performTask(id, int(std::min<qint64>(qint64(need) - have, std::numeric_limits<int>::max())));
             continue;
         }
 
