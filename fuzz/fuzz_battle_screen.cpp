@@ -21,8 +21,8 @@ QString replyOf(const uint8_t* data, size_t size)
     if (size == 0 || data[0] % 2 == 0)
         return QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     static const char* const pieces[] = {"<id>", "</id>", "<mode>", "</mode>", "cool", "<h_full>", "</h_full>",
-        "<h_now>", "</h_now>", "<battle_time>", "</battle_time>", "<friends_rating>", "</friends_rating>",
-        "<friend>", "</friend>", "<uid>", "</uid>", "<damage>", "</damage>", "1", "7", "0", "-", "28800"};
+        "<h_now>", "</h_now>", "<battle_time>", "</battle_time>", "<friends_rating>", "</friends_rating>", "<friend>",
+        "</friend>", "<uid>", "</uid>", "<damage>", "</damage>", "1", "7", "0", "-", "28800"};
     QString reply;
     for (size_t i = 1; i < size; ++i)
         reply += QLatin1String(pieces[data[i] % (sizeof(pieces) / sizeof(pieces[0]))]);
@@ -51,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (view.bossId)
         check(*view.bossId >= 1 && *view.bossId <= 16 && !view.bossName.isEmpty());
     if (view.health) {
-        check(view.health->maximum >= 0 && view.health->progress >= 0
-            && view.health->progress <= view.health->maximum);
+        check(view.health->maximum >= 0 && view.health->progress >= 0 && view.health->progress <= view.health->maximum);
         check(view.health->shade.has_value() == (view.health->maximum > 0));
     }
     if (view.time)

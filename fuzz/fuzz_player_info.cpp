@@ -21,8 +21,8 @@ QString replyOf(const uint8_t* data, size_t size)
 {
     if (size == 0 || data[0] % 2 == 0)
         return QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    static const char* const pieces[] = {"<name>", "</name>", "<rating>", "</rating>", "<money>", "</money>",
-        "<beard>", "</beard>", "<timetoprofit>", "</timetoprofit>", "%D0%90", "%", "1", "9", "-", "0", "x"};
+    static const char* const pieces[] = {"<name>", "</name>", "<rating>", "</rating>", "<money>", "</money>", "<beard>",
+        "</beard>", "<timetoprofit>", "</timetoprofit>", "%D0%90", "%", "1", "9", "-", "0", "x"};
     QString reply;
     for (size_t i = 1; i < size; ++i)
         reply += QLatin1String(pieces[data[i] % (sizeof(pieces) / sizeof(pieces[0]))]);
@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(*info.maxAttacks == wholeNumber(info.values->at(1)) / 50);
         // Level 1 up to a rating of 0; level n (n > 1) for ratings above its start up to the next one's.
         check(*info.level >= 1);
-        check(*info.level == 1 ? rating <= 0 : rating > levelStart(*info.level) && rating <= levelStart(*info.level + 1));
+        check(
+            *info.level == 1 ? rating <= 0 : rating > levelStart(*info.level) && rating <= levelStart(*info.level + 1));
     }
 
     try {

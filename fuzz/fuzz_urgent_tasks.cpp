@@ -82,8 +82,8 @@ private:
             return;
         const qint64 have = wholeNumber(numbers.section(u'/', 0, 0));
         const qint64 need = wholeNumber(numbers.section(u'/', 1));
-        const qint64 missing = std::clamp<qint64>(
-            need - have, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        const qint64 missing =
+            std::clamp<qint64>(need - have, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         check(*count == missing);
     }
 
@@ -114,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Actions actions(context);
     actions.detailed = data[0] & 4;
     // No config.ini: the duel task falls back to the last friend.
-    UrgentTasks tasks(context, actions, [] { return QStringLiteral("1"); }, QStringLiteral("/nonexistent/config.ini"));
+    UrgentTasks tasks(
+        context, actions, [] { return QStringLiteral("1"); }, QStringLiteral("/nonexistent/config.ini"));
     tasks.doUserTasks(actions.detailed);
 
     // One list, and one more for the nested detailed run; at most two duel challenges a pass.
