@@ -3,13 +3,15 @@
 # Builds the fuzz targets with clang and runs each of them.
 #   scripts/run-fuzz.sh [SECONDS]   explore for SECONDS (default 60) per target, keeping a corpus
 #   scripts/run-fuzz.sh --ci        a fixed seed and a fixed number of runs: the same inputs every
-#                                   time, so a CI failure is a finding that reproduces
+#                                   time, so a CI failure is a finding that reproduces; the slow
+#                                   targets (files on disk, large seeds) stop after 30 s at a prefix
+#                                   of that same sequence, so the whole run stays within minutes
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 limits=(-max_total_time=60)
 case "${1:-}" in
-  --ci) limits=(-seed=1 -runs=40000 -max_total_time=120) ;;
+  --ci) limits=(-seed=1 -runs=40000 -max_total_time=30) ;;
   "") ;;
   *) limits=(-max_total_time="$1") ;;
 esac
