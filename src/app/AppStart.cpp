@@ -146,6 +146,8 @@ int AppStart::run(int& argc, char** argv)
         return *code;
 
     QApplication app(argc, argv);
+    // Wayland compositors match the window to the installed desktop entry, and so to its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VORTAK_APP_ID));
     // The program ends by closing its main or login window, never because a dialog was the last
     // window to close while the main window lives in the tray.
     QApplication::setQuitOnLastWindowClosed(false);

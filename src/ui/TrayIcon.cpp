@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/TrayIcon.h"
 
-#include <QFont>
 #include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
 #include <QSystemTrayIcon>
+
+// The icon lives in a static library's resource, which the linker keeps only when asked for it.
+static void initIconResource()
+{
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace vortak
 {
@@ -40,21 +46,19 @@ void TrayIcon::setAvailableForTesting(std::optional<bool> available)
 
 QIcon TrayIcon::programIcon()
 {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(128, 0, 0));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(24);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("V"));
-    painter.end();
-    return QIcon(pixmap);
+    initIconResource();
+    // Drawn here from the SVG at the sizes desktops ask for, so no image plug-in is needed for it.
+    QSvgRenderer renderer(QStringLiteral(":/icons/vortak.svg"));
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 void TrayIcon::setVisible(bool visible)

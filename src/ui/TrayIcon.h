@@ -26,7 +26,7 @@ public:
     static bool isAvailable();
     /// Tests decide availability; nullopt asks the desktop again.
     static void setAvailableForTesting(std::optional<bool> available);
-    /// The program's icon, drawn rather than shipped.
+    /// The program's icon, from the SVG the installation also puts in the icon theme.
     static QIcon programIcon();
 
     void setVisible(bool visible);
