@@ -12,6 +12,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +30,7 @@ private Q_SLOTS:
     void commandLine();
     void windowsInTheirOrder();
     void demoLogsIn();
+    void qtTextsInRussian();
 
 private:
     QTemporaryDir m_home;
@@ -143,6 +146,16 @@ void TestAppStart::demoLogsIn()
     QCOMPARE(again.loginWindow().ComboBox1().count(), 1);
     QCOMPARE(ConfigFile(again.configPath()).read(QStringLiteral("programmSettings"), QStringLiteral("server3")),
         again.demoServer()->address());
+}
+
+// The message boxes' Yes and No come from Qt's own translation, which the package depends on.
+void TestAppStart::qtTextsInRussian()
+{
+    QVERIFY(AppStart::installQtTranslation(*QCoreApplication::instance()));
+    QMessageBox box(
+        QMessageBox::Question, QStringLiteral("Вопрос"), QStringLiteral("?"), QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Да"));
+    QCOMPARE(box.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Нет"));
 }
 
 QTEST_MAIN(TestAppStart)

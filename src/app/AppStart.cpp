@@ -16,7 +16,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTextStream>
+#include <QTranslator>
 
 namespace vortak
 {
@@ -132,6 +135,19 @@ void AppStart::writeDemoConfig()
     }
 }
 
+bool AppStart::installQtTranslation(QCoreApplication& app)
+{
+    // Qt's own texts (the buttons of message boxes and file choosers) in Russian like ours.
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
 int AppStart::run(int& argc, char** argv)
 {
     AppPaths::setApplicationNames();
@@ -146,6 +162,7 @@ int AppStart::run(int& argc, char** argv)
         return *code;
 
     QApplication app(argc, argv);
+    installQtTranslation(app);
     // Wayland compositors match the window to the installed desktop entry, and so to its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(VORTAK_APP_ID));
     // The program ends by closing its main or login window, never because a dialog was the last

@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+class QCoreApplication;
+
 namespace vortak
 {
 
@@ -43,6 +45,9 @@ public:
     /// Creates the windows; false when the program ends at once (the demo server could not start,
     /// or the update was taken).
     bool start(const Options& options);
+
+    /// Loads Qt's Russian texts; false when qt6-translations-l10n is not installed.
+    static bool installQtTranslation(QCoreApplication& app);
 
     /// main(): the command line, the application object, the start, the message loop.
     static int run(int& argc, char** argv);
