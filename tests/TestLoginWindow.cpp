@@ -457,9 +457,7 @@ void TestLoginWindow::sessionStart()
     QCOMPARE(requests.at(2).method, QStringLiteral("getInfo"));
 
     // The log file holds the same line, unstamped.
-    QFile log(setup.logPath());
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines = setup.logText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.first(), QStringLiteral("Vortak by Ostrel"));
     QVERIFY(lines.contains(QStringLiteral("Из друзей 3 человек играют в Тюрягу")));
 }
