@@ -6,6 +6,7 @@
 #include "session/UpdateCheck.h"
 #include "shell/secrets/KeyProtection.h"
 #include "shell/settings/ConfigFile.h"
+#include "shell/settings/ProgramSettings.h"
 #include "ui/TForm2.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/MessageBox.h"
@@ -286,6 +287,12 @@ void TForm1::Button1Click()
         return;
     }
 
+    if (ProgramSettings::hasOnlyPlaceholderServers(m_main.game().servers())) {
+        MessageBox::show(this, QStringLiteral("Ошибка"), LoginProbe::placeholderText(m_main.configPath()),
+            MessageBox::Icon::Warning);
+        show();
+        return;
+    }
     Session& session = m_main.session();
     m_group->setEnabled(false);
     const LoginProbe::Result result = LoginProbe::run([this, &session](int serverNumber) {
