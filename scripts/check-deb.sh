@@ -61,9 +61,12 @@ in_root apt-get update -qq
 in_root sh -c 'apt-get install -y -qq /tmp/vortak_*.deb >/tmp/apt.log 2>&1 || { cat /tmp/apt.log; exit 1; }'
 echo "check-deb: apt-get install took ${SECONDS}s"
 in_root vortak --version
-# The platform plug-in and the libraries behind it are there: a window system starts (offscreen).
-in_root sh -c 'QT_QPA_PLATFORM=offscreen timeout 5 vortak --config /tmp/vortak-check/config.ini; [ $? -eq 124 ]' \
-  || { echo "check-deb: vortak does not start in the pristine root" >&2; exit 1; }
+# Without a display it runs as the user unit does (offscreen), and the desktop's platform plug-in
+# loads with all its libraries: it gets as far as looking for the X display.
+in_root sh -c 'timeout 5 vortak --headless --config /tmp/vortak-check/config.ini; [ $? -eq 124 ]' \
+  || { echo "check-deb: vortak --headless does not run in the pristine root" >&2; exit 1; }
+in_root sh -c 'QT_QPA_PLATFORM=xcb DISPLAY=:99 timeout 5 vortak 2>&1 | grep -q "could not connect to display"' \
+  || { echo "check-deb: Qt's xcb platform plug-in does not load in the pristine root" >&2; exit 1; }
 unmount
 $SUDO rm -rf "$root"
 echo "check-deb: $deb passed"

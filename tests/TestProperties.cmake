@@ -11,3 +11,11 @@ endif()
 if(TARGET TestAppStart)
   target_link_libraries(TestAppStart PRIVATE vortak_app)
 endif()
+
+# The headless test runs the program itself with the command line of the systemd unit.
+if(TARGET TestHeadless)
+  target_link_libraries(TestHeadless PRIVATE vortak_app)
+  add_dependencies(TestHeadless vortak)
+  target_compile_definitions(TestHeadless PRIVATE VORTAK_EXECUTABLE="$<TARGET_FILE:vortak>"
+    VORTAK_UNIT_FILE="${PROJECT_BINARY_DIR}/data/vortak@.service")
+endif()

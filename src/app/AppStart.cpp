@@ -2,8 +2,10 @@
 #include "app/AppStart.h"
 
 #include "SimServer.h"
+#include "app/Headless.h"
 #include "session/GameSession.h"
 #include "session/UpdateCheck.h"
+#include "shell/process/TerminationSignals.h"
 #include "shell/secrets/KeyProtection.h"
 #include "shell/settings/AppPaths.h"
 #include "shell/settings/ConfigFile.h"
@@ -29,6 +31,8 @@ AppStart::AppStart() = default;
 AppStart::~AppStart()
 {
     // The login window refers to the main window; the demo server outlives every window.
+    m_signals.reset();
+    m_headless.reset();
     m_login.reset();
     m_attack.reset();
     m_settings.reset();
@@ -48,6 +52,10 @@ std::optional<int> AppStart::parseCommandLine(const QStringList& arguments, Opti
         QStringLiteral("Play against the built-in stand-in game server with a ready demo account."));
     parser.addOption(configOption);
     parser.addOption(demoOption);
+    const QCommandLineOption headlessOption(QStringLiteral("headless"),
+        QStringLiteral("Run without windows (a user service): log in automatically, answer every question No, "
+                       "echo the log to standard output, try a failed login again every 10 minutes."));
+    parser.addOption(headlessOption);
 
     // Parsed before the application object exists, so the help names the program itself.
     const QString program = QFileInfo(arguments.value(0, QStringLiteral("vortak"))).fileName();
@@ -72,6 +80,7 @@ std::optional<int> AppStart::parseCommandLine(const QStringList& arguments, Opti
     }
     options.configOption = parser.value(configOption);
     options.demo = parser.isSet(demoOption);
+    options.headless = parser.isSet(headlessOption);
     return std::nullopt;
 }
 
@@ -91,12 +100,21 @@ bool AppStart::start(const Options& options)
     const ProgramSettings settings{ConfigFile(m_configPath)};
     m_game = std::make_unique<GameSession>(m_configPath);
     m_game->setServers(settings.serverTable());
+    if (options.headless)
+        m_headless = std::make_unique<HeadlessRun>(*m_game);
     m_main = std::make_unique<TForm2>(*m_game);
     m_main->setCredit(settings.creditText(), settings.creditUrl());
     m_settings = std::make_unique<TForm3>();
     m_attack = std::make_unique<TForm4>();
     m_login = std::make_unique<TForm1>(*m_main, settings.updateHost());
-    return m_login->FormCreate();
+    // A logout or systemctl stop ends the program as closing its main window does.
+    m_signals = std::make_unique<TerminationSignals>();
+    QObject::connect(m_signals.get(), &TerminationSignals::received, m_main.get(), [this] { m_main->close(); });
+    if (!m_login->FormCreate())
+        return false;
+    if (m_headless)
+        m_headless->watchLogin(*m_login);
+    return true;
 }
 
 bool AppStart::startDemoServer()
@@ -161,6 +179,8 @@ int AppStart::run(int& argc, char** argv)
     if (const auto code = parseCommandLine(arguments, options))
         return *code;
 
+    if (options.headless)
+        HeadlessRun::prepare();
     QApplication app(argc, argv);
     installQtTranslation(app);
     // Wayland compositors match the window to the installed desktop entry, and so to its icon.

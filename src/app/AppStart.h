@@ -16,6 +16,8 @@ namespace sim
 class SimServer;
 }
 class GameSession;
+class HeadlessRun;
+class TerminationSignals;
 class TForm1;
 class TForm2;
 class TForm3;
@@ -29,8 +31,9 @@ class AppStart final
 public:
     struct Options
     {
-        QString configOption; ///< --config FILE, empty for the usual place
-        bool demo = false;    ///< --demo
+        QString configOption;  ///< --config FILE, empty for the usual place
+        bool demo = false;     ///< --demo
+        bool headless = false; ///< --headless
     };
 
     AppStart();
@@ -38,7 +41,7 @@ public:
     AppStart(const AppStart&) = delete;
     AppStart& operator=(const AppStart&) = delete;
 
-    /// Reads --config, --demo, --help and --version. Returns an exit code when the program ends here
+    /// Reads --config, --demo, --headless, --help and --version. Returns an exit code when the program ends here
     /// (help, version, a bad argument), else nullopt with the options filled.
     static std::optional<int> parseCommandLine(const QStringList& arguments, Options& options);
 
@@ -77,6 +80,8 @@ private:
     std::unique_ptr<TForm3> m_settings;
     std::unique_ptr<TForm4> m_attack;
     std::unique_ptr<TForm1> m_login;
+    std::unique_ptr<HeadlessRun> m_headless;
+    std::unique_ptr<TerminationSignals> m_signals;
 };
 
 } // namespace vortak

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/Headless.h"
+
+#include "session/GameSession.h"
+#include "shell/secrets/KeyringStore.h"
+#include "shell/secrets/StoredKeys.h"
+#include "shell/settings/ConfigFile.h"
+#include "ui/TForm1.h"
+#include "ui/widgets/MessageBox.h"
+
+#include <QTimer>
+#include <cstdio>
+
+namespace vortak
+{
+
+void HeadlessRun::prepare()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+HeadlessRun::HeadlessRun(GameSession& game, QObject* parent)
+    : QObject(parent)
+    , m_game(game)
+{
+    MessageBox::setLogHandler([this](const QString& line) { m_game.Log(line); });
+    connect(&m_game, &GameSession::lineLogged, this, [](const QString& line) {
+        const QByteArray bytes = line.toUtf8() + '\n';
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        std::fflush(stdout);
+    });
+    KeyringStore::disable();
+    sealKeys();
+    m_game.session().autoLogin = true;
+
+    m_retry = new QTimer(this);
+    m_retry->setInterval(RetryInterval);
+    connect(m_retry, &QTimer::timeout, this, &HeadlessRun::retry);
+}
+
+HeadlessRun::~HeadlessRun()
+{
+    MessageBox::setLogHandler({});
+}
+
+void HeadlessRun::sealKeys()
+{
+    ConfigFile file(m_game.configPath());
+    const StoredKeyReview review = sealStoredKeys(file);
+    for (const QString& account : review.sealed)
+        m_game.Log(QStringLiteral("Ключ аккаунта ") + account + QStringLiteral(" зашифрован в config.ini"));
+    for (const QString& account : review.unreadable)
+        m_game.Log(QStringLiteral("Ключ аккаунта ") + account
+            + QStringLiteral(" хранится в связке ключей, недоступной без рабочего стола: впишите его в ")
+            + m_game.configPath() + QStringLiteral(" заново (auth=ключ), при запуске он будет зашифрован"));
+}
+
+void HeadlessRun::watchLogin(TForm1& login)
+{
+    m_login = &login;
+    if (login.isLoggedIn())
+        return;
+    m_game.Log(QStringLiteral("Вход не удался, следующая попытка через 10 минут"));
+    m_retry->start();
+}
+
+void HeadlessRun::retry()
+{
+    if (!m_login || m_login->isLoggedIn()) {
+        m_retry->stop();
+        return;
+    }
+    m_login->Button1Click();
+    if (m_login->isLoggedIn())
+        m_retry->stop();
+    else
+        m_game.Log(QStringLiteral("Вход не удался, следующая попытка через 10 минут"));
+}
+
+} // namespace vortak
