@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Appending to the log panel when it already holds 1,000 or 200,000 lines. Run:
+// Appending to the log panel when it already holds 1,000 or 200,000 lines of 60 characters, and
+// what each held line costs resident. Run:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_logpanel
 #include "ui/LogPanel.h"
 
@@ -11,36 +12,46 @@ using namespace vortak;
 
 namespace
 {
-double residentMiB()
+double residentBytes()
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
         if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024.0;
     }
     return -1;
 }
 
+// A typical log line, mostly Cyrillic (two bytes each in UTF-8), exactly 60 characters long.
+QString sixtyCharacters(const QString& prefix, int n)
+{
+    QString line = prefix + QString::number(n);
+    return line.leftJustified(60, u'.', true);
+}
+
 void BM_logAppend(benchmark::State& state)
 {
+    const double residentBefore = residentBytes();
     LogPanel panel;
     panel.resize(190, 230);
     panel.show();
     const int existing = static_cast<int>(state.range(0));
     for (int i = 0; i < existing; ++i)
-        panel.appendLine(QStringLiteral("[12:34:56] Собрано 15 папирос, строка ") + QString::number(i));
+        panel.appendLine(sixtyCharacters(QStringLiteral("[12:34:56] Собрано 15 папирос у корешей, строка "), i));
     QApplication::processEvents();
+    const double residentFilled = residentBytes();
     int n = 0;
     for (auto _ : state) {
-        panel.appendLine(QStringLiteral("[12:34:57] Вы успешно купили усиление ") + QString::number(++n));
+        panel.appendLine(sixtyCharacters(QStringLiteral("[12:34:57] Вы успешно купили усиление номер "), ++n));
         // The panel repaints between lines as it does in the running program.
         if (n % 16 == 0)
             QApplication::processEvents();
     }
     state.counters["lines"] = panel.lineCount();
-    state.counters["rss_MiB"] = residentMiB();
+    state.counters["rss_MiB"] = residentBytes() / (1024.0 * 1024.0);
+    state.counters["bytes_per_line"] = (residentFilled - residentBefore) / existing;
 }
 } // namespace
 

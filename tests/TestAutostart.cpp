@@ -31,6 +31,7 @@ private Q_SLOTS:
     void onAndOff();
     void execQuotesThePath_data();
     void execQuotesThePath();
+    void carriesTheConfigArgument();
     void refusesPathsThatWouldBreakTheEntry();
     void unwritableFolderIsReported();
 
@@ -97,6 +98,17 @@ void TestAutostart::execQuotesThePath()
     QVERIFY(Autostart::enable(path));
     const QStringList lines = entryLines(dir());
     QVERIFY2(lines.contains(execLine), qPrintable(lines.join(u'|')));
+}
+
+void TestAutostart::carriesTheConfigArgument()
+{
+    QVERIFY(Autostart::enable(QStringLiteral("/opt/vortak/vortak"),
+        {QStringLiteral("--config"), QStringLiteral("/home/u/Игры/второй $акк/config.ini")}));
+    const QStringList lines = entryLines(dir());
+    QVERIFY2(lines.contains(QStringLiteral(
+                 "Exec=\"/opt/vortak/vortak\" \"--config\" \"/home/u/Игры/второй \\\\$акк/config.ini\"")),
+        qPrintable(lines.join(u'|')));
+    QVERIFY(!Autostart::enable(QStringLiteral("/opt/vortak/vortak"), {QStringLiteral("a\nExec=evil")}));
 }
 
 void TestAutostart::refusesPathsThatWouldBreakTheEntry()

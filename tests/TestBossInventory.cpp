@@ -49,7 +49,7 @@ void TestBossInventory::selectors()
     WeaponsGroup& weapons = f.panel().weapons();
     QCOMPARE(items(weapons.weaponSelector()), (QStringList{"Финка", "Самопал", "Яд"}));
     weapons.weaponSelector().setCurrentIndex(2);
-    f.inventory->bossRefresh(
+    f.refresh().bossRefresh(
         R"(<collected_spells><spell id="4">3</spell><spell id="5">0</spell><spell id="6">12</spell></collected_spells>)"
         R"(<playerFlasks><flask id="3">1</flask><flask id="5">7</flask></playerFlasks>)");
     QCOMPARE(items(weapons.weaponSelector()), (QStringList{"Финка x3", "Самопал x0", "Яд x12"}));
@@ -91,7 +91,7 @@ void TestBossInventory::rowOrder()
     QFETCH(int, row);
     QFETCH(QString, name);
     BossFixture f;
-    f.inventory->bossRefresh("<playerWins>"
+    f.refresh().bossRefresh("<playerWins>"
         + win(QString::number(bossId), "<winCount>5</winCount><droppedKeys>2</droppedKeys>") + "</playerWins>");
     QCOMPARE(f.inventory->nameLabel(row).text(), name);
     for (int r = 1; r <= 16; ++r) {
@@ -104,7 +104,7 @@ void TestBossInventory::winsAndHints()
 {
     BossFixture f;
     f.inventory->keyLabel(1).setText("9"); // rows without an entry keep their key counts
-    f.inventory->bossRefresh("<playerWins>"
+    f.refresh().bossRefresh("<playerWins>"
         + win("6",
             "<winCount>10</winCount><coolWinCount>3</coolWinCount><epicWinCount>2</epicWinCount><droppedKeys>4</"
             "droppedKeys>")
@@ -135,7 +135,7 @@ void TestBossInventory::failedEntryStopsTheRest()
     QCOMPARE(inventory.rows.first().winCount, "1");
 
     BossFixture f;
-    f.inventory->bossRefresh("<playerWins>" + win("2", "<winCount>4</winCount>") + win("17", "<winCount>4</winCount>")
+    f.refresh().bossRefresh("<playerWins>" + win("2", "<winCount>4</winCount>") + win("17", "<winCount>4</winCount>")
         + win("3", "<winCount>4</winCount>") + "</playerWins>");
     QCOMPARE(f.inventory->winLabel(2).text(), "4");
     QCOMPARE(f.inventory->winLabel(3).text(), "0");

@@ -40,7 +40,13 @@ void setQueue(BossFixture& f, const QStringList& lines)
 /// Switches the attack on without its first watch step running into the test's scripts.
 void attackOnQuietly(BossFixture& f)
 {
-    setCaptionColour(f.panel().attackButton(), SwitchOnColour);
+    // Without an interval the switch goes on with no watch step of its own.
+    QLineEdit& interval = f.panel().intervalBox();
+    const QString seconds = interval.text();
+    interval.clear();
+    f.battle->BitBtn14Click();
+    interval.setText(seconds);
+    f.context.clear();
 }
 } // namespace
 

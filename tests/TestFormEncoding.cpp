@@ -2,6 +2,7 @@
 #include "api/GameClient.h"
 #include "api/HttpClient.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace vortak;
@@ -48,30 +49,32 @@ void TestFormEncoding::encode()
 
 void TestFormEncoding::fieldOrder_data()
 {
+    // The expected fields are written out; "sig=SIG" stands for the method's drawn signature.
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<bool>("hasSignature");
-    QTest::addColumn<QStringList>("extras");
+    QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("three arguments") << QStringList{"42", "k", "office"} << true << QStringList{};
-    QTest::newRow("extras keep order") << QStringList{"42", "k", "getBoss", "boss_id=3", "b=1", "a=2"} << true
-                                       << QStringList{"boss_id=3", "b=1", "a=2"};
-    QTest::newRow("method without signature")
-        << QStringList{"42", "k", "getTakeData", "x=1"} << false << QStringList{"x=1"};
+    QTest::newRow("three arguments") << QStringList{"42", "k", "office"}
+                                     << QStringList{"user=42", "key=k", "sig=SIG", "method=office"};
+    QTest::newRow("extras keep order") << QStringList{"42", "k", "getBoss", "boss_id=3", "b=1",
+        "a=2"} << QStringList{"user=42", "key=k", "sig=SIG", "method=getBoss", "boss_id=3", "b=1", "a=2"};
+    QTest::newRow("method without signature") << QStringList{"42", "k", "getTakeData", "x=1"}
+                                              << QStringList{"user=42", "key=k", "sig=", "method=getTakeData", "x=1"};
 }
 
 void TestFormEncoding::fieldOrder()
 {
     QFETCH(QStringList, args);
-    QFETCH(bool, hasSignature);
-    QFETCH(QStringList, extras);
+    QFETCH(QStringList, expected);
 
     SignatureTable table;
     table.generateSig();
     const QStringList fields = GameClient::formFields(args, table);
-    const QString sig = table.getSig(args[2]);
-    QCOMPARE(sig.isEmpty(), !hasSignature);
-    QStringList expected{"user=" + args[0], "key=" + args[1], "sig=" + sig, "method=" + args[2]};
-    expected += extras;
+    const qsizetype sigAt = expected.indexOf("sig=SIG");
+    if (sigAt >= 0) {
+        QVERIFY(QRegularExpression("^sig=[0-9a-e]{32}$").match(fields.value(sigAt)).hasMatch());
+        QCOMPARE(fields.value(sigAt), "sig=" + table.getSig(args[2]));
+        expected[sigAt] = fields.value(sigAt);
+    }
     QCOMPARE(fields, expected);
 }
 

@@ -5,6 +5,7 @@
 #include "api/MyThread.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -99,22 +100,31 @@ QString TestGameRequest::call(const QStringList& args)
 
 void TestGameRequest::fieldsInOrder_data()
 {
+    // The expected fields and body are written out; SIG stands for the method's drawn signature.
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<bool>("hasSignature");
-    QTest::addColumn<QByteArray>("encodedExtras");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QByteArray>("body");
 
-    QTest::newRow("three arguments") << QStringList{"office"} << true << QByteArray();
-    QTest::newRow("method without signature") << QStringList{"getAllBuildingsRewardsInfo"} << false << QByteArray();
+    QTest::newRow("three arguments") << QStringList{"office"}
+                                     << QStringList{"user=123456", "key=k3y-s3cr3t", "sig=SIG", "method=office"}
+                                     << QByteArray("user=123456&key=k3y-s3cr3t&sig=SIG&method=office");
+    QTest::newRow("method without signature")
+        << QStringList{"getAllBuildingsRewardsInfo"}
+        << QStringList{"user=123456", "key=k3y-s3cr3t", "sig=", "method=getAllBuildingsRewardsInfo"}
+        << QByteArray("user=123456&key=k3y-s3cr3t&sig=&method=getAllBuildingsRewardsInfo");
     QTest::newRow("extras with cyrillic and spaces")
-        << QStringList{"challengeToDuel", QString::fromUtf8("text=Привет мир"), "b=2", "a=1"} << false
-        << QByteArray("&text=%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82+%D0%BC%D0%B8%D1%80&b=2&a=1");
+        << QStringList{"challengeToDuel", QString::fromUtf8("text=Привет мир"), "b=2", "a=1"}
+        << QStringList{"user=123456", "key=k3y-s3cr3t", "sig=", "method=challengeToDuel",
+               QString::fromUtf8("text=Привет мир"), "b=2", "a=1"}
+        << QByteArray("user=123456&key=k3y-s3cr3t&sig=&method=challengeToDuel"
+                      "&text=%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82+%D0%BC%D0%B8%D1%80&b=2&a=1");
 }
 
 void TestGameRequest::fieldsInOrder()
 {
     QFETCH(QStringList, args);
-    QFETCH(bool, hasSignature);
-    QFETCH(QByteArray, encodedExtras);
+    QFETCH(QStringList, fields);
+    QFETCH(QByteArray, body);
 
     const QString method = args.first();
     m_sim.setReply(method, QStringLiteral("<result>1</result>"));
@@ -127,15 +137,14 @@ void TestGameRequest::fieldsInOrder()
     QCOMPARE(request.method, method);
 
     const QString sig = m_signatures.getSig(method);
-    QCOMPARE(sig.isEmpty(), !hasSignature);
-    QList<QPair<QString, QString>> expected{{"user", UserId}, {"key", Key}, {"sig", sig}, {"method", method}};
-    for (const QString& extra : args.mid(1))
-        expected.append({extra.section('=', 0, 0), extra.section('=', 1)});
-    QCOMPARE(request.fields, expected);
-
-    const QByteArray head =
-        "user=" + UserId.toUtf8() + "&key=" + Key.toUtf8() + "&sig=" + sig.toUtf8() + "&method=" + method.toUtf8();
-    QCOMPARE(request.body, head + encodedExtras);
+    QCOMPARE(sig.isEmpty(), !fields.contains("sig=SIG"));
+    fields.replaceInStrings(QRegularExpression("^sig=SIG$"), "sig=" + sig);
+    body.replace(QByteArrayLiteral("&sig=SIG&"), QByteArray("&sig=" + sig.toUtf8() + '&'));
+    QStringList received;
+    for (const auto& [name, value] : request.fields)
+        received << name + u'=' + value;
+    QCOMPARE(received, fields);
+    QCOMPARE(request.body, body);
 }
 
 void TestGameRequest::fixedHeaders()

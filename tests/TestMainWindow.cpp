@@ -129,7 +129,11 @@ void TestMainWindow::logLinesAndTheirFile()
     TForm2 w(game);
     QCOMPARE(w.logPanel().lineCount(), 1);
     QCOMPARE(w.logPanel().toPlainText(), QStringLiteral("Vortak by Ostrel"));
-    QVERIFY(w.logPanel().isReadOnly());
+    // Read-only: what is typed into the panel changes nothing.
+    QTest::keyClicks(&w.logPanel(), QStringLiteral("abc"));
+    QTest::keyClick(&w.logPanel(), Qt::Key_Backspace);
+    QTest::keyClick(&w.logPanel(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.logPanel().toPlainText(), QStringLiteral("Vortak by Ostrel"));
     w.Log(QStringLiteral("Собрано 15 папирос"));
     clock.setTime(QTime(14, 0, 9));
     w.Log(QStringLiteral("Вы активировали усиление!"));

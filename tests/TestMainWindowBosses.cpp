@@ -56,6 +56,7 @@ class TestMainWindowBosses final : public QObject
 private Q_SLOTS:
     void sessionFillsThePanelsAndAQueuedBattleStarts();
     void clockCountsBothCountdowns();
+    void windowOperationsFillTheirGroups();
     void demoGameBattle();
 };
 
@@ -141,6 +142,34 @@ void TestMainWindowBosses::clockCountsBothCountdowns()
     QCOMPARE(panel.battleTimeText().text(), "6:00:00");
     QCOMPARE(panel.timeGauge().progress(), 21600);
     QCOMPARE(panel.timeGauge().foreColour(), QColor(0, 128, 0));
+}
+
+void TestMainWindowBosses::windowOperationsFillTheirGroups()
+{
+    // refresh, bossRefresh and getBoss, each on its own: only its part, and only its own request.
+    test::ShellTestSetup setup;
+    sim::SimServer& server = setup.server(1);
+    server.setReply("getBoss", battleScreen());
+    GameSession game(setup.configPath());
+    TForm2 w(game);
+    game.setServers(setup.serverTable());
+
+    w.refresh(getInfo());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Vortak - Вася"));
+    QCOMPARE(w.information().value("Рубли").text(), "56");
+    QCOMPARE(w.bossInventory().winLabel(6).text(), "0");
+
+    w.bossRefresh(getInfo());
+    QCOMPARE(w.bossInventory().winLabel(6).text(), "21");
+    QCOMPARE(w.bossBattle().currentBattle().weapons().weaponSelector().itemText(2), "Яд x12");
+    QCOMPARE(w.bossBattle().currentBattle().bossNameLabel().text(), "Имя босса");
+    QVERIFY(server.requests().isEmpty());
+
+    w.getBoss();
+    QCOMPARE(w.bossBattle().currentBattle().bossNameLabel().text(), "Бурят");
+    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(server.requests().first().method, "getBoss");
+    QCOMPARE(w.information().profitCountdown().text(), "0:00:00");
 }
 
 void TestMainWindowBosses::demoGameBattle()

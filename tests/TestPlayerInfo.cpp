@@ -29,6 +29,7 @@ private Q_SLOTS:
     void attackCount();
     void profitCountdown_data();
     void profitCountdown();
+    void refreshFullReply_data();
     void refreshFullReply();
     void refreshEmptyReply();
     void refreshMalformed_data();
@@ -102,33 +103,64 @@ void TestPlayerInfo::profitCountdown()
     QCOMPARE(PlayerInfo::profitCountdown(timeToProfit), shown);
 }
 
+void TestPlayerInfo::refreshFullReply_data()
+{
+    // Every row against the value of its own tag: the reply gives each tag a value no other tag has,
+    // so two rows that read each other's tags fail here.
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("rating") << "Авторитет"
+                            << "231";
+    QTest::newRow("money") << "Папиросы"
+                           << "149";
+    QTest::newRow("diamond") << "Рубли"
+                             << "12";
+    QTest::newRow("sugar") << "Сахар"
+                           << "3";
+    QTest::newRow("toilet_paper") << "Туалетка"
+                                  << "44";
+    QTest::newRow("soap") << "Мыло"
+                          << "5";
+    QTest::newRow("energy") << "Энергия"
+                            << "60";
+    QTest::newRow("basePopularity") << "Бицуха"
+                                    << "7";
+    QTest::newRow("masters_love") << "Мастерство"
+                                  << "8";
+    QTest::newRow("playerTalentPoints") << "Таланты"
+                                        << "9";
+    QTest::newRow("beard") << "Не брился"
+                           << "2 дней";
+    QTest::newRow("milk, shown as received") << "Сгущенка"
+                                             << "010";
+    // Rows that other actions fill keep their texts.
+    QTest::newRow("collected cigarettes untouched") << "Собрано сиг"
+                                                    << "0";
+    QTest::newRow("stashes untouched") << "Нашел нычек"
+                                       << "0";
+    QTest::newRow("profit countdown untouched") << "До прибыли"
+                                                << "0:00:00";
+}
+
 void TestPlayerInfo::refreshFullReply()
 {
+    QFETCH(QString, caption);
+    QFETCH(QString, shown);
     BossFixture f;
-    f.info->refresh(fullReply());
+    f.refresh().refresh(fullReply());
+    QCOMPARE(f.info->value(caption).text(), shown);
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Vortak - Вася Pupkin"));
-    QCOMPARE(f.info->value("Авторитет").text(), "231");
-    QCOMPARE(f.info->value("Папиросы").text(), "149");
-    QCOMPARE(f.info->value("Рубли").text(), "12");
-    QCOMPARE(f.info->value("Туалетка").text(), "44");
-    QCOMPARE(f.info->value("Бицуха").text(), "7");
-    QCOMPARE(f.info->value("Таланты").text(), "9");
-    QCOMPARE(f.info->value("Не брился").text(), "2 дней");
-    QCOMPARE(f.info->value("Сгущенка").text(), "010"); // shown as received
     QCOMPARE(f.context.session().level, 4);
     QCOMPARE(f.context.session().maxAttacks, 2);
     QCOMPARE(f.context.logLines(), QStringList{"Информация обновлена"});
-    // Rows that other actions fill keep their texts.
-    QCOMPARE(f.info->value("Собрано сиг").text(), "0");
-    QCOMPARE(f.info->value("Нашел нычек").text(), "0");
 }
 
 void TestPlayerInfo::refreshEmptyReply()
 {
     BossFixture f;
-    f.info->refresh(fullReply());
+    f.refresh().refresh(fullReply());
     f.context.clear();
-    f.info->refresh(QString());
+    f.refresh().refresh(QString());
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Vortak - "));
     QCOMPARE(f.info->value("Авторитет").text(), "");
     QCOMPARE(f.info->value("Сгущенка").text(), "");
@@ -175,7 +207,7 @@ void TestPlayerInfo::refreshMalformed()
     f.window.setWindowTitle("Vortak by Ostrel");
     f.context.session().maxAttacks = 7;
     f.context.session().level = 3;
-    f.info->refresh(reply);
+    f.refresh().refresh(reply);
     QCOMPARE(f.window.windowTitle(), caption);
     QCOMPARE(f.info->value("Авторитет").text(), rating);
     QCOMPARE(f.context.session().maxAttacks, attacks);
@@ -189,7 +221,7 @@ void TestPlayerInfo::buttonOrderAndCountdown()
     f.context.server().setReply("getInfo", fullReply());
     f.context.server().setReply("getBoss", "<screen>boss</screen>");
     f.context.server().setReply("getAllBuildingsRewardsInfo", "<timetoprofit>5</timetoprofit>");
-    f.info->refreshInformation();
+    f.refresh().refreshInformation();
     QCOMPARE(f.context.methods(), (QStringList{"getInfo", "getBoss", "getAllBuildingsRewardsInfo"}));
     QCOMPARE(f.context.logLines(), (QStringList{"Информация обновлена", "Можно нападать на босса"}));
     QCOMPARE(f.info->profitCountdown().text(), "0:00:05");
@@ -207,7 +239,7 @@ void TestPlayerInfo::buttonFailure()
     f.context.server().setReply("getInfo", fullReply());
     f.context.server().setReply("getAllBuildingsRewardsInfo", "<timetoprofit>soon</timetoprofit>");
     f.info->profitCountdown().setText("1:00:00");
-    f.info->refreshInformation();
+    f.refresh().refreshInformation();
     QCOMPARE(f.context.logLines(), (QStringList{"Информация обновлена", "Ошибка обновления информации"}));
     QCOMPARE(f.info->profitCountdown().text(), "1:00:00");
     QCOMPARE(f.info->value("Рубли").text(), "12");
@@ -215,7 +247,7 @@ void TestPlayerInfo::buttonFailure()
     // A failed rewards request is the same failure.
     f.context.clear();
     f.context.server().clearScripts();
-    f.info->refreshInformation();
+    f.refresh().refreshInformation();
     QCOMPARE(f.context.logLines(), QStringList{"Ошибка обновления информации"});
 }
 

@@ -34,4 +34,13 @@ int wholeNumber(const QString& text)
     return static_cast<int>(value);
 }
 
+std::optional<int> wholeNumberIfAny(const QString& text)
+{
+    try {
+        return wholeNumber(text);
+    } catch (const ParseError&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace vortak

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace vortak
 {
@@ -9,5 +10,7 @@ namespace vortak
 /// A reply value as a 32-bit whole number: an optional sign and decimal digits, nothing else.
 /// Throws ParseError otherwise, the usual failure of the action that reads it.
 int wholeNumber(const QString& text);
+/// The same reading for a value the caller may lack (an empty entry box): nullopt instead of the throw.
+std::optional<int> wholeNumberIfAny(const QString& text);
 
 } // namespace vortak

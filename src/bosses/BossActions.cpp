@@ -6,6 +6,7 @@
 #include "bosses/BossInventory.h"
 #include "bosses/BossNames.h"
 #include "session/GameContext.h"
+#include "session/RunLogged.h"
 
 #include <array>
 
@@ -41,7 +42,7 @@ QString BossActions::hitCaption(int hitNumber)
 
 void BossActions::hitBoss(int currentBossId, const QString& spellId, const QString& amount)
 {
-    try {
+    runLogged(m_context, QStringLiteral("Ошибка при ударе босса"), [&] {
         const QString reply = m_context.call(QStringLiteral("hitBoss"),
             {QStringLiteral("boss_id=") + QString::number(currentBossId), QStringLiteral("amount=") + amount,
                 QStringLiteral("spell_id=") + spellId});
@@ -50,9 +51,7 @@ void BossActions::hitBoss(int currentBossId, const QString& spellId, const QStri
                 + QStringLiteral(" урона!"));
         else
             m_context.Log(QStringLiteral("Нельзя ударить босса"));
-    } catch (const std::exception&) {
-        m_context.Log(QStringLiteral("Ошибка при ударе босса"));
-    }
+    });
 }
 
 QString BossActions::weaponName(int position)

@@ -7,6 +7,7 @@
 #include "bosses/BossWatchDisplay.h"
 #include "bosses/QueueLine.h"
 #include "session/GameContext.h"
+#include "session/RunLogged.h"
 
 namespace vortak
 {
@@ -25,11 +26,9 @@ void BossWatch::watchGuarded()
 {
     // Each refused start ends with a watch step that takes the next line. Done as a loop rather
     // than by recursion, so that a long queue of refusals cannot exhaust the stack.
-    try {
+    runLogged(m_context, QStringLiteral("Ошибка обновления информации о боссах"), [this] {
         while (watchOnce() == Next::WatchAgain) { }
-    } catch (const ParseError&) {
-        m_context.Log(QStringLiteral("Ошибка обновления информации о боссах"));
-    }
+    });
 }
 
 BossWatch::Next BossWatch::watchOnce()

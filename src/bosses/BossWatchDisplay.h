@@ -8,8 +8,8 @@
 namespace vortak
 {
 
-/// The window side of the boss watch: the switch, the queue and the battle panel live in widgets
-/// (the switch's caption colour is its only store), so the watch asks them at the moment it decides.
+/// The window side of the boss watch: the switch, the queue and the battle panel live with the
+/// window, so the watch asks them at the moment it decides.
 class BossWatchDisplay
 {
 public:

@@ -6,7 +6,6 @@
 #include "ui/BossQueuePanel.h"
 #include "ui/CurrentBattleGroup.h"
 #include "ui/HitsGroup.h"
-#include "ui/InfoGroup.h"
 #include "ui/widgets/CaptionColour.h"
 
 #include <QLineEdit>
@@ -16,7 +15,7 @@
 namespace vortak
 {
 
-BossBattleGroup::BossBattleGroup(GameContext& context, InfoGroup& info, QWidget* parent)
+BossBattleGroup::BossBattleGroup(GameContext& context, QWidget* parent)
     : QGroupBox(QStringLiteral("Бой с боссами"), parent)
     , m_context(context)
     , m_watch(context, *this)
@@ -29,8 +28,7 @@ BossBattleGroup::BossBattleGroup(GameContext& context, InfoGroup& info, QWidget*
     setFont(small);
     m_queue = new BossQueuePanel(this);
     m_queue->move(4, 14);
-    m_battle = new CurrentBattleGroup(
-        context, [&info] { info.refreshInformation(); }, this);
+    m_battle = new CurrentBattleGroup(context, this);
     m_battle->move(252, 14);
 
     m_timer = new QTimer(this);
@@ -54,7 +52,7 @@ void BossBattleGroup::Timer4Timer()
 
 bool BossBattleGroup::bossAttackOn() const
 {
-    return captionColour(m_battle->attackButton()) == SwitchOnColour;
+    return m_attackOn;
 }
 
 void BossBattleGroup::BitBtn14Click()
@@ -64,17 +62,15 @@ void BossBattleGroup::BitBtn14Click()
         return;
     }
     m_context.Log(QStringLiteral("Атака на боссов включена"));
-    setCaptionColour(m_battle->attackButton(), SwitchOnColour);
-    int seconds = 0;
-    try {
-        seconds = wholeNumber(m_battle->intervalBox().text());
-    } catch (const std::exception&) {
-        // An empty box: the attack counts as on, but nothing watches on a timer.
+    m_attackOn = true;
+    showCaptionState(m_battle->attackButton(), CaptionState::On);
+    const std::optional<int> seconds = wholeNumberIfAny(m_battle->intervalBox().text());
+    // An empty box: the attack counts as on, but nothing watches on a timer.
+    if (!seconds)
         return;
-    }
-    m_timer->setInterval(seconds * 1000);
+    m_timer->setInterval(*seconds * 1000);
     // A zero interval starts no periodic steps (a zero QTimer would fire without pause).
-    if (seconds > 0)
+    if (*seconds > 0)
         m_timer->start();
     m_battle->intervalBox().setEnabled(false);
     getBoss();
@@ -82,7 +78,8 @@ void BossBattleGroup::BitBtn14Click()
 
 void BossBattleGroup::switchBossAttackOff()
 {
-    setCaptionColour(m_battle->attackButton(), windowTextColour());
+    m_attackOn = false;
+    showCaptionState(m_battle->attackButton(), CaptionState::Plain);
     m_timer->stop();
     m_battle->intervalBox().setEnabled(true);
     m_context.Log(QStringLiteral("Атака на боссов выключена"));

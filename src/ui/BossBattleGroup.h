@@ -14,16 +14,15 @@ namespace vortak
 class CurrentBattleGroup;
 class BossQueuePanel;
 class GameContext;
-class InfoGroup;
 
 /// "Бой с боссами": the boss queue on the left, the battle panel on the rest, and the boss watch
-/// that joins them. The switch "Атаковать" keeps its state in its caption colour only.
+/// that joins them. The caption of the switch "Атаковать" shows its state.
 class BossBattleGroup final : public QGroupBox, private BossWatchDisplay
 {
     Q_OBJECT
 
 public:
-    BossBattleGroup(GameContext& context, InfoGroup& info, QWidget* parent = nullptr);
+    explicit BossBattleGroup(GameContext& context, QWidget* parent = nullptr);
     ~BossBattleGroup() override;
 
     CurrentBattleGroup& currentBattle() const { return *m_battle; }
@@ -36,7 +35,6 @@ public:
     /// "Атаковать": switches the boss attack on or off (also used by the daily reset and the
     /// settings load).
     void BitBtn14Click();
-    /// Read from the caption colour of "Атаковать".
     bool bossAttackOn() const override;
 
 private:
@@ -56,6 +54,7 @@ private:
     CurrentBattleGroup* m_battle = nullptr;
     QTimer* m_timer = nullptr;
     BossWatch m_watch;
+    bool m_attackOn = false;
 };
 
 } // namespace vortak

@@ -3,9 +3,8 @@
 
 #include "bosses/BossInventory.h"
 #include "session/GameContext.h"
-#include "ui/InfoGroup.h"
+#include "session/RunLogged.h"
 #include "ui/KeyCountLabel.h"
-#include "ui/WeaponsGroup.h"
 #include "ui/widgets/MessageBox.h"
 
 #include <QLabel>
@@ -20,11 +19,9 @@ constexpr int RowHeight = 14;
 const QString Title = QStringLiteral("Боссы      Побед    Ключей");
 } // namespace
 
-BossInventoryGroup::BossInventoryGroup(GameContext& context, InfoGroup& info, WeaponsGroup& weapons, QWidget* parent)
+BossInventoryGroup::BossInventoryGroup(GameContext& context, QWidget* parent)
     : QGroupBox(Title, parent)
     , m_context(context)
-    , m_info(info)
-    , m_weapons(weapons)
     , m_actions(context)
 {
     setObjectName(QStringLiteral("GroupBox2"));
@@ -85,10 +82,8 @@ void BossInventoryGroup::setWinHint(Row& row, const QString& hint)
     row.wins->setToolTip(shown);
 }
 
-void BossInventoryGroup::bossRefresh(const QString& getInfo)
+void BossInventoryGroup::showRows(const BossInventory& inventory)
 {
-    const BossInventory inventory = bossInventoryFromReply(getInfo);
-    m_weapons.setSelectorEntries(inventory.weapons, inventory.buffs);
     for (Row& row : m_rows) {
         row.wins->setText(QStringLiteral("0"));
         setWinHint(row, zeroWinHint());
@@ -105,19 +100,14 @@ void BossInventoryGroup::bossRefresh(const QString& getInfo)
 
 void BossInventoryGroup::buyBossKey(int key_id)
 {
-    try {
+    runLogged(m_context, QStringLiteral("Ошибка покупки ключей"), [this, key_id] {
         if (const auto question = BossActions::keyQuestion(key_id)) {
             if (!MessageBox::ask(this, QStringLiteral("Вопрос"), *question, MessageBox::Icon::Information, false))
                 return;
         }
-        if (!m_actions.buyKey(key_id))
-            return;
-        const QString getInfo = m_context.call(QStringLiteral("getInfo"));
-        m_info.refresh(getInfo);
-        bossRefresh(getInfo);
-    } catch (const std::exception&) {
-        m_context.Log(QStringLiteral("Ошибка покупки ключей"));
-    }
+        if (m_actions.buyKey(key_id))
+            Q_EMIT keyBought();
+    });
 }
 
 } // namespace vortak

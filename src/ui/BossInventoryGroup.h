@@ -12,9 +12,8 @@ class QLabel;
 namespace vortak
 {
 
-class InfoGroup;
 class KeyCountLabel;
-class WeaponsGroup;
+struct BossInventory;
 
 /// "Боссы      Побед    Ключей": sixteen boss rows in window order with wins and keys; a key count
 /// buys a key for its boss.
@@ -23,11 +22,11 @@ class BossInventoryGroup final : public QGroupBox
     Q_OBJECT
 
 public:
-    BossInventoryGroup(GameContext& context, InfoGroup& info, WeaponsGroup& weapons, QWidget* parent = nullptr);
+    explicit BossInventoryGroup(GameContext& context, QWidget* parent = nullptr);
 
-    /// Fills the rows and the weapon and buff selectors from a getInfo reply.
-    void bossRefresh(const QString& getInfo);
-    /// Buys one key for game boss key_id (asking first for four of them), then refreshes.
+    /// bossRefresh's rows: every row reset to no wins, then the inventory's rows applied.
+    void showRows(const BossInventory& inventory);
+    /// Buys one key for game boss key_id (asking first for four of them); keyBought follows a sale.
     void buyBossKey(int key_id);
 
     // Rows 1..16 in window order.
@@ -36,6 +35,10 @@ public:
     KeyCountLabel& keyLabel(int row) const;
     /// The win hint as the game client keeps it: three lines separated by CR.
     QString winHint(int row) const;
+
+Q_SIGNALS:
+    /// A key was bought: refresh and bossRefresh with a fresh getInfo are due.
+    void keyBought();
 
 private:
     struct Row
@@ -48,8 +51,6 @@ private:
     void setWinHint(Row& row, const QString& hint);
 
     GameContext& m_context;
-    InfoGroup& m_info;
-    WeaponsGroup& m_weapons;
     BossActions m_actions;
     std::array<Row, BossCount> m_rows{};
 };

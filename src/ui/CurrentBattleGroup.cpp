@@ -44,7 +44,7 @@ QLabel* textOverGauge(const QString& text, const QRect& gauge, QWidget* parent)
 }
 } // namespace
 
-CurrentBattleGroup::CurrentBattleGroup(GameContext& context, std::function<void()> refreshInformation, QWidget* parent)
+CurrentBattleGroup::CurrentBattleGroup(GameContext& context, QWidget* parent)
     : QGroupBox(QStringLiteral("Текущий бой с боссом"), parent)
 {
     resize(502, 300);
@@ -79,7 +79,7 @@ CurrentBattleGroup::CurrentBattleGroup(GameContext& context, std::function<void(
     m_attack = new QPushButton(QStringLiteral("Атаковать"), this);
     m_attack->setObjectName(QStringLiteral("BitBtn14"));
     m_attack->setGeometry(8, 134, 139, 24);
-    setCaptionColour(*m_attack, windowTextColour());
+    showCaptionState(*m_attack, CaptionState::Plain);
     m_refresh = new QPushButton(QStringLiteral("Обновить"), this);
     m_refresh->setObjectName(QStringLiteral("Button25"));
     m_refresh->setGeometry(151, 134, 139, 24);
@@ -92,7 +92,7 @@ CurrentBattleGroup::CurrentBattleGroup(GameContext& context, std::function<void(
     connect(m_damageList, &QListWidget::itemDoubleClicked, this, &CurrentBattleGroup::ListBox2DblClick);
 
     auto currentBossId = [this] { return m_currentBossId; };
-    m_weapons = new WeaponsGroup(context, currentBossId, std::move(refreshInformation), this);
+    m_weapons = new WeaponsGroup(context, currentBossId, this);
     m_weapons->setGeometry(3, 160, 157, 136);
     m_hits = new HitsGroup(context, currentBossId, this);
     m_hits->setGeometry(162, 160, 131, 136);

@@ -27,7 +27,7 @@ class CurrentBattleGroup final : public QGroupBox
     Q_OBJECT
 
 public:
-    CurrentBattleGroup(GameContext& context, std::function<void()> refreshInformation, QWidget* parent = nullptr);
+    explicit CurrentBattleGroup(GameContext& context, QWidget* parent = nullptr);
 
     /// Where the untitled group of the friend actions and the two window buttons lives.
     static QRect friendActionsPlace() { return {295, 160, 204, 136}; }

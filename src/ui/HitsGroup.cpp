@@ -15,7 +15,7 @@ HitsGroup::HitsGroup(GameContext& context, std::function<int()> currentBossId, Q
     for (int number = 1; number <= HitButtonCount; ++number) {
         auto* button = new RightClickButton(BossActions::hitCaption(number), this);
         button->setObjectName(QStringLiteral("BitBtn") + QString::number(9 + number));
-        setCaptionColour(*button, windowTextColour());
+        showCaptionState(*button, CaptionState::Plain);
         connect(button, &QPushButton::clicked, this,
             [this, number] { hitBoss(QString::number(BossActions::hitSpellId(number)), QStringLiteral("1")); });
         connect(button, &RightClickButton::rightPressed, this, [this, number] { hitButtons(number); });
@@ -40,36 +40,26 @@ void HitsGroup::hitBoss(const QString& spellId, const QString& amount)
     m_actions.hitBoss(m_currentBossId ? m_currentBossId() : 0, spellId, amount);
 }
 
-int HitsGroup::automaticHit() const
-{
-    for (int number = 1; number <= HitButtonCount; ++number) {
-        if (captionColour(hitButton(number)) == highlightColour())
-            return number;
-    }
-    return 0;
-}
-
 void HitsGroup::hitButtons(int num)
 {
-    const bool chosen = captionColour(hitButton(num)) == windowTextColour();
-    for (RightClickButton* button : m_buttons)
-        setCaptionColour(*button, windowTextColour());
-    if (chosen)
-        setCaptionColour(hitButton(num), highlightColour());
+    chooseAutomaticHit(m_automaticHit == num ? 0 : num);
 }
 
 void HitsGroup::setAutomaticHit(int number)
 {
-    if (number < 1 || number > HitButtonCount)
-        return;
-    for (RightClickButton* button : m_buttons)
-        setCaptionColour(*button, windowTextColour());
-    setCaptionColour(hitButton(number), highlightColour());
+    if (number >= 1 && number <= HitButtonCount)
+        chooseAutomaticHit(number);
+}
+
+void HitsGroup::chooseAutomaticHit(int number)
+{
+    m_automaticHit = number;
+    for (int i = 1; i <= HitButtonCount; ++i)
+        showCaptionState(hitButton(i), i == number ? CaptionState::Marked : CaptionState::Plain);
 }
 
 void HitsGroup::strikeAutomaticHit()
 {
-    // In button order, the first one showing the highlight colour.
     if (const int number = automaticHit())
         hitButton(number).click();
 }

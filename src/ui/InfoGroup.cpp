@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/InfoGroup.h"
 
-#include "api/ReplyParsing.h"
-#include "session/GameContext.h"
 #include "session/PlayerInfo.h"
-#include "ui/BossBattleGroup.h"
-#include "ui/BossInventoryGroup.h"
 
 #include <QLabel>
 
@@ -19,9 +15,8 @@ constexpr int RowHeight = 14;
 const QString ProfitCaption = QStringLiteral("До прибыли");
 } // namespace
 
-InfoGroup::InfoGroup(GameContext& context, QWidget* parent)
+InfoGroup::InfoGroup(QWidget* parent)
     : QGroupBox(QStringLiteral("Основная информация"), parent)
-    , m_context(context)
 {
     setObjectName(QStringLiteral("GroupBox1"));
     QStringList captions;
@@ -40,12 +35,6 @@ InfoGroup::InfoGroup(GameContext& context, QWidget* parent)
     }
 }
 
-void InfoGroup::setBossParts(BossInventoryGroup* inventory, BossBattleGroup* battle)
-{
-    m_inventory = inventory;
-    m_battle = battle;
-}
-
 QLabel& InfoGroup::value(const QString& caption) const
 {
     for (const Row& row : m_rows) {
@@ -61,37 +50,10 @@ QLabel& InfoGroup::profitCountdown() const
     return value(ProfitCaption);
 }
 
-void InfoGroup::refresh(const QString& getInfo)
+void InfoGroup::showValues(const QStringList& values)
 {
-    const PlayerInfo info = PlayerInfo::fromReply(getInfo);
-    if (info.windowCaption)
-        window()->setWindowTitle(*info.windowCaption);
-    if (info.values) {
-        for (qsizetype i = 0; i < info.values->size(); ++i)
-            m_rows[i].value->setText(info.values->at(i));
-    }
-    if (info.maxAttacks)
-        m_context.session().maxAttacks = *info.maxAttacks;
-    if (info.level)
-        m_context.session().level = *info.level;
-    if (info.complete)
-        m_context.Log(QStringLiteral("Информация обновлена"));
-}
-
-void InfoGroup::refreshInformation()
-{
-    try {
-        const QString getInfo = m_context.call(QStringLiteral("getInfo"));
-        refresh(getInfo);
-        if (m_inventory)
-            m_inventory->bossRefresh(getInfo);
-        if (m_battle)
-            m_battle->getBoss();
-        const QString rewards = m_context.call(QStringLiteral("getAllBuildingsRewardsInfo"));
-        profitCountdown().setText(PlayerInfo::profitCountdown(Pars(rewards, QStringLiteral("timetoprofit"))));
-    } catch (const std::exception&) {
-        m_context.Log(QStringLiteral("Ошибка обновления информации"));
-    }
+    for (qsizetype i = 0; i < values.size() && i < m_rows.size(); ++i)
+        m_rows[i].value->setText(values[i]);
 }
 
 void InfoGroup::countdownTick()

@@ -9,26 +9,17 @@ class QLabel;
 namespace vortak
 {
 
-class BossBattleGroup;
-class BossInventoryGroup;
-class GameContext;
-
-/// "Основная информация": the player's resources, and the sequence of "Обновить информацию".
+/// "Основная информация": the player's resources as the last refresh showed them, the rows that
+/// the actions fill, and the profit countdown.
 class InfoGroup final : public QGroupBox
 {
     Q_OBJECT
 
 public:
-    explicit InfoGroup(GameContext& context, QWidget* parent = nullptr);
+    explicit InfoGroup(QWidget* parent = nullptr);
 
-    /// The parts that "Обновить информацию" fills after the panel.
-    void setBossParts(BossInventoryGroup* inventory, BossBattleGroup* battle);
-
-    /// "Обновить информацию": getInfo, refresh, bossRefresh, getBoss, getAllBuildingsRewardsInfo and
-    /// the profit countdown; a failure logs "Ошибка обновления информации".
-    void refreshInformation();
-    /// Fills the panel from a getInfo reply (also after a key was bought).
-    void refresh(const QString& getInfo);
+    /// refresh's values, one per row filled from getInfo, in panel order.
+    void showValues(const QStringList& values);
 
     /// The value label of the row with that caption ("Авторитет", "Собрано сиг", "До прибыли" ...).
     QLabel& value(const QString& caption) const;
@@ -43,9 +34,6 @@ private:
         QLabel* value = nullptr;
     };
 
-    GameContext& m_context;
-    BossInventoryGroup* m_inventory = nullptr;
-    BossBattleGroup* m_battle = nullptr;
     QList<Row> m_rows;
 };
 

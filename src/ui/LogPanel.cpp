@@ -1,38 +1,429 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/LogPanel.h"
 
+#include "ui/widgets/MessageBox.h"
+#include "ui/widgets/UrlOpener.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
-#include <QTextBlock>
+#include <QTextLayout>
+#include <cmath>
+#include <memory>
 
 namespace vortak
 {
 
+namespace
+{
+// The space around the text, as a plain text editor leaves it.
+constexpr int Margin = 4;
+constexpr int DragScrollMs = 50;
+} // namespace
+
 LogPanel::LogPanel(QWidget* parent)
-    : QPlainTextEdit(parent)
+    : QAbstractScrollArea(parent)
 {
     setObjectName(QStringLiteral("Memo1"));
-    setReadOnly(true);
-    setUndoRedoEnabled(false); // an undo stack would keep a second copy of every line
-    setMaximumBlockCount(0);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    verticalScrollBar()->setSingleStep(1);
 }
+
+LogPanel::~LogPanel() = default;
 
 void LogPanel::appendLine(const QString& line)
 {
-    appendPlainText(line);
+    m_lines.append(line);
+    m_heights.resize(static_cast<size_t>(m_lines.size()), 0);
+    // The scroll range follows once per burst of lines: every change of it costs the scroll area a
+    // queued call of its own, and a burst of thousands would pile them up until the loop runs.
+    if (!m_rangePending) {
+        m_rangePending = true;
+        const QScrollBar* bar = verticalScrollBar();
+        m_followPending = bar->value() == bar->maximum();
+        QMetaObject::invokeMethod(this, &LogPanel::showAppendedLines, Qt::QueuedConnection);
+    }
+}
+
+void LogPanel::showAppendedLines()
+{
+    m_rangePending = false;
     QScrollBar* bar = verticalScrollBar();
-    bar->setValue(bar->maximum());
+    const bool following = m_followPending || bar->value() == bar->maximum();
+    updateScrollRange();
+    if (following)
+        bar->setValue(bar->maximum());
+    viewport()->update();
 }
 
 int LogPanel::lineCount() const
 {
-    return document()->blockCount();
+    return static_cast<int>(m_lines.size());
 }
 
 QString LogPanel::lastLine() const
 {
-    return document()->lastBlock().text();
+    return m_lines.isEmpty() ? QString() : m_lines.line(m_lines.size() - 1);
+}
+
+QString LogPanel::toPlainText() const
+{
+    return m_lines.isEmpty() ? QString() : m_lines.joined(0, m_lines.size() - 1);
+}
+
+void LogPanel::setLogFilePath(const QString& path)
+{
+    m_logFilePath = path;
+}
+
+QString LogPanel::selectedText() const
+{
+    if (!hasSelection())
+        return {};
+    const Position start = std::min(m_anchor, m_cursor);
+    const Position end = std::max(m_anchor, m_cursor);
+    if (start.line == end.line)
+        return m_lines.line(start.line).mid(start.column, end.column - start.column);
+    QString text = m_lines.line(start.line).mid(start.column);
+    text += u'\n';
+    if (end.line - start.line > 1) {
+        text += m_lines.joined(start.line + 1, end.line - 1);
+        text += u'\n';
+    }
+    text += m_lines.line(end.line).left(end.column);
+    return text;
+}
+
+void LogPanel::copy() const
+{
+    if (hasSelection())
+        QApplication::clipboard()->setText(selectedText());
+}
+
+void LogPanel::selectAll()
+{
+    if (m_lines.isEmpty())
+        return;
+    m_anchor = {};
+    m_cursor = endOf(m_lines.size() - 1);
+    viewport()->update();
+}
+
+QRect LogPanel::lineRect(qsizetype line) const
+{
+    for (const Placed& placed : placedLines()) {
+        if (placed.line == line)
+            return QRect(Margin, placed.top, viewport()->width() - 2 * Margin, placed.height);
+    }
+    return {};
+}
+
+QMenu* LogPanel::createContextMenu()
+{
+    auto* menu = new QMenu(this);
+    QAction* copyAction = menu->addAction(QStringLiteral("Копировать"), this, [this] { copy(); });
+    copyAction->setShortcut(QKeySequence::Copy);
+    copyAction->setEnabled(hasSelection());
+    QAction* allAction = menu->addAction(QStringLiteral("Выделить всё"), this, [this] { selectAll(); });
+    allAction->setShortcut(QKeySequence::SelectAll);
+    allAction->setEnabled(!m_lines.isEmpty());
+    menu->addSeparator();
+    QAction* fileAction = menu->addAction(QStringLiteral("Открыть файл лога"), this, [this] { openLogFile(); });
+    QAction* folderAction = menu->addAction(QStringLiteral("Открыть папку с логом"), this, [this] { openLogFolder(); });
+    fileAction->setEnabled(!m_logFilePath.isEmpty());
+    folderAction->setEnabled(!m_logFilePath.isEmpty());
+    return menu;
+}
+
+bool LogPanel::event(QEvent* event)
+{
+    // Copy and select all belong to the panel while it has the focus, not to a window shortcut.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void LogPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Text));
+    const Position start = std::min(m_anchor, m_cursor);
+    const Position end = std::max(m_anchor, m_cursor);
+    QTextCharFormat selectedFormat;
+    selectedFormat.setBackground(palette().brush(QPalette::Highlight));
+    selectedFormat.setForeground(palette().brush(QPalette::HighlightedText));
+    for (const Placed& placed : placedLines()) {
+        QTextLayout layout(m_lines.line(placed.line), font(), viewport());
+        layOut(layout);
+        QList<QTextLayout::FormatRange> selection;
+        if (hasSelection() && placed.line >= start.line && placed.line <= end.line) {
+            const int from = placed.line == start.line ? start.column : 0;
+            const int to = placed.line == end.line ? end.column : static_cast<int>(layout.text().size());
+            if (to > from)
+                selection.append({from, to - from, selectedFormat});
+        }
+        layout.draw(&painter, QPointF(Margin, placed.top), selection);
+        // A selected line break shows as a space's width of highlight after the line's text.
+        if (hasSelection() && placed.line >= start.line && placed.line < end.line) {
+            const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+            const QRectF lineBreak(Margin + last.x() + last.naturalTextWidth(), placed.top + last.y(),
+                fontMetrics().horizontalAdvance(u' '), last.height());
+            painter.fillRect(lineBreak, selectedFormat.background());
+        }
+    }
+}
+
+void LogPanel::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    QScrollBar* bar = verticalScrollBar();
+    const bool following = bar->value() == bar->maximum();
+    updateScrollRange();
+    if (following)
+        bar->setValue(bar->maximum());
+}
+
+void LogPanel::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_layoutWidth = -1;
+        updateScrollRange();
+    }
+}
+
+void LogPanel::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void LogPanel::keyPressEvent(QKeyEvent* event)
+{
+    QScrollBar* bar = verticalScrollBar();
+    if (event->matches(QKeySequence::Copy))
+        copy();
+    else if (event->matches(QKeySequence::SelectAll))
+        selectAll();
+    else if (event->matches(QKeySequence::MoveToStartOfDocument))
+        bar->setValue(bar->minimum());
+    else if (event->matches(QKeySequence::MoveToEndOfDocument))
+        bar->setValue(bar->maximum());
+    else
+        return QAbstractScrollArea::keyPressEvent(event);
+    event->accept();
+}
+
+void LogPanel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const Position at = positionAt(event->position().toPoint());
+    if (!(event->modifiers() & Qt::ShiftModifier))
+        m_anchor = at;
+    m_cursor = at;
+    m_selecting = true;
+    viewport()->update();
+}
+
+void LogPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_selecting || !(event->buttons() & Qt::LeftButton))
+        return;
+    m_dragPoint = event->position().toPoint();
+    // Held past the top or bottom edge, the view scrolls on its own so that a selection can reach
+    // lines out of view; the timer runs only while that lasts.
+    const bool outside = m_dragPoint.y() < 0 || m_dragPoint.y() >= viewport()->height();
+    if (outside && !m_dragScroll.isActive())
+        m_dragScroll.start(DragScrollMs, this);
+    else if (!outside)
+        m_dragScroll.stop();
+    m_cursor = positionAt(m_dragPoint);
+    viewport()->update();
+}
+
+void LogPanel::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_dragScroll.timerId())
+        return QAbstractScrollArea::timerEvent(event);
+    verticalScrollBar()->triggerAction(
+        m_dragPoint.y() < 0 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+    m_cursor = positionAt(m_dragPoint);
+    viewport()->update();
+}
+
+void LogPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_selecting)
+        return;
+    m_selecting = false;
+    m_dragScroll.stop();
+    m_cursor = positionAt(event->position().toPoint());
+    viewport()->update();
+    QClipboard* clipboard = QApplication::clipboard();
+    if (hasSelection() && clipboard->supportsSelection())
+        clipboard->setText(selectedText(), QClipboard::Selection);
+}
+
+void LogPanel::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || m_lines.isEmpty())
+        return;
+    // A word is a run of letters and digits around the click.
+    const Position at = positionAt(event->position().toPoint());
+    const QString text = m_lines.line(at.line);
+    int from = at.column;
+    int to = at.column;
+    while (from > 0 && text.at(from - 1).isLetterOrNumber())
+        --from;
+    while (to < text.size() && text.at(to).isLetterOrNumber())
+        ++to;
+    m_anchor = {at.line, from};
+    m_cursor = {at.line, to};
+    m_selecting = false;
+    viewport()->update();
+}
+
+void LogPanel::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::unique_ptr<QMenu> menu(createContextMenu());
+    menu->exec(event->globalPos());
+}
+
+void LogPanel::layOut(QTextLayout& layout) const
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const qreal width = std::max(1, viewport()->width() - 2 * Margin);
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+}
+
+int LogPanel::lineHeight(qsizetype line) const
+{
+    quint16& height = m_heights[static_cast<size_t>(line)];
+    if (height == 0) {
+        QTextLayout layout(m_lines.line(line), font(), viewport());
+        layOut(layout);
+        const qreal laidOut = std::ceil(layout.boundingRect().height());
+        height = static_cast<quint16>(std::clamp<qreal>(laidOut, 1, 65535));
+    }
+    return height;
+}
+
+std::vector<LogPanel::Placed> LogPanel::placedLines() const
+{
+    std::vector<Placed> placed;
+    const QScrollBar* bar = verticalScrollBar();
+    const int viewHeight = viewport()->height();
+    const qsizetype count = m_lines.size();
+    if (bar->maximum() > 0 && bar->value() == bar->maximum()) {
+        // At the end the newest line sits on the bottom edge, whatever the lines above it need.
+        int bottom = viewHeight - Margin;
+        for (qsizetype i = count - 1; i >= 0 && bottom > 0; --i) {
+            const int height = lineHeight(i);
+            bottom -= height;
+            placed.push_back({i, bottom, height});
+        }
+        std::reverse(placed.begin(), placed.end());
+    } else {
+        int top = Margin;
+        for (qsizetype i = bar->value(); i < count && top < viewHeight; ++i) {
+            const int height = lineHeight(i);
+            placed.push_back({i, top, height});
+            top += height;
+        }
+    }
+    return placed;
+}
+
+// The scroll bar counts lines: its value is the line at the top, and its maximum the first line
+// of the last page, where the view switches to resting the newest line on the bottom edge. Only
+// the lines of that last page are laid out for it.
+void LogPanel::updateScrollRange()
+{
+    if (viewport()->width() != m_layoutWidth) {
+        m_layoutWidth = viewport()->width();
+        std::fill(m_heights.begin(), m_heights.end(), 0);
+    }
+    const int available = viewport()->height() - 2 * Margin;
+    qsizetype first = m_lines.size();
+    int used = 0;
+    while (first > 0) {
+        const int height = lineHeight(first - 1);
+        if (used + height > available)
+            break;
+        used += height;
+        --first;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, static_cast<int>(first));
+    bar->setPageStep(static_cast<int>(std::max<qsizetype>(1, m_lines.size() - first)));
+}
+
+LogPanel::Position LogPanel::positionAt(const QPoint& point) const
+{
+    const std::vector<Placed> placed = placedLines();
+    if (placed.empty())
+        return {};
+    if (point.y() < placed.front().top)
+        return {placed.front().line, 0};
+    for (const Placed& line : placed) {
+        if (point.y() >= line.top + line.height)
+            continue;
+        QTextLayout layout(m_lines.line(line.line), font(), viewport());
+        layOut(layout);
+        const qreal y = point.y() - line.top;
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine row = layout.lineAt(i);
+            if (y < row.y() + row.height() || i == layout.lineCount() - 1)
+                return {line.line, row.xToCursor(point.x() - Margin)};
+        }
+    }
+    return endOf(placed.back().line);
+}
+
+LogPanel::Position LogPanel::endOf(qsizetype line) const
+{
+    return {line, static_cast<int>(m_lines.line(line).size())};
+}
+
+void LogPanel::openLogFile()
+{
+    if (!UrlOpener::openLocal(m_logFilePath))
+        MessageBox::show(this, QStringLiteral("Ошибка"),
+            QStringLiteral("Не удалось открыть файл лога ") + m_logFilePath
+                + QStringLiteral(". Откройте его вручную в любом текстовом редакторе."),
+            MessageBox::Icon::Warning);
+}
+
+void LogPanel::openLogFolder()
+{
+    const QString folder = QFileInfo(m_logFilePath).absolutePath();
+    if (!UrlOpener::openLocal(folder))
+        MessageBox::show(this, QStringLiteral("Ошибка"),
+            QStringLiteral("Не удалось открыть папку ") + folder + QStringLiteral(". Откройте её вручную."),
+            MessageBox::Icon::Warning);
 }
 
 } // namespace vortak

@@ -1,24 +1,99 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QPlainTextEdit>
+#include "ui/LogLines.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <vector>
+
+class QMenu;
+class QTextLayout;
 
 namespace vortak
 {
 
-/// The read-only log text of the group "Логи". Lines are only ever appended; appending stays cheap
-/// with hundreds of thousands of lines (no undo history, no block limit, no re-layout of the rest).
-class LogPanel final : public QPlainTextEdit
+/// The read-only log text of the group "Логи". Every line of the run is kept (compactly, see
+/// LogLines); only the lines in view are laid out and painted, so a panel with hundreds of
+/// thousands of lines costs little memory and appends as fast as an empty one. The scroll bar
+/// counts lines; wrapped lines keep their full height.
+class LogPanel final : public QAbstractScrollArea
 {
     Q_OBJECT
 
 public:
     explicit LogPanel(QWidget* parent = nullptr);
+    ~LogPanel() override;
 
-    /// Appends one line and keeps the newest line in view.
+    /// Appends one line. The newest line stays in view unless the user has scrolled up; the view
+    /// and its scroll bar catch up when the event loop next runs.
     void appendLine(const QString& line);
     int lineCount() const;
     QString lastLine() const;
+    QString toPlainText() const;
+
+    /// The file the log is mirrored to, offered by the context menu ("" while there is none).
+    void setLogFilePath(const QString& path);
+
+    QString selectedText() const;
+    void copy() const;
+    void selectAll();
+    /// Where the line is shown in the viewport; an empty rectangle when it is out of view.
+    QRect lineRect(qsizetype line) const;
+    /// The menu the right button opens; the caller owns it.
+    QMenu* createContextMenu();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    struct Position
+    {
+        qsizetype line = 0;
+        int column = 0;
+        auto operator<=>(const Position&) const = default;
+    };
+    struct Placed
+    {
+        qsizetype line;
+        int top;
+        int height;
+    };
+
+    void showAppendedLines();
+    void layOut(QTextLayout& layout) const;
+    int lineHeight(qsizetype line) const;
+    std::vector<Placed> placedLines() const;
+    void updateScrollRange();
+    Position positionAt(const QPoint& point) const;
+    Position endOf(qsizetype line) const;
+    bool hasSelection() const { return m_anchor != m_cursor; }
+    void openLogFile();
+    void openLogFolder();
+
+    LogLines m_lines;
+    // Laid-out heights in pixels for the current width, 0 until a line is first needed.
+    mutable std::vector<quint16> m_heights;
+    int m_layoutWidth = -1;
+    QString m_logFilePath;
+    Position m_anchor;
+    Position m_cursor;
+    bool m_selecting = false;
+    QPoint m_dragPoint;
+    QBasicTimer m_dragScroll;
+    bool m_rangePending = false;
+    bool m_followPending = false;
 };
 
 } // namespace vortak

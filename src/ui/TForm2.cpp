@@ -2,6 +2,7 @@
 #include "ui/TForm2.h"
 
 #include "session/GameSession.h"
+#include "session/InfoRefresh.h"
 #include "session/SessionStart.h"
 #include "shell/process/ProcessExit.h"
 #include "shell/settings/ConfigFile.h"
@@ -11,6 +12,7 @@
 #include "ui/CurrentBattleGroup.h"
 #include "ui/InfoGroup.h"
 #include "ui/LogPanel.h"
+#include "ui/MainWindowGroups.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/CreditLabel.h"
 
@@ -53,6 +55,7 @@ TForm2::TForm2(GameSession& game, QWidget* parent)
     createGroups();
     createBottomLine();
     connect(&m_game, &GameSession::lineLogged, m_logPanel, &LogPanel::appendLine);
+    m_logPanel->setLogFilePath(m_game.logFile().path());
     m_game.logRaw(QStringLiteral("Vortak by Ostrel"));
 
     UptimeClock& clock = m_game.uptimeClock();
@@ -73,12 +76,17 @@ TForm2::~TForm2() = default;
 // subsystems replace these frames with their own group widgets (same geometry, same parent).
 void TForm2::createGroups()
 {
-    m_info = new InfoGroup(m_game, this);
-    m_info->setGeometry(4, 0, 170, 230);
+    // The information, the boss inventory and "Бой с боссами" with the battle panel, wired together.
+    m_groups = new MainWindowGroups(m_game, *this);
+    m_info = &m_groups->information();
     m_infoGroup = m_info;
-    m_refreshButton = new QPushButton(QStringLiteral("Обновить информацию"), this);
-    m_refreshButton->setGeometry(4, 232, 170, 24);
-    connect(m_refreshButton, &QPushButton::clicked, m_info, &InfoGroup::refreshInformation);
+    m_refreshButton = &m_groups->refreshButton();
+    m_bossBattle = &m_groups->bossBattle();
+    m_battleGroup = m_bossBattle;
+    m_currentBattleGroup = &m_bossBattle->currentBattle();
+    m_inventory = &m_groups->bossInventory();
+    m_inventoryGroup = m_inventory;
+
     m_actionsGroup = groupBox(QStringLiteral("Действия"), QRect(360, 0, 200, 168), this);
     m_missionsGroup = groupBox(QStringLiteral("Движухи"), QRect(360, 170, 200, 86), this);
 
@@ -88,20 +96,9 @@ void TForm2::createGroups()
     logLayout->setContentsMargins(4, 2, 4, 4);
     logLayout->addWidget(m_logPanel);
 
-    // "Бой с боссами" fills the lower part: the boss queue on its left third, the battle panel
-    // "Текущий бой с боссом" on the rest.
-    m_bossBattle = new BossBattleGroup(m_game, *m_info, this);
-    m_bossBattle->setGeometry(4, 258, 758, 318);
-    m_battleGroup = m_bossBattle;
-    m_currentBattleGroup = &m_bossBattle->currentBattle();
     m_bossBattle->currentBattle().setProfileUrlSource(
         [this] { return ProgramSettings(ConfigFile(m_game.configPath())).profileUrl(); });
     createFriendActions(m_currentBattleGroup);
-
-    m_inventory = new BossInventoryGroup(m_game, *m_info, m_bossBattle->currentBattle().weapons(), this);
-    m_inventory->setGeometry(178, 0, 178, 256);
-    m_inventoryGroup = m_inventory;
-    m_info->setBossParts(m_inventory, m_bossBattle);
 
     // The clock's countdown step: the profit countdown first, then the battle time.
     connect(this, &TForm2::countdownsTick, m_info, &InfoGroup::countdownTick);
@@ -170,6 +167,26 @@ void TForm2::Log(const QString& Str)
 int TForm2::getFriends()
 {
     return m_game.getFriends();
+}
+
+void TForm2::refresh(const QString& getInfo)
+{
+    m_groups->infoRefresh().refresh(getInfo);
+}
+
+void TForm2::bossRefresh(const QString& getInfo)
+{
+    m_groups->infoRefresh().bossRefresh(getInfo);
+}
+
+void TForm2::getBoss()
+{
+    m_groups->infoRefresh().getBoss();
+}
+
+InfoRefresh& TForm2::infoRefresh()
+{
+    return m_groups->infoRefresh();
 }
 
 Session& TForm2::session()

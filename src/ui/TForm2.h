@@ -21,7 +21,9 @@ class CreditLabel;
 class FriendList;
 class GameSession;
 class InfoGroup;
+class InfoRefresh;
 class LogPanel;
+class MainWindowGroups;
 class TrayIcon;
 class UptimeClock;
 
@@ -44,6 +46,14 @@ public:
     QString Func(const QStringList& X);
     void Log(const QString& Str);
     int getFriends();
+    /// Fills "Основная информация" from a getInfo reply.
+    void refresh(const QString& getInfo);
+    /// Fills the boss inventory and the weapon and buff selectors from a getInfo reply.
+    void bossRefresh(const QString& getInfo);
+    /// One boss watch step.
+    void getBoss();
+    /// "Обновить информацию" and its parts, as the groups share them.
+    InfoRefresh& infoRefresh();
     Session& session();
     const QString& configPath() const;
     const FriendList& friends() const;
@@ -79,6 +89,7 @@ public:
     QGroupBox& friendActionsGroup() { return *m_friendActionsGroup; }
 
     // The groups that fill them.
+    MainWindowGroups& groups() { return *m_groups; }
     InfoGroup& information() { return *m_info; }
     BossInventoryGroup& bossInventory() { return *m_inventory; }
     BossBattleGroup& bossBattle() { return *m_bossBattle; }
@@ -117,6 +128,7 @@ private:
     QGroupBox* m_battleGroup = nullptr;
     QGroupBox* m_currentBattleGroup = nullptr;
     QGroupBox* m_friendActionsGroup = nullptr;
+    MainWindowGroups* m_groups = nullptr;
     InfoGroup* m_info = nullptr;
     BossInventoryGroup* m_inventory = nullptr;
     BossBattleGroup* m_bossBattle = nullptr;

@@ -4,6 +4,7 @@
 #include "api/WholeNumber.h"
 #include "bosses/BossInventory.h"
 #include "session/GameContext.h"
+#include "session/RunLogged.h"
 #include "ui/widgets/MessageBox.h"
 
 #include <QComboBox>
@@ -22,13 +23,11 @@ constexpr int AmountMin = 1;
 constexpr int AmountMax = 1000000;
 } // namespace
 
-WeaponsGroup::WeaponsGroup(
-    GameContext& context, std::function<int()> currentBossId, std::function<void()> refreshInformation, QWidget* parent)
+WeaponsGroup::WeaponsGroup(GameContext& context, std::function<int()> currentBossId, QWidget* parent)
     : QGroupBox(QStringLiteral("Оружия и усиления"), parent)
     , m_context(context)
     , m_actions(context)
     , m_currentBossId(std::move(currentBossId))
-    , m_refreshInformation(std::move(refreshInformation))
 {
     resize(157, 136);
     m_weapons = new QComboBox(this);
@@ -80,16 +79,14 @@ void WeaponsGroup::setSelectorEntries(const QStringList& weapons, const QStringL
 
 void WeaponsGroup::stepAmount(int delta)
 {
-    int value = AmountMin;
-    try {
-        value = wholeNumber(m_amount->text()) + delta;
-    } catch (const std::exception&) { }
+    const std::optional<int> amount = wholeNumberIfAny(m_amount->text());
+    const int value = amount ? *amount + delta : AmountMin;
     m_amount->setText(QString::number(qBound(AmountMin, value, AmountMax)));
 }
 
 void WeaponsGroup::useWeapon()
 {
-    try {
+    runLogged(m_context, QStringLiteral("Ошибка использования оружия"), [this] {
         const int position = m_weapons->currentIndex();
         if (position < 0)
             return;
@@ -98,16 +95,13 @@ void WeaponsGroup::useWeapon()
                 MessageBox::Icon::Information, false))
             return;
         m_actions.hitBoss(m_currentBossId ? m_currentBossId() : 0, QString::number(position + 4), amount);
-        if (m_refreshInformation)
-            m_refreshInformation();
-    } catch (const std::exception&) {
-        m_context.Log(QStringLiteral("Ошибка использования оружия"));
-    }
+        Q_EMIT refreshRequested();
+    });
 }
 
 void WeaponsGroup::buyWeapon()
 {
-    try {
+    runLogged(m_context, QStringLiteral("Ошибка при покупке оружия"), [this] {
         const int position = m_weapons->currentIndex();
         if (position < 0)
             return;
@@ -115,11 +109,9 @@ void WeaponsGroup::buyWeapon()
         if (!MessageBox::ask(this, QStringLiteral("Подтверждение"), BossActions::buyWeaponQuestion(amount, position),
                 MessageBox::Icon::Information, false))
             return;
-        if (m_actions.buyWeapon(position, amount) && m_refreshInformation)
-            m_refreshInformation();
-    } catch (const std::exception&) {
-        m_context.Log(QStringLiteral("Ошибка при покупке оружия"));
-    }
+        if (m_actions.buyWeapon(position, amount))
+            Q_EMIT refreshRequested();
+    });
 }
 
 int WeaponsGroup::selectedBuff() const
@@ -137,7 +129,8 @@ void WeaponsGroup::activateBuff()
 
 void WeaponsGroup::buyBuff()
 {
-    try {
+    // A failure is dropped silently, as the game client always did.
+    runQuietly([this] {
         const int position = selectedBuff();
         if (position < 0)
             return;
@@ -148,11 +141,9 @@ void WeaponsGroup::buyBuff()
         if (!MessageBox::ask(this, QStringLiteral("Вопрос"), BossActions::buyBuffQuestion(position),
                 MessageBox::Icon::Information, false))
             return;
-        if (m_actions.buyBuff(position) && m_refreshInformation)
-            m_refreshInformation();
-    } catch (const std::exception&) {
-        // dropped silently, as the game client always did
-    }
+        if (m_actions.buyBuff(position))
+            Q_EMIT refreshRequested();
+    });
 }
 
 } // namespace vortak

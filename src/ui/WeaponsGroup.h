@@ -19,9 +19,7 @@ class WeaponsGroup final : public QGroupBox
     Q_OBJECT
 
 public:
-    /// refreshInformation performs "Обновить информацию" after a weapon or buff changed hands.
-    WeaponsGroup(GameContext& context, std::function<int()> currentBossId, std::function<void()> refreshInformation,
-        QWidget* parent = nullptr);
+    WeaponsGroup(GameContext& context, std::function<int()> currentBossId, QWidget* parent = nullptr);
 
     QComboBox& weaponSelector() const { return *m_weapons; }
     QComboBox& buffSelector() const { return *m_buffs; }
@@ -33,6 +31,10 @@ public:
 
     /// bossRefresh's entries for the two selectors; the first of each is selected.
     void setSelectorEntries(const QStringList& weapons, const QStringList& buffs);
+
+Q_SIGNALS:
+    /// A weapon was used or a weapon or buff bought: "Обновить информацию" is due.
+    void refreshRequested();
 
 private:
     void useWeapon();
@@ -46,7 +48,6 @@ private:
     GameContext& m_context;
     BossActions m_actions;
     std::function<int()> m_currentBossId;
-    std::function<void()> m_refreshInformation;
     QComboBox* m_weapons = nullptr;
     QLineEdit* m_amount = nullptr;
     QComboBox* m_buffs = nullptr;

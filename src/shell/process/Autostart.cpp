@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace vortak
 {
@@ -47,12 +48,12 @@ QString entryFile()
     return QDir(autostartDir()).absoluteFilePath(QLatin1String(EntryName) + QStringLiteral(".desktop"));
 }
 
-// The Exec value: the path as one quoted argument (inside quotes ", `, $ and \ take a backslash),
-// % doubled for the field codes, then the desktop file's own escaping of \ in string values.
-QString execValue(const QString& executablePath)
+// One argument of the Exec value, quoted (inside quotes ", `, $ and \ take a backslash), % doubled
+// for the field codes, then the desktop file's own escaping of \ in string values.
+QString quotedArgument(const QString& argument)
 {
     QString quoted;
-    for (const QChar c : executablePath) {
+    for (const QChar c : argument) {
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
             quoted.append(u'\\');
         quoted.append(c);
@@ -60,6 +61,14 @@ QString execValue(const QString& executablePath)
     quoted.replace(QLatin1String("%"), QLatin1String("%%"));
     quoted = u'"' + quoted + u'"';
     return quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+}
+
+QString execValue(const QString& executablePath, const QStringList& arguments)
+{
+    QStringList parts{quotedArgument(executablePath)};
+    for (const QString& argument : arguments)
+        parts << quotedArgument(argument);
+    return parts.join(u' ');
 }
 
 #endif
@@ -84,16 +93,21 @@ bool Autostart::isEnabled()
 #endif
 }
 
-bool Autostart::enable(const QString& executablePath)
+bool Autostart::enable(const QString& executablePath, const QStringList& arguments)
 {
     // A line break would end the entry's line and start another one of our choosing.
-    if (executablePath.isEmpty() || executablePath.contains(u'\n') || executablePath.contains(u'\r')
-        || executablePath.contains(QChar(0)))
+    const auto unsafe = [](const QString& text) {
+        return text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar(0));
+    };
+    if (executablePath.isEmpty() || unsafe(executablePath) || std::any_of(arguments.begin(), arguments.end(), unsafe))
         return false;
 #ifdef _WIN32
     QSettings key = runKey();
     // Quoted, so that a path with blanks cannot be taken for a shorter program path plus arguments.
-    key.setValue(QLatin1String(EntryName), u'"' + QDir::toNativeSeparators(executablePath) + u'"');
+    QString command = u'"' + QDir::toNativeSeparators(executablePath) + u'"';
+    for (const QString& argument : arguments)
+        command += QLatin1String(" \"") + QString(argument).replace(u'"', QLatin1String("\\\"")) + u'"';
+    key.setValue(QLatin1String(EntryName), command);
     key.sync();
     return key.status() == QSettings::NoError;
 #else
@@ -106,7 +120,7 @@ bool Autostart::enable(const QString& executablePath)
                                             "Exec=%2\n"
                                             "Terminal=false\n"
                                             "X-GNOME-Autostart-enabled=true\n")
-                                 .arg(QLatin1String(EntryName), execValue(executablePath))
+                                 .arg(QLatin1String(EntryName), execValue(executablePath, arguments))
                                  .toUtf8();
     QSaveFile file(entryFile());
     if (!file.open(QIODevice::WriteOnly) || file.write(entry) != entry.size())

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace vortak
 {
@@ -10,8 +11,9 @@ namespace vortak
 namespace Autostart
 {
 bool isEnabled();
-/// Creates or refreshes the entry for executablePath. False when it cannot be written.
-bool enable(const QString& executablePath);
+/// Creates or refreshes the entry that starts executablePath with arguments (a --config of the
+/// running program, so that the same account's file starts). False when it cannot be written.
+bool enable(const QString& executablePath, const QStringList& arguments = {});
 /// Removes the entry; an entry that does not exist is no failure.
 bool disable();
 /// Tests point the XDG autostart folder elsewhere; empty restores the default.

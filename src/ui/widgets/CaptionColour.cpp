@@ -3,7 +3,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QPalette>
+#include <QPointer>
 
 namespace vortak
 {
@@ -18,6 +20,64 @@ void setCaptionColour(QAbstractButton& button, const QColor& colour)
     QPalette palette = button.palette();
     palette.setColor(QPalette::ButtonText, colour);
     button.setPalette(palette);
+}
+
+namespace
+{
+constexpr auto StateProperty = "vortakCaptionState";
+
+QColor colourFor(CaptionState state)
+{
+    switch (state) {
+    case CaptionState::On:
+        return SwitchOnColour;
+    case CaptionState::Marked:
+        return highlightColour();
+    case CaptionState::Plain:
+        break;
+    }
+    return windowTextColour();
+}
+
+void paint(QAbstractButton& button)
+{
+    const auto state = static_cast<CaptionState>(button.property(StateProperty).toInt());
+    const QColor colour = colourFor(state);
+    // Setting the palette sends a palette change of its own: only a real change is painted.
+    if (captionColour(button) != colour)
+        setCaptionColour(button, colour);
+}
+
+/// Repaints the buttons that show a state when the application's palette changes.
+class PaletteWatcher final : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange) {
+            if (auto* button = qobject_cast<QAbstractButton*>(watched))
+                paint(*button);
+        }
+        return false;
+    }
+};
+
+PaletteWatcher& watcher()
+{
+    static QPointer<PaletteWatcher> instance;
+    if (!instance)
+        instance = new PaletteWatcher(QCoreApplication::instance());
+    return *instance;
+}
+} // namespace
+
+void showCaptionState(QAbstractButton& button, CaptionState state)
+{
+    if (!button.property(StateProperty).isValid())
+        button.installEventFilter(&watcher());
+    button.setProperty(StateProperty, static_cast<int>(state));
+    paint(button);
 }
 
 QColor windowTextColour()

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Button caption colours: for the switches and marks they are the only store of the state.
+// Button caption colours: they show the state of a switch or a mark, which the logic keeps.
 #pragma once
 
 #include <QColor>
@@ -14,6 +14,12 @@ inline const QColor SwitchOnColour{0, 0, 255};
 
 QColor captionColour(const QAbstractButton& button);
 void setCaptionColour(QAbstractButton& button, const QColor& colour);
+
+/// What a caption shows: nothing, a switch that is on (blue), a mark (the selection highlight).
+enum class CaptionState { Plain, On, Marked };
+/// Paints the caption for state, and again whenever the desktop's colours change while the program
+/// runs, so that a theme switch never changes what the caption says.
+void showCaptionState(QAbstractButton& button, CaptionState state);
 /// The system's window-text and selection-highlight colours.
 QColor windowTextColour();
 QColor highlightColour();

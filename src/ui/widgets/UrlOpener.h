@@ -7,11 +7,15 @@
 namespace vortak
 {
 
-/// Opens addresses in the user's default web browser; tests see the address instead.
+/// Opens addresses in the user's default web browser, and the program's own files with the desktop;
+/// tests see the address instead.
 namespace UrlOpener
 {
 /// Opens only http and https addresses; false for anything else or when the desktop refuses.
 bool open(const QUrl& url);
+/// Opens one of the program's own files or folders with the desktop's program for it; false for
+/// an empty path or when the desktop refuses.
+bool openLocal(const QString& path);
 /// An empty handler restores the browser.
 void setHandlerForTesting(std::function<void(const QUrl&)> handler);
 } // namespace UrlOpener

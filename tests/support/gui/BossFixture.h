@@ -4,11 +4,14 @@
 #pragma once
 
 #include "TestGameContext.h"
+#include "session/GameSession.h"
+#include "session/InfoRefresh.h"
 #include "ui/BossBattleGroup.h"
 #include "ui/BossInventoryGroup.h"
 #include "ui/BossQueuePanel.h"
 #include "ui/CurrentBattleGroup.h"
 #include "ui/InfoGroup.h"
+#include "ui/MainWindowGroups.h"
 #include "ui/widgets/MessageBox.h"
 
 #include <QWidget>
@@ -20,6 +23,7 @@ struct BossFixture
 {
     TestGameContext context;
     QWidget window;
+    MainWindowGroups* groups = nullptr;
     InfoGroup* info = nullptr;
     BossBattleGroup* battle = nullptr;
     BossInventoryGroup* inventory = nullptr;
@@ -28,14 +32,16 @@ struct BossFixture
     {
         MessageBox::setNonInteractive(true);
         MessageBox::clearShown();
-        info = new InfoGroup(context, &window);
-        battle = new BossBattleGroup(context, *info, &window);
-        inventory = new BossInventoryGroup(context, *info, battle->currentBattle().weapons(), &window);
-        info->setBossParts(inventory, battle);
+        groups = new MainWindowGroups(context.game(), window);
+        info = &groups->information();
+        battle = &groups->bossBattle();
+        inventory = &groups->bossInventory();
     }
 
     CurrentBattleGroup& panel() const { return battle->currentBattle(); }
     BossQueuePanel& queue() const { return battle->queuePanel(); }
+    /// "Обновить информацию" and its parts.
+    InfoRefresh& refresh() const { return groups->infoRefresh(); }
 };
 
 } // namespace vortak

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "session/RunLogged.h"
+
+#include "session/GameContext.h"
+
+#include <exception>
+
+namespace vortak
+{
+
+bool runLogged(GameContext& context, const QString& errorText, const std::function<void()>& work)
+{
+    try {
+        work();
+        return true;
+    } catch (const std::exception&) {
+        context.Log(errorText);
+        return false;
+    }
+}
+
+bool runQuietly(const std::function<void()>& work)
+{
+    try {
+        work();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace vortak

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's own game session over the stand-in server, for tests of the logic and the groups
+// outside the main window: requests go through GameSession's Func, lines through its Log.
+#pragma once
+
+#include "SimServer.h"
+#include "session/GameContext.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace vortak
+{
+
+class GameSession;
+
+class TestGameContext final : public GameContext
+{
+public:
+    /// Starts the stand-in server on a free loopback port and a game session with a temporary
+    /// config.ini whose six servers are that one; logged in as account "Test", user 1001.
+    TestGameContext();
+    ~TestGameContext() override;
+
+    /// The session itself, for what needs more than GameContext (the friend list, its signals).
+    GameSession& game() { return *m_game; }
+
+    // GameContext, passed on to the session.
+    QString Func(const QStringList& X) override;
+    void Log(const QString& Str) override;
+    void logRaw(const QString& line) override;
+    Session& session() override;
+
+    sim::SimServer& server() { return m_server; }
+    /// The session's log lines, with the time stamp taken off, for exact comparisons.
+    QStringList& logLines() { return m_log; }
+    /// The requests of one game method, in order.
+    QList<sim::RecordedRequest> requests(const QString& method) const;
+    /// Every method requested, in order.
+    QStringList methods() const;
+    /// Forgets the log and the request record.
+    void clear();
+
+private:
+    QTemporaryDir m_dir;
+    sim::SimServer m_server;
+    std::unique_ptr<GameSession> m_game;
+    QStringList m_log;
+};
+
+} // namespace vortak
