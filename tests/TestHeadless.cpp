@@ -75,8 +75,8 @@ void TestHeadless::boxesBecomeLogLines()
         MessageBox::show(nullptr, QStringLiteral("Ошибка"), QStringLiteral("Первая строка\nвторая строка"),
             MessageBox::Icon::Warning);
         QVERIFY(!MessageBox::ask(nullptr, QStringLiteral("Вопрос"), QStringLiteral("Удалить?")));
-        QCOMPARE(MessageBox::getOpenFileName(nullptr, QStringLiteral("Список боссов"), QStringLiteral("*.txt")),
-            QString());
+        QCOMPARE(
+            MessageBox::getOpenFileName(nullptr, QStringLiteral("Список боссов"), QStringLiteral("*.txt")), QString());
         QCOMPARE(texts(lines),
             QStringList({QStringLiteral("Ошибка: Первая строка. вторая строка"),
                 QStringLiteral("Вопрос: Удалить? — ответ: Нет"),
@@ -177,7 +177,8 @@ void TestHeadless::twoAccountsFromTheUnit()
         QDir().mkpath(configHome + QStringLiteral("/Vortak/") + instance);
         ConfigFile config(configHome + QStringLiteral("/Vortak/") + instance + QStringLiteral("/config.ini"));
         for (int i = 1; i <= 6; ++i)
-            QVERIFY(config.write(QStringLiteral("programmSettings"), QStringLiteral("server%1").arg(i), server.address()));
+            QVERIFY(
+                config.write(QStringLiteral("programmSettings"), QStringLiteral("server%1").arg(i), server.address()));
         QVERIFY(config.write(QStringLiteral("programmSettings"), QStringLiteral("lastLogin"), instance));
         QVERIFY(config.write(instance, QStringLiteral("id"), QStringLiteral("100500")));
         QVERIFY(config.write(instance, QStringLiteral("auth"), QStringLiteral("demo-key")));
@@ -200,7 +201,8 @@ void TestHeadless::twoAccountsFromTheUnit()
 
     const QString friends = QStringLiteral("Из друзей ");
     for (size_t i = 0; i < processes.size(); ++i) {
-        const QString log = configHome + QStringLiteral("/Vortak/") + accounts.at(qsizetype(i)) + QStringLiteral("/vortak.log");
+        const QString log =
+            configHome + QStringLiteral("/Vortak/") + accounts.at(qsizetype(i)) + QStringLiteral("/vortak.log");
         QByteArray journal;
         QTRY_VERIFY_WITH_TIMEOUT((journal += processes[i]->readAllStandardOutput()).contains(friends.toUtf8()), 20000);
         QVERIFY(journal.contains("\nVortak by Ostrel\n"));
@@ -218,7 +220,8 @@ void TestHeadless::twoAccountsFromTheUnit()
         QCOMPARE(processes[i]->exitStatus(), QProcess::NormalExit);
         QCOMPARE(processes[i]->exitCode(), 0);
         const QDir dir(configHome + QStringLiteral("/Vortak/") + accounts.at(qsizetype(i)));
-        QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("config.ini"), QStringLiteral("vortak.log")}));
+        QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden),
+            QStringList({QStringLiteral("config.ini"), QStringLiteral("vortak.log")}));
     }
 }
 
