@@ -111,7 +111,8 @@ void TestAppStart::windowsInTheirOrder()
 
 void TestAppStart::demoLogsIn()
 {
-    AppStart start;
+    auto first = std::make_unique<AppStart>();
+    AppStart& start = *first;
     AppStart::Options options;
     options.demo = true;
     QVERIFY(start.start(options));
@@ -140,7 +141,20 @@ void TestAppStart::demoLogsIn()
     QVERIFY(start.mainWindow().session().friendCount > 0);
     QVERIFY(start.mainWindow().logPanel().toPlainText().contains(QStringLiteral("\nИз друзей ")));
 
-    // A second demo start keeps the one demo account and points at its new server.
+    // A second start for the same config.ini while this one runs only raises this one's window; it
+    // neither logs in nor touches the file.
+    start.mainWindow().hide();
+    {
+        AppStart second;
+        QVERIFY(!second.start(options));
+        QCOMPARE(second.endCode(), 0);
+    }
+    QTRY_VERIFY(start.mainWindow().isVisible());
+    QCOMPARE(
+        ConfigFile(start.configPath()).read(QStringLiteral("programmSettings"), QStringLiteral("server3")), address);
+    first.reset();
+
+    // A later demo start keeps the one demo account and points at its new server.
     AppStart again;
     QVERIFY(again.start(options));
     QCOMPARE(again.loginWindow().ComboBox1().count(), 1);

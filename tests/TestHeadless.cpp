@@ -152,8 +152,8 @@ void TestHeadless::failedLoginIsTriedAgain()
 }
 
 // Two accounts as two instances of the user unit, against one stand-in server: both log in, both
-// logs grow and reach the journal (standard output), and systemctl stop (SIGTERM) ends each as
-// closing the window does, leaving no temporary file.
+// logs grow and reach the journal (standard output), a second start of one account ends at once,
+// and systemctl stop (SIGTERM) ends each as closing the window does, leaving no temporary file.
 void TestHeadless::twoAccountsFromTheUnit()
 {
     QFile unit(QStringLiteral(VORTAK_UNIT_FILE));
@@ -173,16 +173,7 @@ void TestHeadless::twoAccountsFromTheUnit()
     const QString configHome = home.filePath(QStringLiteral("config"));
     const QStringList accounts{QStringLiteral("main"), QStringLiteral("twink")};
     std::vector<std::unique_ptr<QProcess>> processes;
-    for (const QString& instance : accounts) {
-        QDir().mkpath(configHome + QStringLiteral("/Vortak/") + instance);
-        ConfigFile config(configHome + QStringLiteral("/Vortak/") + instance + QStringLiteral("/config.ini"));
-        for (int i = 1; i <= 6; ++i)
-            QVERIFY(
-                config.write(QStringLiteral("programmSettings"), QStringLiteral("server%1").arg(i), server.address()));
-        QVERIFY(config.write(QStringLiteral("programmSettings"), QStringLiteral("lastLogin"), instance));
-        QVERIFY(config.write(instance, QStringLiteral("id"), QStringLiteral("100500")));
-        QVERIFY(config.write(instance, QStringLiteral("auth"), QStringLiteral("demo-key")));
-
+    const auto startInstance = [&](const QString& instance) {
         QStringList arguments;
         for (QString argument : unitArguments)
             arguments << argument.replace(QStringLiteral("%E"), configHome).replace(QStringLiteral("%i"), instance);
@@ -195,6 +186,19 @@ void TestHeadless::twoAccountsFromTheUnit()
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
         process->setProcessEnvironment(env);
         process->start(QStringLiteral(VORTAK_EXECUTABLE), arguments);
+        return process;
+    };
+    for (const QString& instance : accounts) {
+        QDir().mkpath(configHome + QStringLiteral("/Vortak/") + instance);
+        ConfigFile config(configHome + QStringLiteral("/Vortak/") + instance + QStringLiteral("/config.ini"));
+        for (int i = 1; i <= 6; ++i)
+            QVERIFY(
+                config.write(QStringLiteral("programmSettings"), QStringLiteral("server%1").arg(i), server.address()));
+        QVERIFY(config.write(QStringLiteral("programmSettings"), QStringLiteral("lastLogin"), instance));
+        QVERIFY(config.write(instance, QStringLiteral("id"), QStringLiteral("100500")));
+        QVERIFY(config.write(instance, QStringLiteral("auth"), QStringLiteral("demo-key")));
+
+        auto process = startInstance(instance);
         QVERIFY(process->waitForStarted());
         processes.push_back(std::move(process));
     }
@@ -213,6 +217,13 @@ void TestHeadless::twoAccountsFromTheUnit()
         QVERIFY(text.contains(friends));
         QVERIFY(text.contains(QStringLiteral("зашифрован в config.ini")));
     }
+    // One program per config file: a second main ends at once, the running one goes on.
+    auto again = startInstance(accounts.at(0));
+    QVERIFY(again->waitForFinished(10000));
+    QCOMPARE(again->exitCode(), 0);
+    QVERIFY(again->readAllStandardError().contains("is in use by a running Vortak"));
+    QCOMPARE(processes[0]->state(), QProcess::Running);
+
     for (auto& process : processes)
         ::kill(pid_t(process->processId()), SIGTERM);
     for (size_t i = 0; i < processes.size(); ++i) {
@@ -223,6 +234,8 @@ void TestHeadless::twoAccountsFromTheUnit()
         QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden),
             QStringList({QStringLiteral("config.ini"), QStringLiteral("vortak.log")}));
     }
+    // Nor the lock and socket of the one-program-per-file rule.
+    QCOMPARE(QDir(home.path()).entryList({QStringLiteral("vortak-*")}, QDir::AllEntries | QDir::System), QStringList());
 }
 
 QTEST_MAIN(TestHeadless)

@@ -5,6 +5,7 @@
 #include "app/Headless.h"
 #include "session/GameSession.h"
 #include "session/UpdateCheck.h"
+#include "shell/process/SingleInstance.h"
 #include "shell/process/TerminationSignals.h"
 #include "shell/secrets/KeyProtection.h"
 #include "shell/settings/AppPaths.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -33,6 +35,7 @@ AppStart::~AppStart()
     // The login window refers to the main window; the demo server outlives every window.
     m_signals.reset();
     m_headless.reset();
+    m_instance.reset();
     m_login.reset();
     m_attack.reset();
     m_settings.reset();
@@ -86,15 +89,20 @@ std::optional<int> AppStart::parseCommandLine(const QStringList& arguments, Opti
 
 bool AppStart::start(const Options& options)
 {
+    AppPaths::setConfigPath(options.demo ? AppPaths::demoConfigPath() : options.configOption);
+    m_configPath = AppPaths::configPath();
+    // Before anything touches the file: a second demo would rewrite the first one's server port.
+    m_instance = std::make_unique<SingleInstance>(m_configPath);
+    if (!m_instance->claim()) {
+        QTextStream(stderr) << "vortak: " << QDir::toNativeSeparators(m_configPath)
+                            << " is in use by a running Vortak; its window was raised" << Qt::endl;
+        m_endCode = 0;
+        return false;
+    }
     if (options.demo) {
-        AppPaths::setConfigPath(AppPaths::demoConfigPath());
         if (!startDemoServer())
             return false;
-        m_configPath = AppPaths::configPath();
         writeDemoConfig();
-    } else {
-        AppPaths::setConfigPath(options.configOption);
-        m_configPath = AppPaths::configPath();
     }
 
     const ProgramSettings settings{ConfigFile(m_configPath)};
@@ -110,11 +118,20 @@ bool AppStart::start(const Options& options)
     // A logout or systemctl stop ends the program as closing its main window does.
     m_signals = std::make_unique<TerminationSignals>();
     QObject::connect(m_signals.get(), &TerminationSignals::received, m_main.get(), [this] { m_main->close(); });
+    QObject::connect(m_instance.get(), &SingleInstance::raiseRequested, m_main.get(), [this] { raiseWindow(); });
     if (!m_login->FormCreate())
         return false;
     if (m_headless)
         m_headless->watchLogin(*m_login);
     return true;
+}
+
+void AppStart::raiseWindow()
+{
+    QWidget* window = m_login->isLoggedIn() ? static_cast<QWidget*>(m_main.get()) : m_login.get();
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
 }
 
 bool AppStart::startDemoServer()
@@ -190,7 +207,7 @@ int AppStart::run(int& argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     AppStart start;
     if (!start.start(options))
-        return 1;
+        return start.endCode();
     return app.exec();
 }
 

@@ -17,6 +17,7 @@ class SimServer;
 }
 class GameSession;
 class HeadlessRun;
+class SingleInstance;
 class TerminationSignals;
 class TForm1;
 class TForm2;
@@ -46,8 +47,9 @@ public:
     static std::optional<int> parseCommandLine(const QStringList& arguments, Options& options);
 
     /// Creates the windows; false when the program ends at once (the demo server could not start,
-    /// or the update was taken).
+    /// the update was taken, or another program runs for the same config.ini), with endCode().
     bool start(const Options& options);
+    int endCode() const { return m_endCode; }
 
     /// Loads Qt's Russian texts; false when qt6-translations-l10n is not installed.
     static bool installQtTranslation(QCoreApplication& app);
@@ -71,6 +73,8 @@ public:
 
 private:
     bool startDemoServer();
+    /// A later start for the same config.ini: the login window before the login, else the main one.
+    void raiseWindow();
     void writeDemoConfig();
 
     std::unique_ptr<sim::SimServer> m_demoServer;
@@ -82,6 +86,8 @@ private:
     std::unique_ptr<TForm1> m_login;
     std::unique_ptr<HeadlessRun> m_headless;
     std::unique_ptr<TerminationSignals> m_signals;
+    std::unique_ptr<SingleInstance> m_instance;
+    int m_endCode = 1;
 };
 
 } // namespace vortak
