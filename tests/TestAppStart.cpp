@@ -10,10 +10,16 @@
 #include "ui/TForm4.h"
 #include "ui/widgets/MessageBox.h"
 
+#include "session/GameSession.h"
+#include "shell/secrets/KeyProtection.h"
+#include "shell/secrets/KeyringStore.h"
+#include "ui/TrayIcon.h"
+
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,8 +35,10 @@ private Q_SLOTS:
     void commandLine_data();
     void commandLine();
     void windowsInTheirOrder();
+    void hiddenWindowsAtStart();
     void demoLogsIn();
-    void qtTextsInRussian();
+    void keyNeverLeavesTheProgram_data();
+    void keyNeverLeavesTheProgram();
 
 private:
     QTemporaryDir m_home;
@@ -88,6 +96,34 @@ void TestAppStart::commandLine()
     }
 }
 
+namespace
+{
+/// Records the top-level windows in the order in which they are made: each window names itself
+/// (sets its title) in its constructor, and Qt delivers that at once.
+class CreationOrder final : public QObject
+{
+public:
+    CreationOrder() { qApp->installEventFilter(this); }
+    ~CreationOrder() override { qApp->removeEventFilter(this); }
+    QStringList classes;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::WindowTitleChange && widget != nullptr && widget->isWindow()
+            && !m_seen.contains(widget)) {
+            m_seen.append(widget);
+            classes << QString::fromLatin1(widget->metaObject()->className());
+        }
+        return false;
+    }
+
+private:
+    QList<QObject*> m_seen;
+};
+} // namespace
+
 void TestAppStart::windowsInTheirOrder()
 {
     QTemporaryDir dir;
@@ -96,7 +132,12 @@ void TestAppStart::windowsInTheirOrder()
     AppStart start;
     AppStart::Options options;
     options.configOption = config;
+    CreationOrder order;
     QVERIFY(start.start(options));
+    // The main window, the settings dialog, the attack window, then the login window.
+    QCOMPARE(order.classes,
+        (QStringList{QStringLiteral("vortak::TForm2"), QStringLiteral("vortak::TForm3"),
+            QStringLiteral("vortak::TForm4"), QStringLiteral("vortak::TForm1")}));
     QCOMPARE(start.configPath(), config);
     QCOMPARE(start.mainWindow().configPath(), config);
     QVERIFY(!start.mainWindow().isVisible());
@@ -107,6 +148,33 @@ void TestAppStart::windowsInTheirOrder()
     QVERIFY(!start.demoServer());
     // The log file lies beside the config.ini in use.
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("vortak.log"))));
+}
+
+void TestAppStart::hiddenWindowsAtStart()
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("config.ini"));
+    ConfigFile(config).write(QStringLiteral("Main"), QStringLiteral("id"), QStringLiteral("1"));
+    TrayIcon::setAvailableForTesting(true);
+    AppStart start;
+    AppStart::Options options;
+    options.configOption = config;
+    QVERIFY(start.start(options));
+    TrayIcon::setAvailableForTesting(std::nullopt);
+
+    // Of every window the program made, only the login window shows; no tray icon yet.
+    QStringList shown;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            shown << QString::fromLatin1(window->metaObject()->className());
+    }
+    QCOMPARE(shown, QStringList{QStringLiteral("vortak::TForm1")});
+    QVERIFY(!start.mainWindow().trayIcon().isVisible());
+    QCOMPARE(start.settingsDialog().windowTitle(), QStringLiteral("Дополнительные настройки"));
+    QCOMPARE(start.attackWindow().windowTitle(), QStringLiteral("Дополнительные функции"));
+    const DailyFlags& flags = start.game().session().flags;
+    QVERIFY(
+        flags.presents && flags.shave && flags.toiletPaper && flags.cigarettes && flags.freeCards && flags.urgentTasks);
 }
 
 void TestAppStart::demoLogsIn()
@@ -130,8 +198,15 @@ void TestAppStart::demoLogsIn()
     QCOMPARE(login.ComboBox1().currentText(), QString::fromUtf8(AppStart::DemoAccount));
     QCOMPARE(login.Edit1().text(), QStringLiteral("100500"));
     QCOMPARE(login.Edit2().text(), QStringLiteral("demo-key"));
-    QVERIFY(!file.read(QString::fromUtf8(AppStart::DemoAccount), QStringLiteral("auth"))
-                 .contains(QStringLiteral("demo-key")));
+    // Sealed, even where a keyring answers (the keyring session of scripts/run-tests.sh): the demo
+    // never writes into the user's keyring, neither at set-up nor when its login window saves.
+    const QString demoAccount = QString::fromUtf8(AppStart::DemoAccount);
+    QVERIFY(file.read(demoAccount, QStringLiteral("auth")).startsWith(QLatin1String("$vortak1$sealed$")));
+    login.Edit2().setText(QStringLiteral("demo-key"));
+    login.Button3Click();
+    QVERIFY(file.read(demoAccount, QStringLiteral("auth")).startsWith(QLatin1String("$vortak1$sealed$")));
+    QCOMPARE(KeyringStore::load(keyringEntry(start.configPath(), demoAccount)), std::nullopt);
+    QCOMPARE(login.Edit2().text(), QStringLiteral("demo-key"));
 
     login.Button1Click();
     QVERIFY(MessageBox::shownBoxes().isEmpty());
@@ -162,14 +237,88 @@ void TestAppStart::demoLogsIn()
         again.demoServer()->address());
 }
 
-// The message boxes' Yes and No come from Qt's own translation, which the package depends on.
-void TestAppStart::qtTextsInRussian()
+namespace
 {
-    QVERIFY(AppStart::installQtTranslation(*QCoreApplication::instance()));
-    QMessageBox box(
-        QMessageBox::Question, QStringLiteral("Вопрос"), QStringLiteral("?"), QMessageBox::Yes | QMessageBox::No);
-    QCOMPARE(box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Да"));
-    QCOMPARE(box.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Нет"));
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+void TestAppStart::keyNeverLeavesTheProgram_data()
+{
+    QTest::addColumn<bool>("demo");
+    QTest::newRow("own config, a clear key of an older version") << false;
+    QTest::newRow("the demo, which saves its account") << true;
+}
+
+void TestAppStart::keyNeverLeavesTheProgram()
+{
+    // The program itself, run as the user runs it: it logs in automatically, starts the session and
+    // refreshes; then the places where a key could end up are read: vortak.log, config.ini, and
+    // everything the program printed.
+    QFETCH(bool, demo);
+    QTemporaryDir home;
+    sim::SimServer server;
+    server.enableDemoGame(true);
+    QVERIFY(server.start(0));
+    const QString key = demo ? QString::fromLatin1(AppStart::DemoKey) : QStringLiteral("leak-probe-7f3a9c1e");
+    QString config;
+    QStringList arguments;
+    if (demo) {
+        // Where the program keeps its demo config.ini (no organisation folder, see AppPaths).
+        config = home.filePath(QStringLiteral("data/Vortak/demo/config.ini"));
+        QVERIFY(QDir().mkpath(QFileInfo(config).path()));
+        QVERIFY(ConfigFile(config).write(
+            QStringLiteral("programmSettings"), QStringLiteral("load"), QStringLiteral("auto")));
+        arguments << QStringLiteral("--demo");
+    } else {
+        config = home.filePath(QStringLiteral("own/config.ini"));
+        QVERIFY(QDir().mkpath(QFileInfo(config).path()));
+        ConfigFile file(config);
+        QVERIFY(file.write(QStringLiteral("programmSettings"), QStringLiteral("load"), QStringLiteral("auto")));
+        for (int i = 1; i <= 6; ++i)
+            QVERIFY(
+                file.write(QStringLiteral("programmSettings"), QStringLiteral("server%1").arg(i), server.address()));
+        QVERIFY(file.write(QStringLiteral("Leak"), QStringLiteral("id"), QStringLiteral("100500")));
+        QVERIFY(file.write(QStringLiteral("Leak"), QStringLiteral("auth"), key));
+        arguments << QStringLiteral("--config") << config;
+    }
+    const QString log = QFileInfo(config).dir().filePath(QStringLiteral("vortak.log"));
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=true"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(VORTAK_PROGRAM), arguments);
+    QVERIFY(program.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(log).contains("человек играют в Тюрягу"), 20000);
+    QTest::qWait(1500); // the refresh that follows the session start
+    program.terminate();
+    QVERIFY(program.waitForFinished(5000));
+
+    const QByteArray printed = program.readAllStandardOutput() + program.readAllStandardError();
+    const QByteArray logText = readAll(log);
+    const QByteArray configText = readAll(config);
+    QVERIFY(logText.contains("Vortak by Ostrel"));
+    for (const QByteArray& probe : {key.toUtf8(), QUrl::toPercentEncoding(key)}) {
+        QVERIFY2(!logText.contains(probe), logText.constData());
+        QVERIFY2(!printed.contains(probe), printed.constData());
+        if (demo)
+            QVERIFY2(!configText.contains(probe), configText.constData());
+    }
+    // The key was in the program's hands: the game server got it with the login.
+    bool sent = false;
+    for (const auto& request : server.requests())
+        sent = sent || request.field(QStringLiteral("key")) == key;
+    if (!demo)
+        QVERIFY(sent);
 }
 
 QTEST_MAIN(TestAppStart)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ShellTestSetup.h"
 #include "app/Headless.h"
+#include "session/Accounts.h"
 #include "session/GameSession.h"
 #include "shell/secrets/KeyProtection.h"
 #include "shell/secrets/KeyringStore.h"
@@ -106,7 +107,7 @@ void TestHeadless::keysAreSealed()
     const QString sealed = file.read(QStringLiteral("Main"), QStringLiteral("auth"));
     QVERIFY(sealed.startsWith(QStringLiteral("$vortak1$sealed$")));
     QVERIFY(!setup.readConfig().contains(QStringLiteral("clear-key")));
-    QCOMPARE(unprotectAuth(QStringLiteral("Main"), sealed), QStringLiteral("clear-key"));
+    QCOMPARE(unprotectAuth(sealed), QStringLiteral("clear-key"));
     QCOMPARE(file.read(QStringLiteral("Other"), QStringLiteral("auth")), inKeyring);
     QCOMPARE(file.read(QStringLiteral("Empty"), QStringLiteral("auth")), QString());
 
@@ -131,7 +132,7 @@ void TestHeadless::failedLoginIsTriedAgain()
     QSignalSpy lines(&game, &GameSession::lineLogged);
     HeadlessRun headless(game);
     TForm2 main(game);
-    TForm1 login(main, {});
+    TForm1 login(game, Accounts(setup.configPath(), KeyStorage::SealedOnly), {});
     QVERIFY(login.FormCreate());
     headless.watchLogin(login);
     QVERIFY(!login.isLoggedIn());

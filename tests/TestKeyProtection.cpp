@@ -81,7 +81,7 @@ void TestKeyProtection::roundTrip()
     QVERIFY2(stored.startsWith(QLatin1String("$vortak1$sealed$")), qPrintable(stored.left(20)));
     QVERIFY(!stored.contains(key));
     QVERIFY(!stored.contains(u'\n') && !stored.contains(u'\r') && !stored.contains(u'='));
-    QCOMPARE(unprotectAuth(Account, stored), key);
+    QCOMPARE(unprotectAuth(stored), key);
     // A fresh nonce each time: equal keys do not give equal stored forms.
     QVERIFY(protectAuth(Account, key) != stored);
 }
@@ -106,8 +106,8 @@ void TestKeyProtection::noKeyringIsRememberedAndKeyFileIsPrivate()
 void TestKeyProtection::clearValueOfOlderVersionIsUsedUnchanged()
 {
     QVERIFY(!isProtectedAuth(Key));
-    QCOMPARE(unprotectAuth(Account, Key), Key);
-    QCOMPARE(unprotectAuth(Account, QString()), QString());
+    QCOMPARE(unprotectAuth(Key), Key);
+    QCOMPARE(unprotectAuth(QString()), QString());
     QVERIFY2(!QFile::exists(keyFile()), "reading never makes a key file");
 }
 
@@ -141,7 +141,7 @@ void TestKeyProtection::unprotectableValueReadsEmpty()
     else if (change == QLatin1String("keyring"))
         stored = QStringLiteral("$vortak1$keyring$") + QString::fromLatin1(QByteArray("auth вася").toBase64());
     QVERIFY(isProtectedAuth(stored));
-    QCOMPARE(unprotectAuth(Account, stored), QString());
+    QCOMPARE(unprotectAuth(stored), QString());
 }
 
 void TestKeyProtection::keyFromAnotherUserReadsEmpty()
@@ -149,7 +149,7 @@ void TestKeyProtection::keyFromAnotherUserReadsEmpty()
     const QString stored = protectAuth(Account, Key);
     SealedStore::setKeyFileForTesting(m_dir->filePath(QStringLiteral("other/auth.key")));
     QVERIFY(isProtectedAuth(protectAuth(Account, QStringLiteral("other user's key"))));
-    QCOMPARE(unprotectAuth(Account, stored), QString());
+    QCOMPARE(unprotectAuth(stored), QString());
 }
 
 void TestKeyProtection::damagedKeyFileIsNeverReplaced()
@@ -161,7 +161,7 @@ void TestKeyProtection::damagedKeyFileIsNeverReplaced()
     file.close();
     QCOMPARE(protectAuth(Account, Key), QString());
     QCOMPARE(QFile(keyFile()).size(), 5);
-    QCOMPARE(unprotectAuth(Account, stored), QString());
+    QCOMPARE(unprotectAuth(stored), QString());
 }
 
 void TestKeyProtection::keyNeverReachesTheLog()
@@ -170,9 +170,9 @@ void TestKeyProtection::keyNeverReachesTheLog()
     const QtMessageHandler previous = qInstallMessageHandler(collectMessage);
     KeyringStore::resetForTesting();
     const QString stored = protectAuth(Account, Key);
-    QCOMPARE(unprotectAuth(Account, stored), Key);
+    QCOMPARE(unprotectAuth(stored), Key);
     QVERIFY(QFile::remove(keyFile()));
-    QCOMPARE(unprotectAuth(Account, stored), QString());
+    QCOMPARE(unprotectAuth(stored), QString());
     qInstallMessageHandler(previous);
     for (const QString& message : std::as_const(g_messages))
         QVERIFY2(!message.contains(Key), qPrintable(message));

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A session bus that accepts the connection and never answers (as a keyring dialog nobody sees
 // does): saving must fall back to the sealed form within the time bound, and only wait once.
+#include "session/Accounts.h"
 #include "shell/secrets/KeyProtection.h"
 #include "shell/secrets/KeyringStore.h"
 #include "shell/secrets/SealedStore.h"
+#include "shell/settings/ConfigFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,6 +26,7 @@ class TestKeyringSilent final : public QObject
 private Q_SLOTS:
     void initTestCase();
     void silentKeyringFallsBackToSealedFormOnce();
+    void keyInTheSilentKeyringIsUnknownNotEmpty();
     void cleanupTestCase();
 
 private:
@@ -63,8 +66,27 @@ void TestKeyringSilent::silentKeyringFallsBackToSealedFormOnce()
     const QString second = protectAuth(QStringLiteral("Петя"), QStringLiteral("key two"));
     QVERIFY(second.startsWith(QLatin1String("$vortak1$sealed$")));
     QVERIFY2(timer.elapsed() < 1500, "the second save did not wait for the keyring again");
-    QCOMPARE(unprotectAuth(QStringLiteral("Вася"), first), QStringLiteral("key one"));
-    QCOMPARE(unprotectAuth(QStringLiteral("Петя"), second), QStringLiteral("key two"));
+    QCOMPARE(unprotectAuth(first), QStringLiteral("key one"));
+    QCOMPARE(unprotectAuth(second), QStringLiteral("key two"));
+}
+
+void TestKeyringSilent::keyInTheSilentKeyringIsUnknownNotEmpty()
+{
+    // An account saved while the keyring answered, read after it fell silent: the key is not
+    // there to be had, which is not the same as no key, and a save that leaves it keeps it.
+    const QString config = m_dir.filePath(QStringLiteral("config.ini"));
+    const QString reference = QStringLiteral("$vortak1$keyring$")
+        + QString::fromLatin1(keyringEntry(config, QStringLiteral("Вася"))
+                                  .toUtf8()
+                                  .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    QVERIFY(ConfigFile(config).write(QStringLiteral("Вася"), QStringLiteral("auth"), reference));
+    Accounts accounts(config);
+    const Accounts::Entry entry = accounts.load(QStringLiteral("Вася"));
+    QVERIFY(entry.keyUnreadable);
+    QCOMPARE(entry.key, QString());
+    QCOMPARE(accounts.save(QStringLiteral("Вася"), QStringLiteral("42"), std::nullopt), Accounts::SaveResult::Saved);
+    QCOMPARE(ConfigFile(config).read(QStringLiteral("Вася"), QStringLiteral("auth")), reference);
+    QCOMPARE(ConfigFile(config).read(QStringLiteral("Вася"), QStringLiteral("id")), QStringLiteral("42"));
 }
 
 void TestKeyringSilent::cleanupTestCase()

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ShellTestSetup.h"
+#include "app/AppStart.h"
+#include "session/Accounts.h"
 #include "session/GameSession.h"
 #include "shell/secrets/KeyProtection.h"
 #include "shell/secrets/SealedStore.h"
@@ -56,9 +58,10 @@ struct Windows
     explicit Windows(test::ShellTestSetup& setup, const QString& updateHost = {})
         : game(setup.configPath())
         , main(game)
-        , login(main, updateHost)
+        , login(game, Accounts(setup.configPath()), updateHost)
     {
         game.setServers(setup.serverTable());
+        AppStart::connectWindows(login, main);
     }
     GameSession game;
     TForm2 main;
@@ -86,6 +89,10 @@ private Q_SLOTS:
     void saveRefusesNamesThatHoldNoAccount_data();
     void saveRefusesNamesThatHoldNoAccount();
     void saveKeepsNothingWhenTheKeyCannotBeProtected();
+    void deleteLeavesTheProgramSection_data();
+    void deleteLeavesTheProgramSection();
+    void keyTheKeyringDidNotGive();
+    void automaticLoginWithAKeyTheKeyringDidNotGive();
     void onlyProgramSettings();
     void probe_data();
     void probe();
@@ -98,6 +105,7 @@ private Q_SLOTS:
     void updateCheck();
     void unreachableUpdateSite();
     void closingBeforeLoginEndsTheProgram();
+    void probeShowsTheServerItTries();
     void closeDuringRequest_data();
     void closeDuringRequest();
     void placeholderServersSendNothing();
@@ -270,6 +278,9 @@ void TestLoginWindow::saveRefusesNamesThatHoldNoAccount_data()
     QTest::newRow("empty") << QString();
     QTest::newRow("the program's own section") << QStringLiteral("programmSettings");
     QTest::newRow("the same in other case") << QStringLiteral("PROGRAMMSETTINGS");
+    QTest::newRow("the same with blanks") << QStringLiteral(" programmSettings");
+    QTest::newRow("blanks, tab and other case") << QStringLiteral("\tProgrammSETTINGS  ");
+    QTest::newRow("only blanks") << QStringLiteral("   ");
     QTest::newRow("closing bracket") << QStringLiteral("a]b");
 }
 
@@ -286,7 +297,8 @@ void TestLoginWindow::saveRefusesNamesThatHoldNoAccount()
     w.login.Edit1().setText(QStringLiteral("4242"));
     w.login.Button3Click();
     QCOMPARE(setup.readConfig(), before);
-    QCOMPARE(lastBoxText(), QStringLiteral("Не удалось сохранить аккаунт ") + name);
+    QCOMPARE(lastBoxText(), Accounts::saveFailureText(name, Accounts::SaveResult::BadName));
+    QVERIFY(lastBoxText().startsWith(QStringLiteral("Не удалось сохранить аккаунт ") + name + QLatin1Char('\n')));
     // What was typed is still there to be corrected.
     QVERIFY(w.login.ComboBox1().isEditable());
     QCOMPARE(w.login.ComboBox1().currentText(), name);
@@ -315,8 +327,119 @@ void TestLoginWindow::saveKeepsNothingWhenTheKeyCannotBeProtected()
     w.login.Button3Click();
     SealedStore::setKeyFileForTesting({});
     QCOMPARE(setup.readConfig(), before);
-    QCOMPARE(lastBoxText(), QStringLiteral("Не удалось сохранить аккаунт Main"));
+    QCOMPARE(lastBoxText(), Accounts::saveFailureText(QStringLiteral("Main"), Accounts::SaveResult::KeyNotProtected));
+    QVERIFY(lastBoxText().startsWith(QStringLiteral("Не удалось сохранить аккаунт Main\n")));
     QCOMPARE(w.login.Edit2().text(), QStringLiteral("fresh-key"));
+}
+
+void TestLoginWindow::deleteLeavesTheProgramSection_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("as it stands") << QStringLiteral("programmSettings");
+    QTest::newRow("with blanks") << QStringLiteral(" programmSettings");
+    QTest::newRow("blanks and other case") << QStringLiteral("  PROGRAMMsettings\t");
+}
+
+void TestLoginWindow::deleteLeavesTheProgramSection()
+{
+    // The name typed after "Создать аккаунт" and deleted at once: the server addresses and the
+    // automatic login of programmSettings must survive it.
+    QFETCH(QString, name);
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig(QStringLiteral("server1=127.0.0.1:1\n")));
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+    const QString before = setup.readConfig();
+    w.login.Button5Click();
+    w.login.ComboBox1().setEditText(name);
+    MessageBox::setNextAnswer(true);
+    w.login.Button4Click();
+    QCOMPARE(setup.readConfig(), before);
+    QCOMPARE(ConfigFile(setup.configPath()).read(QStringLiteral("programmSettings"), QStringLiteral("server1")),
+        QStringLiteral("127.0.0.1:1"));
+}
+
+namespace
+{
+// A key kept in a keyring: with D-Bus off for the tests, that keyring never answers.
+QString keyringReference(const QString& entry)
+{
+    return QStringLiteral("$vortak1$keyring$")
+        + QString::fromLatin1(entry.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QString keyringAccountConfig(const QString& load)
+{
+    return QStringLiteral("[programmSettings]\nload=") + load + QStringLiteral("\n[Main]\nid=12345\nauth=")
+        + keyringReference(QStringLiteral("auth main")) + QStringLiteral("\n[Second]\nid=777\nauth=key-second\n");
+}
+} // namespace
+
+void TestLoginWindow::keyTheKeyringDidNotGive()
+{
+    test::ShellTestSetup setup;
+    setup.writeConfig(keyringAccountConfig(QStringLiteral("manual")));
+    setup.server(1).setReply(QStringLiteral("office"), LoggedIn);
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+    const QString unreadable = Accounts::unreadableKeyText(QStringLiteral("Main"));
+    QVERIFY(unreadable.contains(QStringLiteral("хранилища паролей")));
+
+    // Said once, the key entry empty.
+    QCOMPARE(MessageBox::shownBoxes().size(), 1);
+    QCOMPARE(MessageBox::shownBoxes().at(0).title, QStringLiteral("Ошибка"));
+    QCOMPARE(MessageBox::shownBoxes().at(0).text, unreadable);
+    QCOMPARE(w.login.Edit1().text(), QStringLiteral("12345"));
+    QCOMPARE(w.login.Edit2().text(), QString());
+
+    // "Сохранить" with the key untouched keeps the stored reference and saves the id.
+    w.login.Edit1().setText(QStringLiteral("54321"));
+    w.login.Button3Click();
+    const ConfigFile file(setup.configPath());
+    QCOMPARE(file.read(QStringLiteral("Main"), QStringLiteral("auth")), keyringReference(QStringLiteral("auth main")));
+    QCOMPARE(file.read(QStringLiteral("Main"), QStringLiteral("id")), QStringLiteral("54321"));
+    QCOMPARE(MessageBox::shownBoxes().size(), 1); // the refill after the save says nothing again
+
+    // Choosing another account and coming back says nothing again either.
+    w.login.ComboBox1().setCurrentIndex(1);
+    w.login.ComboBox1Select(1);
+    QCOMPARE(w.login.Edit2().text(), QStringLiteral("key-second"));
+    w.login.ComboBox1().setCurrentIndex(0);
+    w.login.ComboBox1Select(0);
+    QCOMPARE(MessageBox::shownBoxes().size(), 1);
+
+    // "Вход" is refused with the same message; no server hears an empty key.
+    w.login.Button1Click();
+    QCOMPARE(MessageBox::shownBoxes().size(), 2);
+    QCOMPARE(MessageBox::shownBoxes().at(1).text, unreadable);
+    QVERIFY(!w.login.isLoggedIn());
+    QVERIFY(w.login.isVisible());
+    for (int i = 1; i <= 6; ++i)
+        QVERIFY(setup.server(i).requests().isEmpty());
+
+    // A key typed in takes its place: the login probes with it, and a save stores it.
+    w.login.Edit2().setText(QStringLiteral("typed-key"));
+    w.login.Button3Click();
+    QCOMPARE(unprotectAuth(file.read(QStringLiteral("Main"), QStringLiteral("auth"))), QStringLiteral("typed-key"));
+    w.login.Button1Click();
+    QVERIFY(w.login.isLoggedIn());
+    QCOMPARE(setup.server(1).requests().first().field(QStringLiteral("key")), QStringLiteral("typed-key"));
+}
+
+void TestLoginWindow::automaticLoginWithAKeyTheKeyringDidNotGive()
+{
+    test::ShellTestSetup setup;
+    setup.writeConfig(keyringAccountConfig(QStringLiteral("auto")));
+    setup.server(1).setReply(QStringLiteral("office"), LoggedIn);
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+    QCOMPARE(MessageBox::shownBoxes().size(), 1);
+    QCOMPARE(MessageBox::shownBoxes().at(0).text, Accounts::unreadableKeyText(QStringLiteral("Main")));
+    QVERIFY(!w.login.isLoggedIn());
+    QVERIFY(w.login.isVisible());
+    QVERIFY(!w.main.isVisible());
+    for (int i = 1; i <= 6; ++i)
+        QVERIFY(setup.server(i).requests().isEmpty());
 }
 
 void TestLoginWindow::onlyProgramSettings()
@@ -484,8 +607,7 @@ void TestLoginWindow::questionAfterLoginSavesNewAccount()
     QCOMPARE(MessageBox::shownBoxes().at(0).text, QStringLiteral("Хотите сохранить изменения?"));
     const ConfigFile file(setup.configPath());
     QCOMPARE(file.read(QStringLiteral("New"), QStringLiteral("id")), QStringLiteral("555"));
-    QCOMPARE(unprotectAuth(QStringLiteral("New"), file.read(QStringLiteral("New"), QStringLiteral("auth"))),
-        QStringLiteral("new-key"));
+    QCOMPARE(unprotectAuth(file.read(QStringLiteral("New"), QStringLiteral("auth"))), QStringLiteral("new-key"));
     QCOMPARE(w.main.session().accountName, QStringLiteral("New"));
     QCOMPARE(w.main.session().userId, QStringLiteral("555"));
 
@@ -635,6 +757,58 @@ void TestLoginWindow::closingBeforeLoginEndsTheProgram()
     QCOMPARE(setup.exitCode(), std::optional<int>(0));
 }
 
+void TestLoginWindow::probeShowsTheServerItTries()
+{
+    // Server 1 refuses, server 2 holds the request until the read time-out, server 3 answers.
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig());
+    setup.refuse(1);
+    setup.server(2).setFault(QStringLiteral("office"), sim::Fault::Silent);
+    setup.server(3).setReply(QStringLiteral("office"), NoIdeas);
+    setup.server(4).setReply(QStringLiteral("office"), LoggedIn);
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+    QCOMPARE(w.login.versionLabel().text(), QStringLiteral("Версия 1.0.0.9"));
+
+    QStringList seen;
+    QString whileServer2Waits;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        const QString text = w.login.versionLabel().text();
+        if (seen.isEmpty() || seen.last() != text)
+            seen << text;
+        if (whileServer2Waits.isEmpty() && !setup.server(2).requests().isEmpty())
+            whileServer2Waits = text;
+    });
+    poll.start(20);
+    w.login.Button1Click();
+    poll.stop();
+
+    QVERIFY(w.login.isLoggedIn());
+    QCOMPARE(whileServer2Waits, QStringLiteral("Проверка сервера 2 из 6…"));
+    QVERIFY2(seen.contains(QStringLiteral("Проверка сервера 2 из 6…")), qPrintable(seen.join(u'|')));
+    // Only progress lines while the probe ran; the session start after it sees the version again.
+    if (seen.last() == QStringLiteral("Версия 1.0.0.9"))
+        seen.removeLast();
+    QStringList expected;
+    for (int n = 1; n <= 4; ++n)
+        expected << QStringLiteral("Проверка сервера %1 из 6…").arg(n);
+    for (const QString& text : std::as_const(seen))
+        QVERIFY2(expected.contains(text), qPrintable(seen.join(u'|')));
+    QCOMPARE(w.login.versionLabel().text(), QStringLiteral("Версия 1.0.0.9"));
+
+    // A failed probe gives the version back as well.
+    test::ShellTestSetup failing;
+    failing.writeConfig(accountsConfig());
+    for (int i = 1; i <= 6; ++i)
+        failing.refuse(i);
+    Windows w2(failing);
+    QVERIFY(w2.login.FormCreate());
+    w2.login.Button1Click();
+    QVERIFY(!w2.login.isLoggedIn());
+    QCOMPARE(w2.login.versionLabel().text(), QStringLiteral("Версия 1.0.0.9"));
+}
+
 void TestLoginWindow::closeDuringRequest_data()
 {
     QTest::addColumn<QString>("window");
@@ -683,7 +857,8 @@ int closeDuringRequestChild(const QString& window)
     ServerTable table;
     table.servers.fill(silent.address());
     game.setServers(table);
-    TForm1 login(main, QString());
+    TForm1 login(game, Accounts(config), QString());
+    AppStart::connectWindows(login, main);
     if (!login.FormCreate())
         return 5;
     QTimer poll;

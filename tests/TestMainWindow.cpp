@@ -4,11 +4,10 @@
 #include "session/GameSession.h"
 #include "ui/LogPanel.h"
 #include "ui/TForm2.h"
-#include "ui/TForm3.h"
-#include "ui/TForm4.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/CreditLabel.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -26,7 +25,6 @@ class TestMainWindow final : public QObject
 
 private Q_SLOTS:
     void frame();
-    void hiddenWindowsAtStart();
     void logLinesAndTheirFile();
     void logKeepsTheNewestLineInView();
     void clockDrivesTheLabels();
@@ -36,6 +34,7 @@ private Q_SLOTS:
     void getFriends();
     void minimiseAndTray();
     void minimiseWithoutTray();
+    void doubleClickOnTheTrayTogglesOnce();
     void realTray();
     void creditLine();
     void closeEndsTheProgram();
@@ -101,24 +100,6 @@ void TestMainWindow::frame()
     }
     QCOMPARE(w.uptimeLabel().text(), QStringLiteral("0:00:00"));
     QCOMPARE(w.dayLabel().text(), QStringLiteral("0 дней"));
-}
-
-void TestMainWindow::hiddenWindowsAtStart()
-{
-    test::ShellTestSetup setup;
-    GameSession game(setup.configPath());
-    TForm2 w(game);
-    TForm3 settings;
-    TForm4 attack;
-    QVERIFY(!w.isVisible());
-    QVERIFY(!settings.isVisible());
-    QVERIFY(!attack.isVisible());
-    QVERIFY(!w.trayIcon().isVisible());
-    QCOMPARE(settings.windowTitle(), QStringLiteral("Дополнительные настройки"));
-    QCOMPARE(attack.windowTitle(), QStringLiteral("Дополнительные функции"));
-    const DailyFlags& flags = w.session().flags;
-    QVERIFY(
-        flags.presents && flags.shave && flags.toiletPaper && flags.cigarettes && flags.freeCards && flags.urgentTasks);
 }
 
 void TestMainWindow::logLinesAndTheirFile()
@@ -261,6 +242,37 @@ void TestMainWindow::minimiseAndTray()
     QVERIFY(!w.isMinimized());
     Q_EMIT w.trayIcon().clicked();
     QVERIFY(!w.isVisible());
+}
+
+void TestMainWindow::doubleClickOnTheTrayTogglesOnce()
+{
+    test::ShellTestSetup setup;
+    TrayIcon::setAvailableForTesting(true);
+    GameSession game(setup.configPath());
+    TForm2 w(game);
+    w.showAfterLogin();
+    QVERIFY(w.isVisible());
+    auto* icon = w.trayIcon().findChild<QSystemTrayIcon*>();
+    QVERIFY(icon);
+    QApplication::setDoubleClickInterval(100);
+
+    // As the desktop reports a double click: a click, then the double click.
+    Q_EMIT icon->activated(QSystemTrayIcon::Trigger);
+    Q_EMIT icon->activated(QSystemTrayIcon::DoubleClick);
+    QVERIFY(!w.isVisible());
+    Q_EMIT icon->activated(QSystemTrayIcon::Trigger);
+    Q_EMIT icon->activated(QSystemTrayIcon::DoubleClick);
+    QVERIFY(w.isVisible());
+
+    // Clicks apart are clicks each; a double click on its own counts once; the menu click none.
+    QTest::qWait(250);
+    Q_EMIT icon->activated(QSystemTrayIcon::Trigger);
+    QVERIFY(!w.isVisible());
+    QTest::qWait(250);
+    Q_EMIT icon->activated(QSystemTrayIcon::DoubleClick);
+    QVERIFY(w.isVisible());
+    Q_EMIT icon->activated(QSystemTrayIcon::Context);
+    QVERIFY(w.isVisible());
 }
 
 void TestMainWindow::minimiseWithoutTray()

@@ -7,9 +7,20 @@ if(TEST TestKeyring)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;HOME=${CMAKE_CURRENT_BINARY_DIR}/keyring-home")
 endif()
 
-# The program's start (command line, demo server) lives in vortak_app.
+# The program's start (command line, demo server, the windows' hand-over) lives in vortak_app.
+foreach(name TestAppStart TestLoginWindow)
+  if(TARGET ${name})
+    target_link_libraries(${name} PRIVATE vortak_app)
+  endif()
+endforeach()
+
+# The start test runs the program itself as a child process, and it runs in the keyring session of
+# scripts/run-tests.sh (like the keyring test) to show that the demo leaves the keyring alone.
 if(TARGET TestAppStart)
-  target_link_libraries(TestAppStart PRIVATE vortak_app)
+  add_dependencies(TestAppStart vortak)
+  target_compile_definitions(TestAppStart PRIVATE VORTAK_PROGRAM="$<TARGET_FILE:vortak>")
+  set_tests_properties(TestAppStart PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;HOME=${CMAKE_CURRENT_BINARY_DIR}/appstart-home")
 endif()
 
 # The headless test runs the program itself with the command line of the systemd unit.

@@ -3,11 +3,11 @@
 
 #include "SimServer.h"
 #include "app/Headless.h"
+#include "session/Accounts.h"
 #include "session/GameSession.h"
 #include "session/UpdateCheck.h"
 #include "shell/process/SingleInstance.h"
 #include "shell/process/TerminationSignals.h"
-#include "shell/secrets/KeyProtection.h"
 #include "shell/settings/AppPaths.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
@@ -15,15 +15,13 @@
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
 #include "ui/TForm4.h"
+#include "ui/widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTextStream>
-#include <QTranslator>
 
 namespace vortak
 {
@@ -32,7 +30,7 @@ AppStart::AppStart() = default;
 
 AppStart::~AppStart()
 {
-    // The login window refers to the main window; the demo server outlives every window.
+    // The login window is connected to the main window; the demo server outlives every window.
     m_signals.reset();
     m_headless.reset();
     m_instance.reset();
@@ -114,7 +112,12 @@ bool AppStart::start(const Options& options)
     m_main->setCredit(settings.creditText(), settings.creditUrl());
     m_settings = std::make_unique<TForm3>();
     m_attack = std::make_unique<TForm4>();
-    m_login = std::make_unique<TForm1>(*m_main, settings.updateHost());
+    // The demo keeps its keys sealed: it must never write into the user's keyring. Nor can a user
+    // service, whose keyring nobody unlocks.
+    const bool sealedOnly = options.demo || options.headless;
+    Accounts accounts(m_configPath, sealedOnly ? KeyStorage::SealedOnly : KeyStorage::KeyringOrSealed);
+    m_login = std::make_unique<TForm1>(*m_game, std::move(accounts), settings.updateHost());
+    connectWindows(*m_login, *m_main);
     // A logout or systemctl stop ends the program as closing its main window does.
     m_signals = std::make_unique<TerminationSignals>();
     QObject::connect(m_signals.get(), &TerminationSignals::received, m_main.get(), [this] { m_main->close(); });
@@ -134,6 +137,16 @@ void AppStart::raiseWindow()
     window->activateWindow();
 }
 
+void AppStart::connectWindows(TForm1& login, TForm2& main)
+{
+    QObject::connect(&login, &TForm1::shownForLogin, &main, &TForm2::hide);
+    QObject::connect(&login, &TForm1::loggedIn, &main, [&main] {
+        main.showAfterLogin();
+        main.startSession();
+    });
+    QObject::connect(&login, &TForm1::closedBeforeLogin, &main, &TForm2::close);
+}
+
 bool AppStart::startDemoServer()
 {
     m_demoServer = std::make_unique<sim::SimServer>();
@@ -150,37 +163,23 @@ bool AppStart::startDemoServer()
 
 void AppStart::writeDemoConfig()
 {
-    ConfigFile file(m_configPath);
-    ProgramSettings settings(file);
+    ProgramSettings settings{ConfigFile(m_configPath)};
     // The port is new at every start; the rest of the file is the user's.
     const QString address = m_demoServer->address();
     for (int server = 1; server <= 6; ++server)
         settings.setValue(ProgramKey::server(server), address);
     settings.setValue(QString::fromLatin1(ProgramKey::UpdateHost), address);
 
+    Accounts accounts(m_configPath, KeyStorage::SealedOnly);
     const QString account = QString::fromUtf8(DemoAccount);
     bool hasDemoAccount = false;
-    for (const QString& section : file.sections())
-        hasDemoAccount = hasDemoAccount || section.compare(account, Qt::CaseInsensitive) == 0;
+    for (const QString& name : accounts.names())
+        hasDemoAccount = hasDemoAccount || name.compare(account, Qt::CaseInsensitive) == 0;
     if (!hasDemoAccount) {
-        file.write(account, QString::fromLatin1(AccountKey::Id), QString::fromLatin1(DemoUserId));
-        file.write(account, QString::fromLatin1(AccountKey::Auth), protectAuth(account, QString::fromLatin1(DemoKey)));
-        if (settings.lastLogin().isEmpty())
-            settings.setValue(QString::fromLatin1(ProgramKey::LastLogin), account);
+        accounts.save(account, QString::fromLatin1(DemoUserId), QString::fromLatin1(DemoKey));
+        if (accounts.lastLogin().isEmpty())
+            accounts.setLastLogin(account);
     }
-}
-
-bool AppStart::installQtTranslation(QCoreApplication& app)
-{
-    // Qt's own texts (the buttons of message boxes and file choosers) in Russian like ours.
-    auto* translator = new QTranslator(&app);
-    if (!translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
-    }
-    QCoreApplication::installTranslator(translator);
-    return true;
 }
 
 int AppStart::run(int& argc, char** argv)
@@ -199,7 +198,8 @@ int AppStart::run(int& argc, char** argv)
     if (options.headless)
         HeadlessRun::prepare();
     QApplication app(argc, argv);
-    installQtTranslation(app);
+    // Standard dialogs and context menus in Russian like the rest of the program.
+    MessageBox::installTranslations();
     // Wayland compositors match the window to the installed desktop entry, and so to its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(VORTAK_APP_ID));
     // The program ends by closing its main or login window, never because a dialog was the last

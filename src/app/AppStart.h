@@ -6,8 +6,6 @@
 #include <memory>
 #include <optional>
 
-class QCoreApplication;
-
 namespace vortak
 {
 
@@ -51,11 +49,13 @@ public:
     bool start(const Options& options);
     int endCode() const { return m_endCode; }
 
-    /// Loads Qt's Russian texts; false when qt6-translations-l10n is not installed.
-    static bool installQtTranslation(QCoreApplication& app);
-
     /// main(): the command line, the application object, the start, the message loop.
     static int run(int& argc, char** argv);
+
+    /// The login window hands over to the main window: the main window stays hidden while the
+    /// login window shows, shows itself and starts the session after the login, and ends the
+    /// program when the login window is closed before a login.
+    static void connectWindows(TForm1& login, TForm2& main);
 
     GameSession& game() { return *m_game; }
     TForm2& mainWindow() { return *m_main; }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Headless.h"
 
+#include "session/Accounts.h"
 #include "session/GameSession.h"
+#include "shell/secrets/KeyProtection.h"
 #include "shell/secrets/KeyringStore.h"
-#include "shell/secrets/StoredKeys.h"
 #include "shell/settings/ConfigFile.h"
+#include "shell/settings/ProgramSettings.h"
 #include "ui/TForm1.h"
 #include "ui/widgets/MessageBox.h"
 
@@ -45,14 +47,23 @@ HeadlessRun::~HeadlessRun()
 
 void HeadlessRun::sealKeys()
 {
-    ConfigFile file(m_game.configPath());
-    const StoredKeyReview review = sealStoredKeys(file);
-    for (const QString& account : review.sealed)
-        m_game.Log(QStringLiteral("Ключ аккаунта ") + account + QStringLiteral(" зашифрован в config.ini"));
-    for (const QString& account : review.unreadable)
-        m_game.Log(QStringLiteral("Ключ аккаунта ") + account
-            + QStringLiteral(" хранится в связке ключей, недоступной без рабочего стола: впишите его в ")
-            + m_game.configPath() + QStringLiteral(" заново (auth=ключ), при запуске он будет зашифрован"));
+    Accounts accounts(m_game.configPath(), KeyStorage::SealedOnly);
+    const ConfigFile file(m_game.configPath());
+    for (const QString& name : accounts.names()) {
+        const QString stored = file.read(name, QString::fromLatin1(AccountKey::Auth));
+        if (stored.isEmpty())
+            continue;
+        const Accounts::Entry entry = accounts.load(name);
+        if (!isProtectedAuth(stored)) {
+            // A key written by hand into the file: from now on it is kept sealed, never in clear.
+            if (accounts.save(name, entry.id, entry.key) == Accounts::SaveResult::Saved)
+                m_game.Log(QStringLiteral("Ключ аккаунта ") + name + QStringLiteral(" зашифрован в config.ini"));
+        } else if (entry.keyUnreadable || entry.key.isEmpty()) {
+            m_game.Log(QStringLiteral("Ключ аккаунта ") + name
+                + QStringLiteral(" хранится в связке ключей, недоступной без рабочего стола: впишите его в ")
+                + m_game.configPath() + QStringLiteral(" заново (auth=ключ), при запуске он будет зашифрован"));
+        }
+    }
 }
 
 void HeadlessRun::watchLogin(TForm1& login)

@@ -34,6 +34,11 @@ QString LoginProbe::placeholderText(const QString& configPath)
         + QDir::toNativeSeparators(configPath) + QStringLiteral(": ключи server1 … server6 раздела [programmSettings]");
 }
 
+QString LoginProbe::progressText(int serverNumber)
+{
+    return QStringLiteral("Проверка сервера %1 из %2…").arg(serverNumber).arg(ServerCount);
+}
+
 QString LoginProbe::errorText(Outcome outcome)
 {
     switch (outcome) {

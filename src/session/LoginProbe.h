@@ -29,6 +29,9 @@ public:
     /// (empty when the request failed).
     static Result run(const std::function<QString(int serverNumber)>& office);
 
+    /// The login window's bottom line while server serverNumber is tried.
+    static QString progressText(int serverNumber);
+
     /// The warning shown for a failed outcome.
     static QString errorText(Outcome outcome);
     /// The warning shown instead of a login while the servers are the placeholders of a fresh

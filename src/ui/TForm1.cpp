@@ -4,10 +4,7 @@
 #include "session/GameSession.h"
 #include "session/LoginProbe.h"
 #include "session/UpdateCheck.h"
-#include "shell/secrets/KeyProtection.h"
-#include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
-#include "ui/TForm2.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/MessageBox.h"
 #include "ui/widgets/UrlOpener.h"
@@ -41,16 +38,12 @@ QIcon eyeIcon()
     painter.drawEllipse(QRectF(5.5, 5.5, 5, 5));
     return QIcon(pixmap);
 }
-
-bool isAccountName(const QString& name)
-{
-    return !name.isEmpty() && name.compare(QString::fromLatin1(ProgramSection), Qt::CaseInsensitive) != 0;
-}
 } // namespace
 
-TForm1::TForm1(TForm2& mainWindow, QString updateHost, QWidget* parent)
+TForm1::TForm1(GameSession& game, Accounts accounts, QString updateHost, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_main(mainWindow)
+    , m_game(game)
+    , m_accounts(std::move(accounts))
     , m_updateHost(std::move(updateHost))
 {
     setObjectName(QStringLiteral("Form1"));
@@ -120,7 +113,10 @@ TForm1::TForm1(TForm2& mainWindow, QString updateHost, QWidget* parent)
             ComboBox1Select(index);
     });
     connect(m_edit1, &QLineEdit::textChanged, this, [this] { m_modified = true; });
-    connect(m_edit2, &QLineEdit::textChanged, this, [this] { m_modified = true; });
+    connect(m_edit2, &QLineEdit::textChanged, this, [this] {
+        m_modified = true;
+        m_keyUnreadable = false; // a typed key replaces the one the keyring did not give
+    });
     connect(m_showKey, &QToolButton::toggled, this, [this](bool shown) {
         m_edit2->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
         m_showKey->setToolTip(shown ? QStringLiteral("Скрыть ключ") : QStringLiteral("Показать ключ"));
@@ -133,14 +129,9 @@ TForm1::TForm1(TForm2& mainWindow, QString updateHost, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-ConfigFile TForm1::config() const
-{
-    return ConfigFile(m_main.configPath());
-}
-
 bool TForm1::FormCreate()
 {
-    Session& session = m_main.session();
+    Session& session = m_game.session();
     session.versionText = UpdateCheck::GetFileVersion();
     setWindowTitle(QStringLiteral("Vortak by Ostrel"));
     if (!checkForUpdate())
@@ -148,15 +139,16 @@ bool TForm1::FormCreate()
     m_versionLabel->setText(QStringLiteral("Версия ") + session.versionText);
 
     fillAccounts();
-    const QString lastLogin = config().read(QString::fromLatin1(ProgramSection), QStringLiteral("lastLogin"));
+    const QString lastLogin = m_accounts.lastLogin();
     const int last = lastLogin.isEmpty() ? -1 : m_comboBox1->findText(lastLogin, Qt::MatchExactly);
     m_comboBox1->setCurrentIndex(last >= 0 ? last : (m_comboBox1->count() > 0 ? 0 : -1));
-    fillEntries(m_comboBox1->currentText());
+    // The automatic login refuses an unreadable key with the same message: say it once.
+    fillEntries(m_comboBox1->currentText(), !session.autoLogin);
 
     if (session.autoLogin) {
         Button1Click();
     } else {
-        m_main.hide();
+        Q_EMIT shownForLogin();
         show();
     }
     return true;
@@ -168,7 +160,7 @@ bool TForm1::checkForUpdate()
     if (!check.isEnabled())
         return true;
     const QString published = check.GetVersion();
-    if (!UpdateCheck::isOffered(published, m_main.session().versionText))
+    if (!UpdateCheck::isOffered(published, m_game.session().versionText))
         return true;
     if (!MessageBox::ask(this, QStringLiteral("Доступно обновление"), UpdateCheck::question(published)))
         return true;
@@ -189,24 +181,21 @@ bool TForm1::checkForUpdate()
 void TForm1::fillAccounts()
 {
     m_comboBox1->clear();
-    for (const QString& section : config().sections()) {
-        if (isAccountName(section))
-            m_comboBox1->addItem(section);
-    }
+    m_comboBox1->addItems(m_accounts.names());
 }
 
-void TForm1::fillEntries(const QString& account)
+void TForm1::fillEntries(const QString& account, bool announce)
 {
-    const ConfigFile file = config();
-    QString id;
-    QString key;
-    if (isAccountName(account)) {
-        id = file.read(account, QStringLiteral("id"));
-        key = unprotectAuth(account, file.read(account, QStringLiteral("auth")));
-    }
-    m_edit1->setText(id);
-    m_edit2->setText(key);
+    const Accounts::Entry entry = m_accounts.load(account);
+    m_edit1->setText(entry.id);
+    m_edit2->setText(entry.key);
     m_modified = false;
+    m_keyUnreadable = entry.keyUnreadable;
+    if (m_keyUnreadable && announce && !m_keyringReported) {
+        m_keyringReported = true;
+        MessageBox::show(
+            this, QStringLiteral("Ошибка"), Accounts::unreadableKeyText(account), MessageBox::Icon::Warning);
+    }
 }
 
 void TForm1::selectAccount(const QString& account)
@@ -224,28 +213,20 @@ void TForm1::ComboBox1Select(int index)
 
 void TForm1::Button3Click()
 {
+    // On failure the entries stay as typed so that nothing the user entered is lost. A key the
+    // keyring did not give, and that nobody retyped, stays stored as it is.
     const QString name = m_comboBox1->currentText();
-    // A nameless section, the program's own section or a name the file cannot hold (a "]" or a
-    // line break) is no account; an unwritable file keeps nothing either. The entries stay as
-    // typed so that nothing the user entered is lost, and the user is told.
-    // A key that no store could protect is not saved at all: never in clear, never as an empty
-    // value that would silently lose it.
-    ConfigFile file = config();
-    const QString key = m_edit2->text();
-    const bool nameOk = isAccountName(name);
-    const QString storedKey = nameOk ? protectAuth(name, key) : QString();
-    const bool saved = nameOk && (key.isEmpty() || !storedKey.isEmpty())
-        && file.write(name, QStringLiteral("id"), m_edit1->text())
-        && file.write(name, QStringLiteral("auth"), storedKey);
-    if (!saved) {
-        MessageBox::show(this, QStringLiteral("Ошибка"), QStringLiteral("Не удалось сохранить аккаунт ") + name,
-            MessageBox::Icon::Warning);
+    const Accounts::SaveResult result = m_accounts.save(
+        name, m_edit1->text(), m_keyUnreadable ? std::nullopt : std::optional<QString>(m_edit2->text()));
+    if (result != Accounts::SaveResult::Saved) {
+        MessageBox::show(
+            this, QStringLiteral("Ошибка"), Accounts::saveFailureText(name, result), MessageBox::Icon::Warning);
         return;
     }
 
     m_comboBox1->setEditable(false);
     fillAccounts();
-    selectAccount(name);
+    selectAccount(Accounts::storedName(name));
     fillEntries(m_comboBox1->currentText());
 }
 
@@ -255,13 +236,7 @@ void TForm1::Button4Click()
     if (!MessageBox::ask(this, QStringLiteral("Подтверждение"),
             QStringLiteral("Вы действительно хотите удалить ") + name + QLatin1Char('?')))
         return;
-    if (isAccountName(name)) {
-        ConfigFile file = config();
-        // The keyring entry goes with the account, or it would outlive it there.
-        const QString storedKey = file.read(name, QStringLiteral("auth"));
-        if (file.eraseSection(name))
-            forgetProtectedAuth(storedKey);
-    }
+    m_accounts.remove(name);
     fillAccounts();
     m_comboBox1->setCurrentIndex(m_comboBox1->count() > 0 ? 0 : -1);
     fillEntries(m_comboBox1->currentText());
@@ -286,22 +261,35 @@ void TForm1::Button1Click()
         show();
         return;
     }
-
-    if (ProgramSettings::hasOnlyPlaceholderServers(m_main.game().servers())) {
-        MessageBox::show(this, QStringLiteral("Ошибка"), LoginProbe::placeholderText(m_main.configPath()),
+    if (m_keyUnreadable) {
+        // Probing with an empty key would only end in "wrong data" and hide the real cause.
+        m_keyringReported = true;
+        MessageBox::show(this, QStringLiteral("Ошибка"), Accounts::unreadableKeyText(m_comboBox1->currentText()),
             MessageBox::Icon::Warning);
         show();
         return;
     }
-    Session& session = m_main.session();
+
+    if (ProgramSettings::hasOnlyPlaceholderServers(m_game.servers())) {
+        MessageBox::show(this, QStringLiteral("Ошибка"), LoginProbe::placeholderText(m_game.configPath()),
+            MessageBox::Icon::Warning);
+        show();
+        return;
+    }
+    Session& session = m_game.session();
+    // Only a window the user sees reports the servers it tries.
+    const bool showProgress = isVisible();
     m_group->setEnabled(false);
-    const LoginProbe::Result result = LoginProbe::run([this, &session](int serverNumber) {
+    const LoginProbe::Result result = LoginProbe::run([this, &session, showProgress](int serverNumber) {
+        if (showProgress)
+            probeProgress(serverNumber);
         session.userId = m_edit1->text();
         session.authKey = m_edit2->text();
         session.serverNumber = serverNumber;
-        return m_main.game().call(QStringLiteral("office"));
+        return m_game.call(QStringLiteral("office"));
     });
     m_group->setEnabled(true);
+    m_versionLabel->setText(QStringLiteral("Версия ") + session.versionText);
 
     session.serverNumber = result.serverNumber;
     if (result.outcome != LoginProbe::Outcome::LoggedIn) {
@@ -313,15 +301,19 @@ void TForm1::Button1Click()
     afterLogin();
 }
 
+void TForm1::probeProgress(int serverNumber)
+{
+    m_versionLabel->setText(LoginProbe::progressText(serverNumber));
+}
+
 void TForm1::afterLogin()
 {
     if (m_modified && MessageBox::ask(this, QStringLiteral("Сообщение"), QStringLiteral("Хотите сохранить изменения?")))
         Button3Click();
     m_loggedIn = true;
     hide();
-    m_main.showAfterLogin();
-    m_main.session().accountName = m_comboBox1->currentText();
-    m_main.startSession();
+    m_game.session().accountName = m_comboBox1->currentText();
+    Q_EMIT loggedIn();
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -342,7 +334,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->accept();
     // Before a login the login window is the program; after it, it never shows again.
     if (!m_loggedIn)
-        m_main.close();
+        Q_EMIT closedBeforeLogin();
 }
 
 } // namespace vortak

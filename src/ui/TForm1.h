@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "session/Accounts.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -13,18 +15,19 @@ class QToolButton;
 namespace vortak
 {
 
-class ConfigFile;
-class TForm2;
+class GameSession;
 
 /// The login window: the accounts of config.ini, the update check at start, and the login that
-/// probes the six game servers before it hands over to the main window.
+/// probes the six game servers; it says when the login is done (loggedIn) or the window was closed
+/// before one (closedBeforeLogin), and the program's start connects the main window to that.
 class TForm1 final : public QWidget
 {
     Q_OBJECT
 
 public:
-    /// updateHost is the update site (empty: no check).
-    TForm1(TForm2& mainWindow, QString updateHost, QWidget* parent = nullptr);
+    /// game takes the session values and sends the probe; updateHost is the update site (empty: no
+    /// check). game must outlive the window.
+    TForm1(GameSession& game, Accounts accounts, QString updateHost, QWidget* parent = nullptr);
     ~TForm1() override;
 
     /// The window's creation steps: version, update check, accounts, then the login window or the
@@ -51,6 +54,14 @@ public:
     QLabel& versionLabel() { return *m_versionLabel; }
     QGroupBox& loginGroup() { return *m_group; }
 
+Q_SIGNALS:
+    /// The login window shows itself for a manual login.
+    void shownForLogin();
+    /// The session values are fixed and the login window is hidden for good.
+    void loggedIn();
+    /// The window was closed (or the update taken) before any login: the program ends.
+    void closedBeforeLogin();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -59,14 +70,19 @@ private:
     /// False when the user took the update and the program ends.
     bool checkForUpdate();
     void fillAccounts();
-    void fillEntries(const QString& account);
+    /// announce: say at once when the key could not be read from the keyring.
+    void fillEntries(const QString& account, bool announce = true);
     void selectAccount(const QString& account);
     void afterLogin();
-    ConfigFile config() const;
+    void probeProgress(int serverNumber);
 
-    TForm2& m_main;
+    GameSession& m_game;
+    Accounts m_accounts;
     QString m_updateHost;
     bool m_modified = false;
+    /// The shown account's key is in a keyring that did not answer, and no key was typed since.
+    bool m_keyUnreadable = false;
+    bool m_keyringReported = false;
     bool m_loggedIn = false;
     bool m_centred = false;
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/TrayIcon.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
-#include <QSystemTrayIcon>
 
 // The icon lives in a static library's resource, which the linker keeps only when asked for it.
 static void initIconResource()
@@ -24,10 +24,23 @@ TrayIcon::TrayIcon(QObject* parent)
     : QObject(parent)
 {
     m_icon = new QSystemTrayIcon(programIcon(), this);
-    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-            Q_EMIT clicked();
-    });
+    connect(m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::activated);
+}
+
+void TrayIcon::activated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Trigger) {
+        m_sinceTrigger.start();
+        Q_EMIT clicked();
+        return;
+    }
+    if (reason != QSystemTrayIcon::DoubleClick)
+        return;
+    // The first click of a double click came as a click of its own: a second toggle would undo
+    // it. A double click with no click before it still counts once.
+    if (m_sinceTrigger.isValid() && m_sinceTrigger.elapsed() <= 2 * QApplication::doubleClickInterval())
+        return;
+    Q_EMIT clicked();
 }
 
 TrayIcon::~TrayIcon() = default;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QObject>
 #include <QString>
+#include <QSystemTrayIcon>
 #include <optional>
-
-class QSystemTrayIcon;
 
 namespace vortak
 {
@@ -35,10 +35,14 @@ public:
     const QString& hint() const { return m_hint; }
 
 Q_SIGNALS:
+    /// Once per click, and once per double click.
     void clicked();
 
 private:
+    void activated(QSystemTrayIcon::ActivationReason reason);
+
     QSystemTrayIcon* m_icon = nullptr;
+    QElapsedTimer m_sinceTrigger;
     QString m_hint;
     bool m_visible = false;
 };

@@ -4,6 +4,9 @@
 #include "shell/secrets/KeyringStore.h"
 #include "shell/secrets/SealedStore.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <optional>
 #include <string>
 
@@ -40,10 +43,18 @@ std::optional<QByteArray> decode(const QString& body)
     return *result;
 }
 
-// One entry per account; names match without regard to case, so must the entry.
-QString entryFor(const QString& account)
+// The file's own path even where it does not exist yet (the first save creates it) or is reached
+// through a link: one file, one name.
+QString canonicalPath(const QString& path)
 {
-    return QStringLiteral("auth ") + account.trimmed().toCaseFolded();
+    const QFileInfo file(path);
+    const QString existing = file.canonicalFilePath();
+    if (!existing.isEmpty())
+        return existing;
+    const QString folder = file.absoluteDir().canonicalPath();
+    if (!folder.isEmpty())
+        return folder + QLatin1Char('/') + file.fileName();
+    return QDir::cleanPath(file.absoluteFilePath());
 }
 
 #ifdef _WIN32
@@ -81,12 +92,18 @@ bool isProtectedAuth(const QString& stored)
     return stored.startsWith(QLatin1String(Marker));
 }
 
-QString protectAuth(const QString& account, const QString& key)
+QString keyringEntry(const QString& configPath, const QString& account)
+{
+    // An account name holds no "]", so the name ends at the first one whatever the path holds.
+    return QStringLiteral("auth [") + account.trimmed().toCaseFolded() + QStringLiteral("] ")
+        + canonicalPath(configPath);
+}
+
+QString protectAuth(const QString& entry, const QString& key, KeyStorage storage)
 {
     if (key.isEmpty())
         return {};
-    const QString entry = entryFor(account);
-    if (KeyringStore::store(entry, key))
+    if (storage == KeyStorage::KeyringOrSealed && KeyringStore::store(entry, key))
         return encode(KeyringKind, entry.toUtf8());
 #ifdef _WIN32
     if (std::optional<QByteArray> sealed = dpapiProtect(key))
@@ -99,11 +116,10 @@ QString protectAuth(const QString& account, const QString& key)
     return {};
 }
 
-QString unprotectAuth(const QString& account, const QString& stored)
+UnprotectedAuth readAuth(const QString& stored)
 {
-    Q_UNUSED(account); // The stored form names its keyring entry itself.
     if (!isProtectedAuth(stored))
-        return stored;
+        return {stored, true};
     const QStringView rest = QStringView(stored).mid(qsizetype(std::char_traits<char>::length(Marker)));
     const auto body = [&rest](const char* kind) -> std::optional<QByteArray> {
         const QLatin1String prefix(kind);
@@ -111,28 +127,42 @@ QString unprotectAuth(const QString& account, const QString& stored)
             return std::nullopt;
         return decode(rest.mid(prefix.size()).toString());
     };
-    if (std::optional<QByteArray> entry = body(KeyringKind))
-        return KeyringStore::load(QString::fromUtf8(*entry)).value_or(QString());
+    if (std::optional<QByteArray> entry = body(KeyringKind)) {
+        KeyringStore::Lookup lookup = KeyringStore::read(QString::fromUtf8(*entry));
+        // A forgotten entry reads as empty like any key that cannot be had; a keyring that did not
+        // answer says nothing of the key.
+        return {std::move(lookup.secret), lookup.status != KeyringStore::Lookup::Status::NoAnswer};
+    }
     if (std::optional<QByteArray> sealed = body(SealedKind))
-        return SealedStore::open(*sealed).value_or(QString());
+        return {SealedStore::open(*sealed).value_or(QString()), true};
 #ifdef _WIN32
     if (std::optional<QByteArray> sealed = body(DpapiKind))
-        return dpapiUnprotect(*sealed).value_or(QString());
+        return {dpapiUnprotect(*sealed).value_or(QString()), true};
 #else
     Q_UNUSED(DpapiKind);
 #endif
     return {};
 }
 
-void forgetProtectedAuth(const QString& stored)
+QString unprotectAuth(const QString& stored)
 {
-    if (!isProtectedAuth(stored))
-        return;
+    return readAuth(stored).key;
+}
+
+QString keyringEntryOf(const QString& stored)
+{
     const QString keyringPrefix = QLatin1String(Marker) + QLatin1String(KeyringKind);
     if (!stored.startsWith(keyringPrefix))
-        return;
-    if (std::optional<QByteArray> entry = decode(stored.mid(keyringPrefix.size())))
-        KeyringStore::remove(QString::fromUtf8(*entry));
+        return {};
+    const std::optional<QByteArray> entry = decode(stored.mid(keyringPrefix.size()));
+    return entry ? QString::fromUtf8(*entry) : QString();
+}
+
+void forgetProtectedAuth(const QString& stored)
+{
+    const QString entry = keyringEntryOf(stored);
+    if (!entry.isEmpty())
+        KeyringStore::remove(entry);
 }
 
 } // namespace vortak

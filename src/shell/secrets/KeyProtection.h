@@ -7,18 +7,39 @@
 namespace vortak
 {
 
+/// Where a key may be kept.
+enum class KeyStorage {
+    KeyringOrSealed, ///< the user's keyring, else the sealed form (the per-user protection on Windows)
+    SealedOnly,      ///< never the keyring: the demo leaves the user's keyring alone
+};
+
+/// The keyring entry of an account of one settings file: the folded account name (names match
+/// without regard to case) and the canonical path of the file, so that two files never share one.
+QString keyringEntry(const QString& configPath, const QString& account);
+
 /// Turns a key into its stored form: a fixed marker, then the keyring reference or the sealed
-/// form, on one line. account names the keyring entry. The empty text when the key cannot be
+/// form, on one line. entry names the keyring entry. The empty text when the key cannot be
 /// protected anywhere (the caller reports the save as failed; the key is never stored in clear).
 /// Blocks for about a second at most when no keyring answers, and only once per process.
-QString protectAuth(const QString& account, const QString& key);
+QString protectAuth(const QString& entry, const QString& key, KeyStorage storage = KeyStorage::KeyringOrSealed);
+
+struct UnprotectedAuth
+{
+    QString key;
+    /// False when the key lives in a keyring that did not answer (not when the entry is gone): the
+    /// key is unknown, not empty, and must not be replaced by an empty one.
+    bool readable = true;
+};
 /// The key from its stored form. A value without the marker is an older clear key and is returned
 /// unchanged; a marked value that cannot be unprotected gives the empty text.
-QString unprotectAuth(const QString& account, const QString& stored);
+UnprotectedAuth readAuth(const QString& stored);
+/// readAuth's key alone.
+QString unprotectAuth(const QString& stored);
 /// True when the stored value already carries the marker.
 bool isProtectedAuth(const QString& stored);
-/// Removes the keyring entry a stored form refers to (when an account is deleted); other forms
-/// need nothing removed.
+/// The keyring entry a stored form refers to; the empty text for every other form.
+QString keyringEntryOf(const QString& stored);
+/// Removes the keyring entry a stored form refers to; other forms need nothing removed.
 void forgetProtectedAuth(const QString& stored);
 
 } // namespace vortak

@@ -104,24 +104,41 @@ bool KeyringStore::store(const QString& entry, const QString& secret)
     return load(entry) == secret;
 }
 
+KeyringStore::Lookup KeyringStore::read(const QString& entry)
+{
+    Lookup lookup;
+    if (!mayAnswer())
+        return lookup;
+    auto* job = new QKeychain::ReadPasswordJob(QLatin1String(ServiceName));
+    job->setInsecureFallback(false);
+    job->setKey(entry);
+    // Take the data as the job ends; the local context drops the connection should the job end
+    // only after the time-out, when lookup is gone.
+    QObject context;
+    QObject::connect(job, &QKeychain::Job::finished, &context, [job, &lookup] {
+        if (job->error() == QKeychain::NoError)
+            lookup.secret = job->textData();
+    });
+    switch (run(job)) {
+    case Outcome::Done:
+        lookup.status = Lookup::Status::Found;
+        break;
+    case Outcome::NotFound:
+        lookup.status = Lookup::Status::Missing;
+        break;
+    case Outcome::Failed:
+        lookup.secret.clear();
+        break;
+    }
+    return lookup;
+}
+
 std::optional<QString> KeyringStore::load(const QString& entry)
 {
-    if (!mayAnswer())
+    Lookup lookup = read(entry);
+    if (lookup.status != Lookup::Status::Found)
         return std::nullopt;
-    auto* read = new QKeychain::ReadPasswordJob(QLatin1String(ServiceName));
-    read->setInsecureFallback(false);
-    read->setKey(entry);
-    // Take the data as the job ends; the local context drops the connection should the job end
-    // only after the time-out, when secret is gone.
-    std::optional<QString> secret;
-    QObject context;
-    QObject::connect(read, &QKeychain::Job::finished, &context, [read, &secret] {
-        if (read->error() == QKeychain::NoError)
-            secret = read->textData();
-    });
-    if (run(read) != Outcome::Done)
-        return std::nullopt;
-    return secret;
+    return std::move(lookup.secret);
 }
 
 void KeyringStore::remove(const QString& entry)

@@ -15,6 +15,19 @@ namespace KeyringStore
 /// Stores secret under entry; true only when the keyring confirmed it by giving it back.
 /// False at once when no keyring answered before in this process.
 bool store(const QString& entry, const QString& secret);
+/// What a read of an entry found.
+struct Lookup
+{
+    enum class Status {
+        Found,
+        Missing,  ///< the keyring answered that there is no such entry
+        NoAnswer, ///< no keyring, a time-out, a refusal: nothing is known about the entry
+    };
+    Status status = Status::NoAnswer;
+    QString secret; ///< when Found
+};
+/// The entry as the keyring gives it.
+Lookup read(const QString& entry);
 /// The secret of entry; nullopt when it cannot be had (no keyring, entry gone, time-out).
 std::optional<QString> load(const QString& entry);
 /// Removes entry; a missing entry or no keyring is no failure worth reporting.

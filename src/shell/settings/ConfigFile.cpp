@@ -64,11 +64,22 @@ QString ConfigFile::read(const QString& section, const QString& key, const QStri
 
 bool ConfigFile::write(const QString& section, const QString& key, const QString& value)
 {
-    if (!IniDocument::canStore(section, key, value))
-        return false;
+    return write(section, {{key, value}});
+}
+
+bool ConfigFile::write(const QString& section, const QList<QPair<QString, QString>>& values)
+{
+    for (const auto& [key, value] : values) {
+        if (!IniDocument::canStore(section, key, value))
+            return false;
+    }
     std::optional<IniDocument> document = load(m_path);
-    if (!document || !document->setValue(section, key, value))
+    if (!document)
         return false;
+    for (const auto& [key, value] : values) {
+        if (!document->setValue(section, key, value))
+            return false;
+    }
     return store(m_path, *document);
 }
 

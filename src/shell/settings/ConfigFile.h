@@ -2,6 +2,8 @@
 // config.ini: sections and keys matched without regard to case, nothing cached.
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +22,8 @@ public:
     QString read(const QString& section, const QString& key, const QString& def = {}) const;
     /// Creates the file and the section when needed. False when the file could not be written.
     bool write(const QString& section, const QString& key, const QString& value);
+    /// Several keys of one section in one rewrite: all of them are written or none.
+    bool write(const QString& section, const QList<QPair<QString, QString>>& values);
     /// Section names in file order.
     QStringList sections() const;
     /// Removes the section with all its keys; a missing section is no failure.

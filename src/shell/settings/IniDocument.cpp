@@ -157,6 +157,11 @@ QString IniDocument::value(const QString& section, const QString& key, const QSt
     return QString::fromUtf16(text);
 }
 
+QString IniDocument::storedName(const QString& name)
+{
+    return trimmed(name);
+}
+
 bool IniDocument::canStore(const QString& section, const QString& key, const QString& value)
 {
     const QString sectionName = trimmed(section);

@@ -40,6 +40,9 @@ public:
 
     /// True when section, key and value would survive a write and a read unchanged (after the
     /// trimming of names).
+    /// A section or key name as the file keeps it: blanks at either end trimmed.
+    static QString storedName(const QString& name);
+
     static bool canStore(const QString& section, const QString& key, const QString& value);
 
 private:

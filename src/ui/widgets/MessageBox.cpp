@@ -3,6 +3,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QPushButton>
+#include <QTranslator>
 #include <optional>
 
 namespace vortak
@@ -43,7 +46,45 @@ QMessageBox::Icon toQt(MessageBox::Icon icon)
     }
     return QMessageBox::NoIcon;
 }
+// Qt's Russian catalogue leaves "OK" in Latin letters, and it may be missing altogether.
+void setButtonTexts(QMessageBox& box)
+{
+    const std::pair<QMessageBox::StandardButton, const char16_t*> texts[] = {
+        {QMessageBox::Yes, u"Да"}, {QMessageBox::No, u"Нет"}, {QMessageBox::Ok, u"ОК"}};
+    for (const auto& [button, text] : texts) {
+        if (QAbstractButton* shown = box.button(button))
+            shown->setText(QString::fromUtf16(text));
+    }
+}
+
+QString runFileDialog(QWidget* parent, const QString& caption, const QString& filter, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, caption, QString(), filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Папка:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Имя файла:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Тип файла:"));
+    dialog.setLabelText(
+        QFileDialog::Accept, mode == QFileDialog::AcceptOpen ? QStringLiteral("Открыть") : QStringLiteral("Сохранить"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Отмена"));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
 } // namespace
+
+bool MessageBox::installTranslations()
+{
+    auto* translator = new QTranslator(qApp);
+    if (!translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
 
 void MessageBox::show(QWidget* parent, const QString& title, const QString& text, Icon icon)
 {
@@ -59,6 +100,7 @@ void MessageBox::show(QWidget* parent, const QString& title, const QString& text
     if (g_nonInteractive)
         return;
     QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, parent);
+    setButtonTexts(box);
     box.exec();
 }
 
@@ -79,6 +121,7 @@ bool MessageBox::ask(QWidget* parent, const QString& title, const QString& text,
     if (beep)
         QApplication::beep();
     QMessageBox box(toQt(icon), title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    setButtonTexts(box);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -95,7 +138,7 @@ QString MessageBox::getOpenFileName(QWidget* parent, const QString& caption, con
     }
     if (g_nonInteractive)
         return {};
-    return QFileDialog::getOpenFileName(parent, caption, {}, filter);
+    return runFileDialog(parent, caption, filter, QFileDialog::AcceptOpen);
 }
 
 QString MessageBox::getSaveFileName(QWidget* parent, const QString& caption, const QString& filter)
@@ -111,7 +154,7 @@ QString MessageBox::getSaveFileName(QWidget* parent, const QString& caption, con
     }
     if (g_nonInteractive)
         return {};
-    return QFileDialog::getSaveFileName(parent, caption, {}, filter);
+    return runFileDialog(parent, caption, filter, QFileDialog::AcceptSave);
 }
 
 void MessageBox::setNextAnswer(bool yes)

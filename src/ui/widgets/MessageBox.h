@@ -15,6 +15,10 @@ class MessageBox final
 public:
     enum class Icon { Information, Warning, Question };
 
+    /// Loads Qt's own Russian texts (qtbase_ru) for every standard dialog and context menu; false
+    /// when they are not installed. The boxes here set their button texts themselves either way.
+    static bool installTranslations();
+
     /// A box with one OK button.
     static void show(QWidget* parent, const QString& title, const QString& text, Icon icon);
     /// A Yes/No question, preceded by the information beep when beep is true. True on Yes.

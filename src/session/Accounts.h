@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "shell/secrets/KeyProtection.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vortak
+{
+
+/// The accounts of one config.ini: every section but programmSettings, each with its user id and
+/// its key in the protected stored form, and the account last logged in.
+class Accounts final
+{
+public:
+    explicit Accounts(QString configPath, KeyStorage storage = KeyStorage::KeyringOrSealed);
+
+    const QString& configPath() const { return m_configPath; }
+    KeyStorage keyStorage() const { return m_storage; }
+
+    /// The name as the file keeps it (blanks at either end dropped).
+    static QString storedName(const QString& name);
+    /// True when the name can be a section of its own that is not the program's: not empty, not
+    /// programmSettings in any case or with blanks, no "]" or line break.
+    static bool isAccountName(const QString& name);
+
+    /// The account names in file order.
+    QStringList names() const;
+    QString lastLogin() const;
+    bool setLastLogin(const QString& name);
+
+    struct Entry
+    {
+        QString id;
+        QString key;
+        /// The key lives in a keyring that did not answer: it is unknown, not empty.
+        bool keyUnreadable = false;
+    };
+    /// The stored id and key of an account (empty when it has none or is no account).
+    Entry load(const QString& name) const;
+
+    enum class SaveResult {
+        Saved,
+        BadName,
+        KeyNotProtected, ///< no store could protect the key; nothing was written
+        WriteFailed,     ///< the file could not be written; file and keyring are as they were
+    };
+    /// Writes id and key under the name (stored form). key nullopt keeps the stored key as it
+    /// stands: a key the keyring could not give is never replaced by an empty one.
+    SaveResult save(const QString& name, const QString& id, const std::optional<QString>& key);
+    /// Removes the account's section, and its keyring entry when the entry is this file's own (an
+    /// entry of the older naming may belong to another file too and stays).
+    bool remove(const QString& name);
+
+    /// The message for a failed save: what failed and how to mend it.
+    static QString saveFailureText(const QString& name, SaveResult result);
+    /// The message for a key that the keyring did not give.
+    static QString unreadableKeyText(const QString& name);
+
+private:
+    QString entryFor(const QString& name) const;
+
+    QString m_configPath;
+    KeyStorage m_storage;
+};
+
+} // namespace vortak
