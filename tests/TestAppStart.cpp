@@ -216,6 +216,14 @@ void TestAppStart::demoLogsIn()
     QVERIFY(start.mainWindow().session().friendCount > 0);
     QVERIFY(start.mainWindow().logPanel().toPlainText().contains(QStringLiteral("\nИз друзей ")));
 
+    // Once logged in, the empty boss queue is told through the tray's balloon as well.
+    TrayIcon::setAvailableForTesting(true);
+    start.mainWindow().trayIcon().setVisible(true);
+    start.game().Log(QStringLiteral("Все боссы завалены!"));
+    start.game().Log(QStringLiteral("Информация обновлена"));
+    QCOMPARE(start.mainWindow().trayIcon().notices(), QStringList{QStringLiteral("Все боссы завалены!")});
+    TrayIcon::setAvailableForTesting(std::nullopt);
+
     // A second start for the same config.ini while this one runs only raises this one's window; it
     // neither logs in nor touches the file.
     start.mainWindow().hide();

@@ -5,6 +5,7 @@
 #include "app/Headless.h"
 #include "session/Accounts.h"
 #include "session/GameSession.h"
+#include "session/TrayNotices.h"
 #include "session/UpdateCheck.h"
 #include "shell/process/SingleInstance.h"
 #include "shell/process/TerminationSignals.h"
@@ -15,6 +16,7 @@
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
 #include "ui/TForm4.h"
+#include "ui/TrayIcon.h"
 #include "ui/widgets/MessageBox.h"
 
 #include <QApplication>
@@ -122,6 +124,12 @@ bool AppStart::start(const Options& options)
     m_signals = std::make_unique<TerminationSignals>();
     QObject::connect(m_signals.get(), &TerminationSignals::received, m_main.get(), [this] { m_main->close(); });
     QObject::connect(m_instance.get(), &SingleInstance::raiseRequested, m_main.get(), [this] { raiseWindow(); });
+    QObject::connect(m_game.get(), &GameSession::lineLogged, m_main.get(), [this](const QString& line) {
+        if (!m_login->isLoggedIn())
+            return;
+        if (const std::optional<QString> notice = TrayNotices::forLogLine(line))
+            m_main->trayIcon().notify(QStringLiteral("Vortak - ") + m_game->session().accountName, *notice);
+    });
     if (!m_login->FormCreate())
         return false;
     if (m_headless)
