@@ -65,7 +65,7 @@ in_root vortak --version
 # loads with all its libraries: it gets as far as looking for the X display.
 in_root sh -c 'timeout 5 vortak --headless --config /tmp/vortak-check/config.ini; [ $? -eq 124 ]' \
   || { echo "check-deb: vortak --headless does not run in the pristine root" >&2; exit 1; }
-in_root sh -c 'QT_QPA_PLATFORM=xcb DISPLAY=:99 timeout 5 vortak 2>&1 | grep -q "could not connect to display"' \
+in_root sh -c 'QT_QPA_PLATFORM=xcb DISPLAY=:99 timeout 5 vortak 2>&1 | grep -q "could not connect to display"' 2>/dev/null \
   || { echo "check-deb: Qt's xcb platform plug-in does not load in the pristine root" >&2; exit 1; }
 unmount
 $SUDO rm -rf "$root"
