@@ -22,8 +22,8 @@ void TestTrayNotices::forLogLine_data()
                                  << QStringLiteral("Все боссы завалены!");
     QTest::newRow("urgent tasks done") << QStringLiteral("[3:30:00] Срочняки выполнены")
                                        << QStringLiteral("Срочняки выполнены");
-    QTest::newRow("an error of the urgent tasks") << QStringLiteral("[3:30:00] Ошибка при выполнении срочняков")
-                                                  << QString();
+    QTest::newRow("an error of the urgent tasks")
+        << QStringLiteral("[3:30:00] Ошибка при выполнении срочняков") << QString();
     QTest::newRow("more after the text") << QStringLiteral("[3:30:00] Срочняки выполнены: 4/4") << QString();
     QTest::newRow("unstamped line") << QStringLiteral("Все боссы завалены!") << QString();
     QTest::newRow("quoted inside another line")
