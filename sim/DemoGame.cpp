@@ -23,16 +23,18 @@ namespace
 constexpr int kFriendCount = 100;
 constexpr qint64 kIdeaGrowMs = 20 * 1000;
 constexpr qint64 kIdeasInYard = 10;
-constexpr qint64 kIdeasPerDay = 60;
+// Small enough that a player who keeps collecting meets the day's limit within minutes.
+constexpr qint64 kIdeasPerDay = 12;
 constexpr qint64 kEnergyGrowMs = 6 * 1000;
 constexpr qint64 kEnergyMax = 100;
 constexpr qint64 kEnergyCap = 250;
-constexpr qint64 kPresentGrowMs = 3 * 60 * 1000;
+constexpr qint64 kPresentGrowMs = 20 * 1000;
 constexpr qint64 kPresentsMax = 10;
 constexpr qint64 kPresentMealsPerDay = 3;
-constexpr qint64 kProfitCycleMs = 10 * 60 * 1000;
+constexpr qint64 kPresentsPerMeal = 3;
+constexpr qint64 kProfitCycleMs = 5 * 60 * 1000;
 constexpr qint64 kDuelPrice = 50;
-constexpr qint64 kCardPrice = 5;
+constexpr qint64 kCardPrice = 50;
 constexpr int kMissions = 14;
 constexpr qint64 kMoscowOffsetSecs = 3 * 3600;
 const QString kPlayerName = QStringLiteral("Вован Демо");
@@ -67,12 +69,13 @@ bool cityExists(qint64 city)
 
 qint64 missionSteps(qint64 city, int mission)
 {
-    return mission <= 7 ? 2 + (city * 7 + mission) % 4 : 3 + (city * 5 + mission) % 3;
+    // Long enough that the energy runs out, and presents are eaten, before a prison is done.
+    return mission <= 7 ? 4 + (city * 7 + mission) % 6 : 5 + (city * 5 + mission) % 4;
 }
 
 qint64 missionEnergy(int mission)
 {
-    return 4 + mission % 3;
+    return 8 + mission % 5;
 }
 
 struct Job
@@ -121,10 +124,11 @@ private:
     qint64 m_ideaClockMs = 0;
     qint64 m_ideasToday = 0;
     qint64 m_energyClockMs = 0;
-    qint64 m_presentsHeld = 4;
+    qint64 m_presentsHeld = 6;
     qint64 m_presentClockMs = 0;
     qint64 m_presentMealsToday = 0;
     qint64 m_stashesFound = 0;
+    qint64 m_refusedSteps = 0;
     qint64 m_profitReadyMs = 0;
     bool m_toiletPaperTaken = false;
     bool m_freeCardsUsed = false;
@@ -421,7 +425,8 @@ QString DemoGame::State::duel(const FormFields& fields)
         if (m_duels % 5 == 0)
             reply += tag("collectionItem", 10 + m_duels % 7);
     } else {
-        reply += tag("rating", 0);
+        // A lost duel costs a little rating now and then.
+        reply += tag("rating", roll % 3 == 0 ? -static_cast<qint64>(1 + roll / 7 % 3) : 0);
     }
     if (m_duels % 11 == 0)
         reply += tag("itemId", 100 + m_duels % 13);
@@ -454,8 +459,15 @@ QString DemoGame::State::cityAction(const FormFields& fields)
     if (done >= steps)
         return tag("num", 1);
     // 2002: not enough energy for this step.
-    if (player.energy < missionEnergy(n))
-        return tag("num", 2002) + tag("energy", player.energy);
+    if (player.energy < missionEnergy(n)) {
+        // Now and then a refused step turns up a stash.
+        QString refused = tag("num", 2002) + tag("energy", player.energy);
+        if (++m_refusedSteps % 3 == 0) {
+            ++m_stashesFound;
+            refused += tag("new_collection_element", 200 + m_stashesFound % 17);
+        }
+        return refused;
+    }
     player.energy -= missionEnergy(n);
     ++done;
     QString reply = tag("num", 0) + tag("energy", player.energy) + tag("completeTick", done);
@@ -483,9 +495,11 @@ QString DemoGame::State::eatPresents()
         return tag("code", 2);
     if (m_presentsHeld <= 0)
         return tag("code", 1);
+    // A meal is at most a few presents, so that some are usually left when the day's meals run out.
+    const qint64 eaten = std::min(m_presentsHeld, kPresentsPerMeal);
     ++m_presentMealsToday;
-    player.energy = std::min(kEnergyCap, player.energy + 12 * m_presentsHeld);
-    m_presentsHeld = 0;
+    player.energy = std::min(kEnergyCap, player.energy + 12 * eaten);
+    m_presentsHeld -= eaten;
     QString reply = tag("code", 0) + tag("energy", player.energy);
     if (m_presentMealsToday % 2 == 1) {
         ++m_stashesFound;
@@ -530,8 +544,11 @@ QString DemoGame::State::sendPresents(const FormFields& fields)
     QString reply;
     for (const QString& uid : demoField(fields, QLatin1StringView("recipients")).split(u',', Qt::SkipEmptyParts)) {
         int result = 0;
-        if (!friendIds.contains(uid))
+        const qsizetype position = friendIds.indexOf(uid);
+        if (position < 0)
             result = 1;
+        else if ((position + 1) % 9 == 0)
+            result = 3; // every ninth friend's box is full: no presents today
         else if (m_presented.contains(uid))
             result = 5; // this friend already got a present today
         else {

@@ -15,10 +15,11 @@ namespace vortak::sim
 /// Thread-safe. One player, whatever user id and key the requests carry; the same requests at the
 /// same clock readings always give the same replies.
 ///
-/// Pace, so that a new user sees things move within minutes: cigarettes grow in the yard every 20 s,
-/// energy comes back 1 per 6 s, the buildings' profit is ready every 10 min, a boss loses health to
-/// eight friends every 5 s and a battle lasts 10, 15 or 20 min (simple, cool, epic). The game day
-/// turns at midnight Moscow time (21:00 UTC) and resets the daily limits.
+/// Pace, so that a new user sees things move within minutes: cigarettes grow in the yard every 20 s
+/// (twelve a day), energy comes back 1 per 6 s and a mission step costs 8 to 12, a present grows
+/// every 20 s (three meals of up to three a day), the buildings' profit is ready every 5 min, a boss
+/// loses health to eight friends every 5 s and a battle lasts 10, 15 or 20 min (simple, cool, epic).
+/// The game day turns at midnight Moscow time (21:00 UTC) and resets the daily limits.
 class DemoGame final
 {
 public:

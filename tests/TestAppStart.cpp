@@ -3,6 +3,7 @@
 #include "app/AppStart.h"
 #include "shell/process/ProcessExit.h"
 #include "shell/settings/ConfigFile.h"
+#include "ui/FriendActionsGroup.h"
 #include "ui/LogPanel.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -146,6 +148,13 @@ void TestAppStart::windowsInTheirOrder()
     QVERIFY(start.loginWindow().isVisible());
     QCOMPARE(start.loginWindow().ComboBox1().currentText(), QStringLiteral("Main"));
     QVERIFY(!start.demoServer());
+    // "Дополнительные функции" shows and hides the attack window.
+    QPushButton& attackButton = start.mainWindow().friendActions().attackWindowButton();
+    attackButton.click();
+    QVERIFY(start.attackWindow().isVisible());
+    QCOMPARE(start.attackWindow().windowTitle(), attackButton.text());
+    attackButton.click();
+    QVERIFY(!start.attackWindow().isVisible());
     // The log file lies beside the config.ini in use.
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("vortak.log"))));
 }

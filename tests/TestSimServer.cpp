@@ -702,6 +702,61 @@ private Q_SLOTS:
         QCOMPARE(tagValue(demo.call("cardGameInit"), "canPlay"), QStringLiteral("1"));
     }
 
+    void demoDailyLimitsWithinMinutes()
+    {
+        // A player who keeps pressing meets each refusal of the routine actions within minutes.
+        DemoAtTime demo;
+        int collections = 0;
+        QString ideas;
+        for (int minute = 0; minute < 10 && ideas != u"-1"; ++minute, demo.wait(60)) {
+            ideas = tagValue(demo.call("office"), "ideascount");
+            if (ideas != u"-1" && ideas != u"0") {
+                QCOMPARE(tagValue(demo.call("office", {{"getidea", ideas}}), "result"), QStringLiteral("1"));
+                ++collections;
+            }
+        }
+        QCOMPARE(ideas, QStringLiteral("-1"));
+        QVERIFY(collections >= 2);
+
+        QStringList buys;
+        for (int i = 0; i < 5; ++i) {
+            const QString buy = demo.call("cardGameBuy");
+            buys << tagValue(buy, "result");
+            if (buys.last() == u"0") {
+                QVERIFY(!tagValue(buy, "diamondsLeft").isEmpty());
+                demo.call("cardGamePlay");
+                QCOMPARE(tagValue(demo.call("cardGameFinish"), "result"), QStringLiteral("0"));
+            }
+        }
+        QCOMPARE(buys, (QStringList{"0", "0", "0", "1", "1"}));
+
+        // The buildings' profit: ready within a few minutes and again after one cycle.
+        QStringList ready;
+        for (int minute = 0; minute < 8; ++minute, demo.wait(60)) {
+            if (tagValue(demo.call("getAllBuildingsRewardsInfo"), "timetoprofit") == u"28800") {
+                QCOMPARE(tagValue(demo.call("getAllBuildingsRewards"), "code"), QStringLiteral("0"));
+                ready << QString::number(minute);
+            }
+        }
+        QCOMPARE(ready, (QStringList{"0", "5"}));
+
+        // Refused mission steps bring a stash now and then.
+        int refusals = 0;
+        int stashes = 0;
+        for (int n = 1; n <= 7; ++n) {
+            for (int step = 0; step < 20; ++step) {
+                const QString reply = demo.call(
+                    "doCityAction", {{"city", "10"}, {"action_type", "3"}, {"action_id", QString::number(n)}});
+                if (tagValue(reply, "num") == u"2002") {
+                    ++refusals;
+                    stashes += tagValue(reply, "new_collection_element").isEmpty() ? 0 : 1;
+                }
+            }
+        }
+        QVERIFY(refusals >= 3);
+        QCOMPARE(stashes, refusals / 3);
+    }
+
     void demoFriends()
     {
         DemoAtTime demo;
@@ -722,6 +777,30 @@ private Q_SLOTS:
         QCOMPARE(presents.count(QStringLiteral("<code>0</code>")), 2);
         const QString again = demo.call("sendPresent", {{"recipients", ids.at(0)}, {"present_id", "2"}});
         QVERIFY(tagValue(again, "code") != u"0");
+        // Some friends take no present today at all.
+        const QString ninth = demo.call("sendPresent", {{"recipients", ids.at(8)}, {"present_id", "2"}});
+        QCOMPARE(tagValue(ninth, "code"), QStringLiteral("3"));
+    }
+
+    void demoDuels()
+    {
+        DemoAtTime demo;
+        const QString enemy = demo.game.friendIds().at(5);
+        int wins = 0, losses = 0, lostRating = 0, items = 0;
+        for (int i = 0; i < 60; ++i) {
+            const QString reply = demo.call("challengeToDuel", {{"enemy", enemy}});
+            QCOMPARE(tagValue(reply, "code"), QStringLiteral("0"));
+            const int rating = tagValue(reply, "rating").toInt();
+            if (tagValue(reply, "win") == u"1") {
+                ++wins;
+                QVERIFY(rating > 0);
+            } else {
+                ++losses;
+                lostRating += rating < 0 ? 1 : 0;
+            }
+            items += reply.contains(QStringLiteral("<collectionItem>")) + reply.contains(QStringLiteral("<itemId>"));
+        }
+        QVERIFY(wins > 0 && losses > 0 && lostRating > 0 && items > 0);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "shell/settings/AppPaths.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
+#include "ui/FriendActionsGroup.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
@@ -23,6 +24,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTextStream>
 
 namespace vortak
@@ -113,7 +115,10 @@ bool AppStart::start(const Options& options)
     m_main = std::make_unique<TForm2>(*m_game);
     m_main->setCredit(settings.creditText(), settings.creditUrl());
     m_settings = std::make_unique<TForm3>();
-    m_attack = std::make_unique<TForm4>();
+    m_attack = std::make_unique<TForm4>(*m_game);
+    QPushButton& attackButton = m_main->friendActions().attackWindowButton();
+    QObject::connect(&attackButton, &QPushButton::clicked, m_attack.get(),
+        [this, &attackButton] { m_attack->Button32Click(attackButton.text()); });
     // The demo keeps its keys sealed: it must never write into the user's keyring. Nor can a user
     // service, whose keyring nobody unlocks.
     const bool sealedOnly = options.demo || options.headless;

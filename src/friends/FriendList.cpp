@@ -1,61 +1,47 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "friends/FriendList.h"
 
-#include <algorithm>
+#include "friends/TextCut.h"
+
+#include <mutex>
+#include <vector>
 
 namespace vortak
 {
 
-namespace
+struct FriendList::Reader::Shared
 {
-const QString g_empty;
+    mutable std::mutex mutex;
+    std::vector<Entry> entries = std::vector<Entry>(Capacity);
 
-/// The next occurrence of a needle at or after a position of the whole reply. The search position
-/// only moves forward, so all searches for one needle together read the reply once.
-class NextOccurrence final
-{
-public:
-    NextOccurrence(QStringView text, QStringView needle)
-        : m_text(text)
-        , m_needle(needle)
-    { }
-
-    /// Absolute index of the first occurrence at or after from, or -1.
-    qsizetype from(qsizetype from)
+    Entry entry(int position) const
     {
-        if (m_found == -2 || (m_found != -1 && m_found < from))
-            m_found = m_text.indexOf(m_needle, from);
-        return m_found;
+        if (position < 1 || position > Capacity)
+            return {};
+        const std::lock_guard lock(mutex);
+        return entries[static_cast<size_t>(position - 1)];
     }
-
-private:
-    QStringView m_text;
-    QStringView m_needle;
-    qsizetype m_found = -2; // -2: not searched yet; -1: no further occurrence
 };
 
-/// The text between the first beg and the first fin of the rest, with the cutting rules of Pars1
-/// (positions 1-based, 0 = not found) applied to the rest text that starts at restStart.
-QStringView pars1(QStringView reply, qsizetype restStart, qsizetype begAt, qsizetype begLength, qsizetype finAt)
+FriendList::Reader::Reader(std::shared_ptr<const Shared> shared)
+    : m_shared(std::move(shared))
+{ }
+
+QString FriendList::Reader::id(int position) const
 {
-    const qsizetype restLength = reply.size() - restStart;
-    const qsizetype b = begAt < 0 ? 0 : begAt - restStart + 1;
-    const qsizetype e = finAt < 0 ? 0 : finAt - restStart + 1;
-    qsizetype start = b + begLength;
-    const qsizetype count = e - b - begLength;
-    if (start < 1)
-        start = 1;
-    if (start > restLength || count < 0)
-        return {};
-    const qsizetype length = std::min(count, restLength - start + 1);
-    return reply.mid(restStart + start - 1, length);
+    return m_shared->entry(position).id;
 }
-} // namespace
+
+FriendList::Entry FriendList::Reader::entry(int position) const
+{
+    return m_shared->entry(position);
+}
 
 FriendList::FriendList()
-    : m_ids(Capacity)
-    , m_ratings(Capacity)
+    : m_shared(std::make_shared<Reader::Shared>())
 { }
+
+FriendList::~FriendList() = default;
 
 int FriendList::load(QStringView reply)
 {
@@ -71,6 +57,14 @@ int FriendList::load(QStringView reply)
     NextOccurrence nextRatingEnd(reply, ratingEnd);
     NextOccurrence nextRecordEnd(reply, recordEnd);
 
+    // The walk fills a copy, which then replaces the entries in one step under the lock: readers
+    // see the old list or the new one, never a friend whose id is new and whose rating is old.
+    std::vector<Entry> next;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        next = m_shared->entries;
+    }
+
     // The reply is never copied: rest is the part behind the records already taken, as an offset.
     int n = 0;
     qsizetype rest = 0;
@@ -78,29 +72,40 @@ int FriendList::load(QStringView reply)
         const qsizetype end = nextRecordEnd.from(rest);
         if (end < 0)
             break; // a rest without "}" holds no further record
-        const auto idText = pars1(reply, rest, nextUidBegin.from(rest), uidBegin.size(), nextUidEnd.from(rest));
+        const auto idText = cutBetween(reply, rest, nextUidBegin.from(rest), uidBegin.size(), nextUidEnd.from(rest));
         const auto ratingText =
-            pars1(reply, rest, nextRatingBegin.from(rest), ratingBegin.size(), nextRatingEnd.from(rest));
-        m_ids[static_cast<size_t>(n)] = idText.toString();
-        m_ratings[static_cast<size_t>(n)] = ratingText.toString();
+            cutBetween(reply, rest, nextRatingBegin.from(rest), ratingBegin.size(), nextRatingEnd.from(rest));
+        next[static_cast<size_t>(n)] = Entry{idText.toString(), ratingText.toString()};
         ++n;
         rest = end + 1;
     }
-    return n;
+    if (n == 0)
+        return 0;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->entries.swap(next);
+    }
+    return n; // the old entries are released here, outside the lock
 }
 
-const QString& FriendList::id(int position) const
+QString FriendList::id(int position) const
 {
-    if (position < 1 || position > Capacity)
-        return g_empty;
-    return m_ids[static_cast<size_t>(position - 1)];
+    return m_shared->entry(position).id;
 }
 
-const QString& FriendList::rating(int position) const
+QString FriendList::rating(int position) const
 {
-    if (position < 1 || position > Capacity)
-        return g_empty;
-    return m_ratings[static_cast<size_t>(position - 1)];
+    return m_shared->entry(position).rating;
+}
+
+FriendList::Entry FriendList::entry(int position) const
+{
+    return m_shared->entry(position);
+}
+
+FriendList::Reader FriendList::reader() const
+{
+    return Reader(m_shared);
 }
 
 } // namespace vortak

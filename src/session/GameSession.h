@@ -5,6 +5,7 @@
 #include "api/ServerTable.h"
 #include "api/SignatureTable.h"
 #include "friends/FriendList.h"
+#include "friends/FriendRuns.h"
 #include "session/GameContext.h"
 #include "session/Session.h"
 #include "shell/process/LogFile.h"
@@ -49,6 +50,8 @@ public:
     /// the list untouched when the request failed).
     int getFriends();
     const FriendList& friends() const { return m_friends; }
+    /// The mass actions on all friends; the urgent tasks start their runs through it too.
+    FriendRuns& friendRuns() { return m_friendRuns; }
 
     UptimeClock& uptimeClock() { return m_uptime; }
     /// The 1000 ms clock ("Timer3"), running from the creation on.
@@ -81,6 +84,7 @@ private:
     LogFile m_logFile;
     UptimeClock m_uptime;
     QTimer* m_clockTimer = nullptr;
+    FriendRuns m_friendRuns{*this}; // last: runs still going are let go before the rest
 };
 
 } // namespace vortak

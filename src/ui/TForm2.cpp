@@ -7,12 +7,16 @@
 #include "shell/process/ProcessExit.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
+#include "ui/ActionsGroup.h"
 #include "ui/BossBattleGroup.h"
 #include "ui/BossInventoryGroup.h"
 #include "ui/CurrentBattleGroup.h"
+#include "ui/FriendActionsGroup.h"
 #include "ui/InfoGroup.h"
+#include "ui/InfoLabelsBinding.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindowGroups.h"
+#include "ui/MissionsGroup.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/CreditLabel.h"
 
@@ -87,8 +91,11 @@ void TForm2::createGroups()
     m_inventory = &m_groups->bossInventory();
     m_inventoryGroup = m_inventory;
 
-    m_actionsGroup = groupBox(QStringLiteral("Действия"), QRect(360, 0, 200, 168), this);
-    m_missionsGroup = groupBox(QStringLiteral("Движухи"), QRect(360, 170, 200, 86), this);
+    auto* infoLabels = new InfoLabelsBinding(*m_info, this);
+    m_actionsGroup = new ActionsGroup(m_game, *infoLabels, this);
+    m_actionsGroup->move(360, 0);
+    m_missionsGroup = new MissionsGroup(m_game, *infoLabels, this);
+    m_missionsGroup->move(360, m_actionsGroup->geometry().bottom() + 2);
 
     m_logGroup = groupBox(QStringLiteral("Логи"), QRect(564, 0, 198, 256), this);
     m_logPanel = new LogPanel(m_logGroup);
@@ -98,41 +105,14 @@ void TForm2::createGroups()
 
     m_bossBattle->currentBattle().setProfileUrlSource(
         [this] { return ProgramSettings(ConfigFile(m_game.configPath())).profileUrl(); });
-    createFriendActions(m_currentBattleGroup);
+    m_friendActions = new FriendActionsGroup(m_game, m_currentBattleGroup);
+    m_friendActions->setGeometry(CurrentBattleGroup::friendActionsPlace());
+    m_friendActionsGroup = m_friendActions;
 
     // The clock's countdown step: the profit countdown first, then the battle time.
     connect(this, &TForm2::countdownsTick, m_info, &InfoGroup::countdownTick);
     connect(this, &TForm2::countdownsTick, &m_bossBattle->currentBattle(), &CurrentBattleGroup::countdownTick);
     connect(this, &TForm2::sessionRefreshStep, m_refreshButton, &QPushButton::click);
-}
-
-// The untitled group of the battle panel: the three friend mass actions with the progress bars
-// that lie over their buttons while a run goes on, and the buttons of the two other windows.
-void TForm2::createFriendActions(QWidget* battlePanel)
-{
-    m_friendActionsGroup = groupBox(QString(), CurrentBattleGroup::friendActionsPlace(), battlePanel);
-    static constexpr std::array<const char16_t*, 3> captions{
-        u"Прокачать бицуху корешам", u"Отправить подогревы корешам", u"Харкнуть в баланду корешам"};
-    static constexpr std::array<const char*, 3> buttonNames{"Button29", "Button30", "Button24"};
-    for (size_t i = 0; i < captions.size(); ++i) {
-        const QRect place(4, 8 + static_cast<int>(i) * 25, 196, 23);
-        auto* button = new QPushButton(QString::fromUtf16(captions[i]), m_friendActionsGroup);
-        button->setObjectName(QString::fromLatin1(buttonNames[i]));
-        button->setGeometry(place);
-        m_friendButtons[i] = button;
-        auto* bar = new QProgressBar(m_friendActionsGroup);
-        bar->setObjectName(QStringLiteral("ProgressBar") + QString::number(i + 1));
-        bar->setGeometry(place.x(), place.y(), place.width(), 23);
-        bar->setRange(0, 0);
-        bar->setValue(0);
-        bar->setTextVisible(false);
-        bar->hide();
-        m_friendBars[i] = bar;
-    }
-    m_settingsButton = new QPushButton(QStringLiteral("Дополнительные настройки"), m_friendActionsGroup);
-    m_settingsButton->setGeometry(4, 83, 196, 23);
-    m_attackWindowButton = new QPushButton(QStringLiteral("Дополнительные функции"), m_friendActionsGroup);
-    m_attackWindowButton->setGeometry(4, 108, 196, 23);
 }
 
 void TForm2::createBottomLine()
@@ -204,6 +184,11 @@ const FriendList& TForm2::friends() const
     return m_game.friends();
 }
 
+QProgressBar& TForm2::friendBar(int number)
+{
+    return m_friendActions->bar(static_cast<FriendRunKind>(number - 1));
+}
+
 UptimeClock& TForm2::uptimeClock()
 {
     return m_game.uptimeClock();
@@ -214,12 +199,10 @@ void TForm2::startSession()
     m_game.startSession();
 }
 
-void TForm2::showFriendCount(int count)
+void TForm2::showFriendCount()
 {
     const Session& session = m_game.session();
     m_tray->setHint(SessionStart::trayHint(session.versionText, session.accountName, session.userId));
-    for (QProgressBar* bar : m_friendBars)
-        bar->setMaximum(count);
 }
 
 void TForm2::showAfterLogin()

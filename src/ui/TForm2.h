@@ -18,6 +18,7 @@ namespace vortak
 class BossBattleGroup;
 class BossInventoryGroup;
 class CreditLabel;
+class FriendActionsGroup;
 class FriendList;
 class GameSession;
 class InfoGroup;
@@ -75,7 +76,7 @@ public:
     QLabel& uptimeLabel() { return *m_uptimeLabel; }
     QLabel& dayLabel() { return *m_dayLabel; }
     CreditLabel& creditLabel() { return *m_creditLabel; }
-    QProgressBar& friendBar(int number) { return *m_friendBars[static_cast<size_t>(number - 1)]; }
+    QProgressBar& friendBar(int number);
 
     // The frames of the groups, for the groups that fill them.
     QGroupBox& infoGroup() { return *m_infoGroup; }
@@ -93,6 +94,7 @@ public:
     InfoGroup& information() { return *m_info; }
     BossInventoryGroup& bossInventory() { return *m_inventory; }
     BossBattleGroup& bossBattle() { return *m_bossBattle; }
+    FriendActionsGroup& friendActions() { return *m_friendActions; }
 
 Q_SIGNALS:
     /// Each clock second, after the uptime and before the daily reset: the profit countdown
@@ -111,9 +113,8 @@ protected:
 
 private:
     void createGroups();
-    void createFriendActions(QWidget* battlePanel);
     void createBottomLine();
-    void showFriendCount(int count);
+    void showFriendCount();
 
     GameSession& m_game;
     TrayIcon* m_tray = nullptr;
@@ -132,10 +133,7 @@ private:
     InfoGroup* m_info = nullptr;
     BossInventoryGroup* m_inventory = nullptr;
     BossBattleGroup* m_bossBattle = nullptr;
-    std::array<QPushButton*, 3> m_friendButtons{};
-    std::array<QProgressBar*, 3> m_friendBars{};
-    QPushButton* m_settingsButton = nullptr;
-    QPushButton* m_attackWindowButton = nullptr;
+    FriendActionsGroup* m_friendActions = nullptr;
     CreditLabel* m_creditLabel = nullptr;
     QLabel* m_dayLabel = nullptr;
     QLabel* m_uptimeLabel = nullptr;

@@ -87,6 +87,22 @@ QStringList TestGameContext::methods() const
     return result;
 }
 
+QStringList TestGameContext::sent() const
+{
+    QStringList result;
+    for (const sim::RecordedRequest& request : m_server.requests()) {
+        QStringList parts{request.method};
+        bool own = false;
+        for (const auto& [name, value] : request.fields) {
+            if (own)
+                parts << name + u'=' + value;
+            own = own || name == u"method";
+        }
+        result << parts.join(u' ');
+    }
+    return result;
+}
+
 void TestGameContext::clear()
 {
     m_log.clear();

@@ -39,6 +39,8 @@ public:
     QList<sim::RecordedRequest> requests(const QString& method) const;
     /// Every method requested, in order.
     QStringList methods() const;
+    /// Every request as its method followed by its own fields ("office getidea=3"), in order.
+    QStringList sent() const;
     /// Forgets the log and the request record.
     void clear();
 

@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "friends/FriendAttack.h"
+
+#include "api/ReplyParsing.h"
+#include "api/WholeNumber.h"
+#include "friends/beatFriend.h"
+#include "session/GameSession.h"
+#include "shell/settings/ConfigFile.h"
+#include "shell/settings/ProgramSettings.h"
+
+#include <limits>
+
+namespace vortak
+{
+
+namespace
+{
+const QString StartCaption = QStringLiteral("Наехать на кореша");
+const QString StopCaption = QStringLiteral("Остановить нападение");
+const QString Separator = QStringLiteral(" - ");
+
+std::optional<qint64> countOf(const QString& text)
+{
+    // Digits only, and never more than the box can hold.
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < 0 || value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return value;
+}
+} // namespace
+
+FriendAttack::FriendAttack(GameSession& game, FriendAttackDisplay& view)
+    : m_game(game)
+    , m_view(view)
+{ }
+
+FriendAttack::~FriendAttack()
+{
+    for (const QPointer<beatFriend>& run : std::as_const(m_runs)) {
+        if (run)
+            run->detach();
+    }
+}
+
+bool FriendAttack::running() const
+{
+    return m_current != nullptr;
+}
+
+void FriendAttack::Edit1Enter()
+{
+    if (!m_placeholder)
+        return;
+    m_placeholder = false;
+    m_view.showFriendIdNormal();
+}
+
+void FriendAttack::Edit2Exit()
+{
+    const auto count = countOf(m_view.countText());
+    const int largest = m_game.session().maxAttacks;
+    if (count && *count > largest)
+        m_view.setCountText(QString::number(largest));
+}
+
+void FriendAttack::CheckBox1Click(bool checked)
+{
+    if (!checked) {
+        m_view.setCountEnabled(true);
+        return;
+    }
+    m_view.setCountEnabled(false);
+    try {
+        const QString reply = m_game.call(QStringLiteral("getInfo"));
+        m_view.setCountText(QString::number(wholeNumber(Pars(reply, QStringLiteral("money"))) / Price));
+    } catch (const ParseError&) {
+        // No reply or no whole number: the box is left unchecked, without a message.
+        m_view.setCountEnabled(true);
+        m_view.setAllCigarettesChecked(false);
+    }
+}
+
+void FriendAttack::Button1Click()
+{
+    if (running()) {
+        stop();
+        return;
+    }
+    const QString friendId = m_view.friendIdText();
+    if (friendId.isEmpty() || m_placeholder) {
+        m_view.inform(QStringLiteral("Введите ID кореша, на которого хотите напасть"));
+        return;
+    }
+    // An empty box or a row of zeros is a count of 0 as well.
+    const auto count = countOf(m_view.countText());
+    if (!count || *count == 0) {
+        m_view.inform(QStringLiteral("Укажите сколько раз вы хотите напасть на кореша"));
+        return;
+    }
+    const QString question = QStringLiteral("Вы хотите напасть на id") + friendId + QLatin1Char(' ')
+        + QString::number(*count) + QStringLiteral(" раз за ") + QString::number(*count * Price)
+        + QStringLiteral(" папирос?");
+    if (!m_view.ask(question))
+        return;
+
+    m_view.setInputsEnabled(false);
+    m_view.setCountEnabled(false);
+    m_view.setStartCaption(StopCaption);
+
+    const Session& values = m_game.session();
+    const ServerTable& servers = m_game.servers();
+    auto* run = new beatFriend(*this,
+        RunSetup{values.userId, values.authKey, servers.address(values.serverNumber), servers.referer,
+            values.friendCount, m_game.friends().reader()});
+    m_runs.removeAll(QPointer<beatFriend>());
+    m_runs.append(run);
+    m_current = run;
+    run->start();
+}
+
+void FriendAttack::stop()
+{
+    m_current->stop();
+    m_current = nullptr;
+    showIdle();
+}
+
+void FriendAttack::showIdle()
+{
+    if (!m_view.allCigarettesChecked())
+        m_view.setCountEnabled(true);
+    m_view.setInputsEnabled(true);
+    m_view.setStartCaption(StartCaption);
+}
+
+void FriendAttack::Button2Click()
+{
+    // "Авторитет" stays.
+    m_statistics = AttackStatistics{0, 0, 0, 0, m_statistics.rating};
+    m_view.showStatistics(m_statistics);
+}
+
+void FriendAttack::Button3Click()
+{
+    const int n = m_game.getFriends();
+    for (int position = 1; position <= n; ++position) {
+        const FriendList::Entry entry = m_game.friends().entry(position);
+        m_view.appendFriendLine(entry.id + Separator + entry.rating);
+    }
+}
+
+QString FriendAttack::friendIdOf(const QString& line)
+{
+    const qsizetype at = line.indexOf(Separator);
+    return at < 0 ? line : line.left(at);
+}
+
+void FriendAttack::ListBox1Click(const QString& line)
+{
+    Edit1Enter();
+    if (!running())
+        m_view.setFriendIdText(friendIdOf(line));
+}
+
+QString FriendAttack::ListBox1DblClick(const QString& line) const
+{
+    if (line.isEmpty())
+        return {};
+    return ProgramSettings(ConfigFile(m_game.configPath())).profileAddress(friendIdOf(line));
+}
+
+void FriendAttack::countAttack(const Outcome& outcome, int runWins)
+{
+    ++m_statistics.attacks;
+    if (outcome.win)
+        m_statistics.wins = runWins;
+    else
+        ++m_statistics.losses;
+    if (outcome.rating)
+        m_statistics.rating += *outcome.rating;
+    m_statistics.items += outcome.items;
+    m_view.showStatistics(m_statistics);
+}
+
+void FriendAttack::runEnded(const beatFriend* run, int wins, int attacks, int rating, int collect)
+{
+    if (run == m_current) {
+        m_current = nullptr;
+        showIdle();
+    }
+    m_game.Log(QStringLiteral("Нападение на кореша завершено: "));
+    m_game.Log(QStringLiteral("Выиграл раз (") + QString::number(wins) + QStringLiteral(" из ")
+        + QString::number(attacks) + QLatin1Char(')'));
+    m_game.Log(QStringLiteral("Поднял авторитета: ") + QString::number(rating));
+    m_game.Log(QStringLiteral("Выпало нычек: ") + QString::number(collect));
+}
+
+} // namespace vortak

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "friends/FriendAttackDisplay.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+namespace vortak
+{
+
+class GameSession;
+class beatFriend;
+
+/// The decisions of the attack window: the friend id box's two states, the count, "На все папиросы",
+/// start and stop of the beatFriend run, its statistics, and the friends list.
+class FriendAttack final
+{
+public:
+    FriendAttack(GameSession& game, FriendAttackDisplay& view);
+    ~FriendAttack();
+    FriendAttack(const FriendAttack&) = delete;
+    FriendAttack& operator=(const FriendAttack&) = delete;
+
+    static constexpr int Price = 50; ///< cigarettes per attack
+
+    bool friendIdPlaceholder() const { return m_placeholder; }
+    bool running() const;
+    const AttackStatistics& statistics() const { return m_statistics; }
+
+    void Edit1Enter();
+    void Edit2Exit();
+    void CheckBox1Click(bool checked);
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void ListBox1Click(const QString& line);
+    /// The profile address of the line's friend, or the empty text.
+    QString ListBox1DblClick(const QString& line) const;
+
+    // The run's synchronised steps (user-interface thread).
+    struct Outcome
+    {
+        bool win = false;
+        std::optional<int> rating;
+        int items = 0;
+    };
+    void countAttack(const Outcome& outcome, int runWins);
+    /// The run's end step: the summary lines; the controls return to idle when run is still the
+    /// window's current run (a stopped run has returned them already).
+    void runEnded(const beatFriend* run, int wins, int attacks, int rating, int collect);
+    GameSession& game() { return m_game; }
+    FriendAttackDisplay& view() { return m_view; }
+
+private:
+    void stop();
+    void showIdle();
+    static QString friendIdOf(const QString& line);
+
+    GameSession& m_game;
+    FriendAttackDisplay& m_view;
+    bool m_placeholder = true;
+    AttackStatistics m_statistics;
+    QPointer<beatFriend> m_current;
+    QList<QPointer<beatFriend>> m_runs;
+};
+
+} // namespace vortak

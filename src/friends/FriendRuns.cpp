@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "friends/FriendRuns.h"
+
+#include "friends/Achive.h"
+#include "friends/Present.h"
+#include "friends/Strength.h"
+#include "session/GameSession.h"
+
+namespace vortak
+{
+
+FriendRuns::FriendRuns(GameSession& game)
+    : m_game(game)
+{ }
+
+FriendRuns::~FriendRuns()
+{
+    // The program ends by ending the process; this only runs when the session itself goes first
+    // (tests). Runs still going then end quietly on their own.
+    for (const QPointer<FriendWorker>& worker : std::as_const(m_workers)) {
+        if (worker)
+            worker->detach();
+    }
+}
+
+void FriendRuns::setDisplay(FriendRunsDisplay* display)
+{
+    m_display = display;
+}
+
+void FriendRuns::startStrength(int target)
+{
+    m_strengthTarget->store(target);
+    launch(new Strength(*this, setup(), m_strengthTarget, m_pause));
+}
+
+void FriendRuns::startPresents(int target)
+{
+    m_presentsTarget->store(target);
+    launch(new Present(*this, setup(), m_presentsTarget, m_pause));
+}
+
+void FriendRuns::startSoup()
+{
+    launch(new Achive(*this, setup()));
+}
+
+RunSetup FriendRuns::setup() const
+{
+    const Session& values = m_game.session();
+    const ServerTable& servers = m_game.servers();
+    return RunSetup{values.userId, values.authKey, servers.address(values.serverNumber), servers.referer,
+        values.friendCount, m_game.friends().reader()};
+}
+
+void FriendRuns::launch(FriendWorker* worker)
+{
+    m_workers.removeAll(QPointer<FriendWorker>());
+    m_workers.append(worker);
+    worker->start();
+}
+
+void FriendRuns::enter(FriendRunKind kind, int barMaximum)
+{
+    ++m_running[index(kind)];
+    if (!m_display)
+        return;
+    m_display->showRunning(kind, true);
+    if (barMaximum >= 0)
+        m_display->setBarMaximum(kind, barMaximum);
+}
+
+void FriendRuns::progress(FriendRunKind kind, int position)
+{
+    if (m_display)
+        m_display->setBarPosition(kind, position);
+}
+
+void FriendRuns::leave(FriendRunKind kind)
+{
+    // A second run of the kind may still be going: the button comes back with the last one.
+    if (--m_running[index(kind)] > 0)
+        return;
+    if (m_display)
+        m_display->showRunning(kind, false);
+}
+
+void FriendRuns::Log(const QString& Str)
+{
+    m_game.Log(Str);
+}
+
+const Session& FriendRuns::session() const
+{
+    return m_game.session();
+}
+
+} // namespace vortak

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "friends/FriendRunsDisplay.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+namespace vortak
+{
+
+class FriendWorker;
+class GameSession;
+struct RunSetup;
+struct Session;
+
+/// The mass actions on all friends (strength, presents, soup): each start creates a worker run with
+/// its own client and signature; the runs report through the display and the session's log. Runs of
+/// one kind may overlap (the urgent tasks start them without looking at the buttons): the kind
+/// stays on show as running until the last of them has ended.
+class FriendRuns final
+{
+public:
+    explicit FriendRuns(GameSession& game);
+    ~FriendRuns();
+    FriendRuns(const FriendRuns&) = delete;
+    FriendRuns& operator=(const FriendRuns&) = delete;
+
+    /// nullptr while no window shows the runs.
+    void setDisplay(FriendRunsDisplay* display);
+    /// The pause after each strength and presents request (300 ms; the benchmark sets 0).
+    void setPause(std::chrono::milliseconds pause) { m_pause = pause; }
+
+    /// Sets the strength target, then starts a Strength run.
+    void startStrength(int target);
+    /// Sets the presents target, then starts a Present run.
+    void startPresents(int target);
+    /// Starts an Achive run (no target).
+    void startSoup();
+
+    /// The urgent tasks' entry points (their UrgentTaskActions forwards here): a run with the
+    /// count as its target; they return at once while the run goes on.
+    void taskStrength(int count) { startStrength(count); }
+    void taskPresents(int count) { startPresents(count); }
+
+    /// Runs of that kind between their start and end steps.
+    int running(FriendRunKind kind) const { return m_running[index(kind)]; }
+
+    // The workers' synchronised steps (user-interface thread).
+    void enter(FriendRunKind kind, int barMaximum);
+    void progress(FriendRunKind kind, int position);
+    void leave(FriendRunKind kind);
+    void Log(const QString& Str);
+    const Session& session() const;
+
+private:
+    static size_t index(FriendRunKind kind) { return static_cast<size_t>(kind); }
+    RunSetup setup() const;
+    void launch(FriendWorker* worker);
+
+    GameSession& m_game;
+    FriendRunsDisplay* m_display = nullptr;
+    std::chrono::milliseconds m_pause{300};
+    std::array<int, 3> m_running{};
+    // Read by the runs before each pass of their loops, set here just before a run starts.
+    std::shared_ptr<std::atomic<int>> m_strengthTarget = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> m_presentsTarget = std::make_shared<std::atomic<int>>(0);
+    QList<QPointer<FriendWorker>> m_workers;
+};
+
+} // namespace vortak

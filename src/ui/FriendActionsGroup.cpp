@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/FriendActionsGroup.h"
+
+#include "session/GameSession.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace vortak
+{
+
+FriendActionsGroup::FriendActionsGroup(GameSession& game, QWidget* parent)
+    : QGroupBox(parent)
+    , m_game(game)
+{
+    static constexpr std::array<const char16_t*, 3> captions{
+        u"Прокачать бицуху корешам", u"Отправить подогревы корешам", u"Харкнуть в баланду корешам"};
+    static constexpr std::array<const char*, 3> buttonNames{"Button29", "Button30", "Button24"};
+    for (size_t i = 0; i < captions.size(); ++i) {
+        const QRect place(4, 8 + static_cast<int>(i) * 25, 196, 23);
+        auto* button = new QPushButton(QString::fromUtf16(captions[i]), this);
+        button->setObjectName(QString::fromLatin1(buttonNames[i]));
+        button->setGeometry(place);
+        m_buttons[i] = button;
+        auto* bar = new QProgressBar(this);
+        bar->setObjectName(QStringLiteral("ProgressBar") + QString::number(i + 1));
+        bar->setGeometry(place);
+        bar->setRange(0, 0);
+        bar->setValue(0);
+        bar->setTextVisible(false);
+        bar->hide();
+        m_bars[i] = bar;
+    }
+    m_settingsButton = new QPushButton(QStringLiteral("Дополнительные настройки"), this);
+    m_settingsButton->setGeometry(4, 83, 196, 23);
+    m_attackWindowButton = new QPushButton(QStringLiteral("Дополнительные функции"), this);
+    m_attackWindowButton->setObjectName(QStringLiteral("Button32"));
+    m_attackWindowButton->setGeometry(4, 108, 196, 23);
+
+    connect(m_buttons[0], &QPushButton::clicked, this, &FriendActionsGroup::Button29Click);
+    connect(m_buttons[1], &QPushButton::clicked, this, &FriendActionsGroup::Button30Click);
+    connect(m_buttons[2], &QPushButton::clicked, this, &FriendActionsGroup::Button24Click);
+    // The session start gives all three bars the friend count as their maximum.
+    connect(&m_game, &GameSession::friendCountChanged, this, [this](int count) {
+        for (QProgressBar* bar : m_bars)
+            bar->setMaximum(count);
+    });
+    m_game.friendRuns().setDisplay(this);
+}
+
+FriendActionsGroup::~FriendActionsGroup()
+{
+    m_game.friendRuns().setDisplay(nullptr);
+}
+
+void FriendActionsGroup::Button29Click()
+{
+    m_game.friendRuns().startStrength(m_game.session().friendCount);
+}
+
+void FriendActionsGroup::Button30Click()
+{
+    m_game.friendRuns().startPresents(m_game.session().friendCount);
+}
+
+void FriendActionsGroup::Button24Click()
+{
+    m_game.friendRuns().startSoup();
+}
+
+void FriendActionsGroup::showRunning(FriendRunKind kind, bool running)
+{
+    QProgressBar& progress = bar(kind);
+    button(kind).setVisible(!running);
+    if (!running)
+        progress.setValue(0);
+    progress.setVisible(running);
+}
+
+void FriendActionsGroup::setBarMaximum(FriendRunKind kind, int maximum)
+{
+    bar(kind).setMaximum(maximum);
+}
+
+void FriendActionsGroup::setBarPosition(FriendRunKind kind, int position)
+{
+    bar(kind).setValue(position);
+}
+
+} // namespace vortak

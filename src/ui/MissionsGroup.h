@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "actions/MissionWalk.h"
+#include "actions/MissionsDisplay.h"
+
+#include <QGroupBox>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+
+namespace vortak
+{
+
+class GameContext;
+class InfoLabels;
+
+/// "Движухи": the prison, the two options and the switch "Автопрохождение" of the mission walk.
+class MissionsGroup final : public QGroupBox, private MissionsDisplay
+{
+    Q_OBJECT
+
+public:
+    /// labels must outlive the group.
+    MissionsGroup(GameContext& context, InfoLabels& labels, QWidget* parent = nullptr);
+
+    MissionWalk& walk() { return m_walk; }
+    QComboBox& prisonBox() const { return *m_prisons; }
+    QCheckBox& nightBox() const { return *m_night; }
+    QCheckBox& presentsBox() const { return *m_presents; }
+    QPushButton& walkButton() const { return *m_walkButton; }
+
+    /// "Автопрохождение".
+    void BitBtn9Click();
+
+private:
+    // MissionsDisplay
+    int selectedPrison() const override;
+    bool nightMissions() const override;
+    bool eatPresents() const override;
+    void setChoicesEnabled(bool enabled) override;
+    void showWalkOn(bool on) override;
+
+    QComboBox* m_prisons = nullptr;
+    QCheckBox* m_night = nullptr;
+    QCheckBox* m_presents = nullptr;
+    QPushButton* m_walkButton = nullptr;
+    MissionWalk m_walk;
+};
+
+} // namespace vortak

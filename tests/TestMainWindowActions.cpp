@@ -1,0 +1,245 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Действия" and "Движухи" inside the main window, played against the stand-in server's demo game.
+#include "ShellTestSetup.h"
+#include "session/GameSession.h"
+#include "ui/ActionsGroup.h"
+#include "ui/InfoGroup.h"
+#include "ui/LogPanel.h"
+#include "ui/MissionsGroup.h"
+#include "ui/TForm2.h"
+#include "ui/widgets/CaptionColour.h"
+#include "ui/widgets/RightClickButton.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace vortak;
+
+namespace
+{
+/// The main window logged in to the demo game of server 1.
+struct DemoWindow
+{
+    test::ShellTestSetup setup;
+    GameSession game{setup.configPath()};
+    TForm2 w{game};
+
+    DemoWindow()
+    {
+        setup.server(1).enableDemoGame();
+        game.setServers(setup.serverTable());
+        w.session().accountName = "Demo";
+        w.session().userId = "100500";
+        w.session().authKey = "demo-key";
+    }
+
+    ActionsGroup& actions() { return *qobject_cast<ActionsGroup*>(&w.actionsGroup()); }
+    MissionsGroup& missions() { return *qobject_cast<MissionsGroup*>(&w.missionsGroup()); }
+    QString info(const QString& caption) { return w.information().value(caption).text(); }
+    QPushButton& button(const char* name) { return *w.findChild<QPushButton*>(QString::fromLatin1(name)); }
+
+    /// The log lines written since the last call, without their time stamps.
+    QStringList newLines()
+    {
+        const QStringList all = w.logPanel().toPlainText().split(u'\n');
+        QStringList lines;
+        for (qsizetype i = m_seen; i < all.size(); ++i)
+            lines << all[i].section(QStringLiteral("] "), 1);
+        m_seen = all.size();
+        return lines;
+    }
+    void click(const char* name)
+    {
+        newLines();
+        QTest::mouseClick(&button(name), Qt::LeftButton);
+    }
+
+private:
+    qsizetype m_seen = 0;
+};
+
+/// The caption needs no more room than the control has.
+bool fits(const QWidget& control, const QString& caption, int extra)
+{
+    const QFontMetrics metrics = control.fontMetrics();
+    return metrics.horizontalAdvance(caption) + extra <= control.width() && metrics.height() + 2 <= control.height();
+}
+} // namespace
+
+class TestMainWindowActions final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void groupsAndCaptions();
+    void demoActions();
+    void demoMissionWalk();
+};
+
+void TestMainWindowActions::groupsAndCaptions()
+{
+    DemoWindow d;
+    ActionsGroup& actions = d.actions();
+    QCOMPARE(actions.title(), "Действия");
+    QCOMPARE(d.missions().title(), "Движухи");
+    QVERIFY(actions.geometry().bottom() < d.missions().geometry().top());
+    QVERIFY(d.missions().geometry().bottom() < d.w.battleGroup().geometry().top());
+
+    // Rows top to bottom, with the two pairs side by side.
+    const QList<QPair<const char*, QString>> rows{{"BitBtn1", "Собрать сиги"}, {"BitBtn4", "Побриться"},
+        {"BitBtn2", "Собрать прибыль"}, {"BitBtn3", "Украсть туалетку"}, {"BitBtn5", "Карты бесплатно"},
+        {"BitBtn8", "Платно"}, {"BitBtn6", "Выполнить срочняки"}, {"Button33", "Выполнить все действия"},
+        {"BitBtn7", "Автовыполнение"}};
+    QList<int> tops;
+    for (const auto& [name, caption] : rows) {
+        QPushButton& button = d.button(name);
+        QCOMPARE(button.parentWidget(), &actions);
+        QCOMPARE(button.text(), caption);
+        QVERIFY2(fits(button, caption, 8), name);
+        QVERIFY2(actions.rect().contains(button.geometry()), name);
+        tops << button.y();
+    }
+    QCOMPARE(tops[0], tops[1]);
+    QCOMPARE(tops[4], tops[5]);
+    QVERIFY(tops[1] < tops[2] && tops[2] < tops[3] && tops[3] < tops[4]);
+    QVERIFY(tops[5] < tops[6] && tops[6] < tops[7] && tops[7] < tops[8]);
+
+    // The six markable buttons take right clicks; the three later rows wait, saying so.
+    const QStringList markable{"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6"};
+    for (int i = 0; i < markable.size(); ++i)
+        QCOMPARE(actions.markableButton(i).objectName(), markable[i]);
+    QVERIFY(!qobject_cast<RightClickButton*>(&actions.paidCardsButton()));
+    for (const char* later : {"BitBtn6", "Button33", "BitBtn7"}) {
+        QVERIFY2(!d.button(later).isEnabled(), later);
+        QVERIFY2(d.button(later).toolTip().contains("следующих версий"), later);
+    }
+    for (const char* enabled : {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn8"})
+        QVERIFY2(d.button(enabled).isEnabled(), enabled);
+
+    MissionsGroup& missions = d.missions();
+    QCOMPARE(missions.prisonBox().objectName(), "ComboBox1");
+    QCOMPARE(missions.prisonBox().count(), 23);
+    QCOMPARE(missions.prisonBox().currentText(), "Бутырка");
+    QVERIFY(!missions.prisonBox().isEditable());
+    QVERIFY(missions.prisonBox().sizeHint().width() <= missions.prisonBox().width());
+    QCOMPARE(missions.nightBox().text(), "Ночные движухи");
+    QCOMPARE(missions.presentsBox().text(), "Кушать подогревы");
+    QVERIFY(!missions.nightBox().isChecked() && !missions.presentsBox().isChecked());
+    for (QCheckBox* box : {&missions.nightBox(), &missions.presentsBox()})
+        QVERIFY2(box->sizeHint().width() <= box->width() && box->sizeHint().height() <= box->height(),
+            qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                           .arg(box->sizeHint().width())
+                           .arg(box->sizeHint().height())
+                           .arg(box->width())
+                           .arg(box->height())));
+    QCOMPARE(missions.walkButton().text(), "Автопрохождение");
+    QVERIFY(fits(missions.walkButton(), missions.walkButton().text(), 8));
+    QCOMPARE(captionColour(missions.walkButton()), windowTextColour());
+    // Top to bottom: selector, the two options, the switch.
+    QVERIFY(missions.prisonBox().geometry().bottom() < missions.nightBox().y());
+    QVERIFY(missions.nightBox().geometry().bottom() < missions.presentsBox().y());
+    QVERIFY(missions.presentsBox().geometry().bottom() < missions.walkButton().y());
+    QVERIFY(missions.rect().contains(missions.walkButton().geometry()));
+}
+
+void TestMainWindowActions::demoActions()
+{
+    DemoWindow d;
+    d.w.startSession();
+    QCOMPARE(d.info("Собрано сиг"), "0");
+
+    d.click("BitBtn1");
+    QCOMPARE(d.newLines(), QStringList{"Собрано 20 папирос"});
+    QCOMPARE(d.info("Собрано сиг"), "20");
+    QCOMPARE(d.info("Папиросы"), "5020");
+    d.click("BitBtn1");
+    QCOMPARE(d.newLines(), QStringList{"Нет папирос во дворе"});
+
+    d.click("BitBtn4");
+    QCOMPARE(d.newLines(), QStringList{"Вы успешно побрились"});
+    d.click("BitBtn4");
+    QCOMPARE(d.newLines(), QStringList{});
+
+    d.click("BitBtn3");
+    QCOMPARE(d.newLines(), QStringList{"Туалетка успешно собрана"});
+    d.click("BitBtn3");
+    QCOMPARE(d.newLines(), QStringList{"Нельзя собрать туалетку"});
+
+    d.click("BitBtn5");
+    QCOMPARE(d.newLines(), QStringList{"Вы бесплатно сыграли в карты"});
+    d.click("BitBtn5");
+    QCOMPARE(d.newLines(), QStringList{"Вы уже играли бесплатно сегодня"});
+
+    d.click("BitBtn8");
+    QCOMPARE(d.newLines(), QStringList{"Вы платно сыграли в карты"});
+    QCOMPARE(d.info("Рубли"), "100");
+    d.click("BitBtn8");
+    d.click("BitBtn8");
+    d.click("BitBtn8");
+    QCOMPARE(d.newLines(), QStringList{"Мало рублей для игры в карты"});
+    QCOMPARE(d.info("Рубли"), "0");
+
+    // The buildings' first profit comes a minute and a half after the start.
+    d.click("BitBtn2");
+    QCOMPARE(d.newLines(), QStringList{});
+    const QString countdown = d.info("До прибыли");
+    QVERIFY2(countdown.startsWith("0:01:") || countdown.startsWith("0:00:"), qPrintable(countdown));
+
+    const DailyFlags& flags = d.w.session().flags;
+    QVERIFY(flags.cigarettes && flags.presents && flags.urgentTasks);
+    QVERIFY(!flags.shave && !flags.toiletPaper && !flags.freeCards);
+
+    if (const QByteArray path = qgetenv("VORTAK_ACTIONS_SNAPSHOT"); !path.isEmpty()) {
+        d.w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d.w));
+        d.w.grab().save(QString::fromLocal8Bit(path));
+    }
+}
+
+void TestMainWindowActions::demoMissionWalk()
+{
+    DemoWindow d;
+    MissionsGroup& missions = d.missions();
+    missions.presentsBox().setChecked(true);
+    d.click("BitBtn9");
+    QCOMPARE(d.newLines(), QStringList{"Прохождение движух включено"});
+    QCOMPARE(captionColour(missions.walkButton()), SwitchOnColour);
+    QVERIFY(missions.walk().walkOn());
+    QVERIFY(missions.walk().ticker().isActive());
+    QCOMPARE(missions.walk().ticker().interval(), 60000);
+    QVERIFY(!missions.prisonBox().isEnabled());
+    QVERIFY(!missions.nightBox().isEnabled() && !missions.presentsBox().isEnabled());
+    const auto steps = [&d] {
+        int count = 0;
+        for (const sim::RecordedRequest& request : d.setup.server(1).requests())
+            count += request.method == u"doCityAction" ? 1 : 0;
+        return count;
+    };
+    // The first tick ran at once: all seven day missions of Бутырка took a step.
+    QCOMPARE(steps(), 7);
+
+    // The second tick runs out of energy and eats the presents, which bring a stash.
+    missions.walk().Timer1Timer();
+    QCOMPARE(d.newLines(), (QStringList{"Вы съели подогревы", "Найдена нычка на зоне Бутырка!"}));
+    QCOMPARE(d.info("Нашел нычек"), "1");
+    QVERIFY(d.info("Энергия").toInt() > 0);
+    QCOMPARE(steps(), 14);
+
+    if (const QByteArray path = qgetenv("VORTAK_MISSIONS_SNAPSHOT"); !path.isEmpty()) {
+        d.w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d.w));
+        d.w.grab().save(QString::fromLocal8Bit(path));
+    }
+
+    d.click("BitBtn9");
+    QCOMPARE(d.newLines(), QStringList{"Прохождение движух выключено"});
+    QCOMPARE(captionColour(missions.walkButton()), windowTextColour());
+    QVERIFY(!missions.walk().ticker().isActive());
+    QVERIFY(missions.prisonBox().isEnabled() && missions.nightBox().isEnabled());
+}
+
+QTEST_MAIN(TestMainWindowActions)
+#include "TestMainWindowActions.moc"
