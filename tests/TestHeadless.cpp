@@ -70,6 +70,7 @@ void TestHeadless::boxesBecomeLogLines()
     test::ShellTestSetup setup;
     GameSession game(setup.configPath());
     QSignalSpy lines(&game, &GameSession::lineLogged);
+    MessageBox::clearShown();
     {
         HeadlessRun headless(game);
         lines.clear();
@@ -83,6 +84,7 @@ void TestHeadless::boxesBecomeLogLines()
                 QStringLiteral("Вопрос: Удалить? — ответ: Нет"),
                 QStringLiteral("Список боссов: *.txt — файл не выбран")}));
         QVERIFY(game.session().autoLogin);
+        QVERIFY(MessageBox::shownBoxes().isEmpty()); // kept by the log alone
     }
     // Gone with the headless run: boxes are boxes again (here the tests' own non-interactive seam).
     lines.clear();

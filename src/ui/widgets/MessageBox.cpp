@@ -88,7 +88,9 @@ bool MessageBox::installTranslations()
 
 void MessageBox::show(QWidget* parent, const QString& title, const QString& text, Icon icon)
 {
-    g_shown.append({title, text, icon});
+    // Without windows the log keeps them; a service running for months must not keep them twice.
+    if (!g_logHandler)
+        g_shown.append({title, text, icon});
     if (g_nextAnswer) {
         g_nextAnswer.reset();
         return;
@@ -106,7 +108,8 @@ void MessageBox::show(QWidget* parent, const QString& title, const QString& text
 
 bool MessageBox::ask(QWidget* parent, const QString& title, const QString& text, Icon icon, bool beep)
 {
-    g_shown.append({title, text, icon});
+    if (!g_logHandler)
+        g_shown.append({title, text, icon});
     if (g_nextAnswer) {
         const bool yes = *g_nextAnswer;
         g_nextAnswer.reset();
