@@ -4,19 +4,23 @@
 // the message loop. Prints the CPU time and the wake-ups (voluntary context switches) of the whole
 // process, every thread included, and the timer events the user-interface thread received. Run:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_idle [SECONDS]
+#include "actions/AutoExecution.h"
 #include "app/AppStart.h"
 #include "shell/secrets/KeyProtection.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
+#include "ui/ActionsGroup.h"
 #include "ui/BossBattleGroup.h"
 #include "ui/BossQueuePanel.h"
 #include "ui/CurrentBattleGroup.h"
 #include "ui/LogPanel.h"
+#include "ui/MissionsGroup.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/widgets/MessageBox.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -147,6 +151,13 @@ int main(int argc, char* argv[])
     CurrentBattleGroup& battle = start.mainWindow().bossBattle().currentBattle();
     battle.intervalBox().setText(QStringLiteral("5"));
     battle.attackButton().click();
+    // The mission walk (a tick a minute) and auto-execution (a tick every 12 minutes) on as well.
+    TForm2& main = start.mainWindow();
+    main.missions().presentsBox().setChecked(true);
+    main.missions().BitBtn9Click();
+    main.actions().autoExecution().setMarked(AutoExecution::Profit, true);
+    main.actions().autoExecution().setMarked(AutoExecution::UrgentTasks, true);
+    main.actions().BitBtn7Click();
     // Let the session start and the first watch step settle before measuring.
     runLoopFor(2000);
     // VORTAK_BENCH_SHOW_LOG=1 shows what the session did before the measurement.
@@ -166,7 +177,8 @@ int main(int argc, char* argv[])
     const double serverAfter = childCpuSeconds(server.processId());
     app.removeEventFilter(&timers);
 
-    out << "idle session, boss watch every 5 s, " << QString::number(wall, 'f', 1) << " s:" << Qt::endl;
+    out << "idle session, boss watch every 5 s, mission walk and auto-execution on, " << QString::number(wall, 'f', 1)
+        << " s:" << Qt::endl;
     out << "  process CPU time: " << QString::number((after.cpuSeconds - before.cpuSeconds) * 1000.0, 'f', 1) << " ms ("
         << QString::number((after.cpuSeconds - before.cpuSeconds) / wall * 100.0, 'f', 3) << " % of one core)"
         << Qt::endl;

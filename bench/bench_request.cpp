@@ -64,6 +64,48 @@ bool barePost(const QByteArray& url, const QByteArray& body)
     return ok;
 }
 
+// The floor of the request's design, without any of our code: a new thread with a new multi handle
+// and a new connection, the game client's headers and options, the body kept, the thread joined.
+bool floorPost(const QByteArray& url, const QByteArray& body, const QByteArray& referer)
+{
+    bool ok = false;
+    std::thread worker([&] {
+        CURL* curl = curl_easy_init();
+        CURLM* multi = curl_multi_init();
+        curl_slist* headers = nullptr;
+        headers = curl_slist_append(headers, "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+        headers = curl_slist_append(headers, "Accept-Language: ru-ru,ru;q=0.8,en-us;q=0.5,en;q=0.3");
+        headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+        headers = curl_slist_append(headers, "Expect:");
+        QByteArray reply;
+        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(
+            curl, CURLOPT_USERAGENT, "Mozilla/5.0 (Windows NT 6.1; rv:10.0.2) Gecko/20100101 Firefox/10.0.2");
+        curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+        curl_easy_setopt(curl, CURLOPT_REFERER, referer.constData());
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+        curl_multi_add_handle(multi, curl);
+        int running = 1;
+        while (running != 0 && curl_multi_perform(multi, &running) == CURLM_OK && running != 0)
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        int pending = 0;
+        const CURLMsg* message = curl_multi_info_read(multi, &pending);
+        ok = message != nullptr && message->data.result == CURLE_OK && !reply.isEmpty();
+        curl_multi_remove_handle(multi, curl);
+        curl_multi_cleanup(multi);
+        curl_easy_cleanup(curl);
+        curl_slist_free_all(headers);
+    });
+    worker.join();
+    return ok;
+}
+
 double cpuMillis()
 {
     rusage usage{};
@@ -116,10 +158,12 @@ int main(int argc, char** argv)
     signatures.generateSig();
     ServerTable servers;
     servers.servers.fill(server.address());
+    servers.referer = QStringLiteral("http://referer.test/app/index.html");
     GameClient client(servers, signatures);
     const QStringList args{"123456", "key", "office", "getidea=3"};
     const QByteArray url = GameClient::methodUrl(server.address(), "office").toUtf8();
     const QByteArray body = encodeFormFields(GameClient::formFields(args, signatures));
+    const QByteArray referer = servers.referer.toUtf8();
 
     // Round trip, in a shuffled order each round so that all variants see the same machine load.
     // The reference shows the floor of a thread per exchange: the same client on a plain
@@ -131,16 +175,17 @@ int main(int argc, char** argv)
         [&] { return client.Func(args) == reply; },
         [&] { return barePost(url, body); },
         [&] {
-            HttpClient threadClient;
+            HttpClient threadClient(servers.referer);
             QString text;
             std::thread worker([&] { text = threadClient.post(referenceUrl, referenceFields); });
             worker.join();
             return text == reply;
         },
+        [&] { return floorPost(url, body, referer); },
     };
     std::vector<std::vector<double>> times(variants.size());
     std::mt19937 shuffle(12345);
-    std::vector<size_t> order{0, 1, 2};
+    std::vector<size_t> order{0, 1, 2, 3};
     for (int i = 0; i < rounds + 20; ++i) {
         std::shuffle(order.begin(), order.end(), shuffle);
         for (const size_t v : order) {
@@ -155,10 +200,12 @@ int main(int argc, char** argv)
     const double funcMedian = medianOf(times[0]);
     const double bareMedian = medianOf(times[1]);
     const double threadMedian = medianOf(times[2]);
-    std::printf("round trip, median of %d: Func %.1f us, bare libcurl POST %.1f us, ratio %.2f (target <= 1.4); "
-                "reference std::thread per exchange %.1f us, ratio %.2f%s\n",
-        rounds, funcMedian, bareMedian, funcMedian / bareMedian, threadMedian, threadMedian / bareMedian,
-        failures ? " FAILURES" : "");
+    const double floorMedian = medianOf(times[3]);
+    std::printf("round trip, median of %d: Func %.1f us, bare libcurl POST %.1f us, ratio %.2f (target <= 1.35); "
+                "floor (new thread, new multi handle, same headers, no Qt) %.1f us, ratio %.2f, Func / floor %.2f; "
+                "HttpClient on a joined std::thread %.1f us, ratio %.2f%s\n",
+        rounds, funcMedian, bareMedian, funcMedian / bareMedian, floorMedian, floorMedian / bareMedian,
+        funcMedian / floorMedian, threadMedian, threadMedian / bareMedian, failures ? " FAILURES" : "");
 
     // CPU while waiting on a server that never answers.
     quint16 silentPort = 0;

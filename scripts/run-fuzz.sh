@@ -21,9 +21,20 @@ failed=()
 for t in build-fuzz/fuzz/fuzz_*; do
   [ -f "$t" ] && [ -x "$t" ] || continue
   name=$(basename "$t")
-  args=("${limits[@]}" -rss_limit_mb=2048 -artifact_prefix="build-fuzz/$name-")
-  # The corpus grows only when exploring; the CI run starts from nothing each time.
-  if [ "${1:-}" != --ci ]; then mkdir -p "build-fuzz/corpus/$name"; args+=("build-fuzz/corpus/$name"); fi
+  # Every target takes inputs of up to 64 KiB.
+  args=("${limits[@]}" -max_len=65536 -rss_limit_mb=2048 -artifact_prefix="build-fuzz/$name-")
+  [ -f "fuzz/$name.dict" ] && args+=(-dict="fuzz/$name.dict")
+  # The corpus grows only when exploring; the CI run starts from nothing but the committed seeds
+  # each time. New inputs go to the first folder, never into the committed seeds.
+  if [ "${1:-}" != --ci ]; then
+    mkdir -p "build-fuzz/corpus/$name"
+    args+=("build-fuzz/corpus/$name")
+  else
+    rm -rf "build-fuzz/ci-corpus/$name"
+    mkdir -p "build-fuzz/ci-corpus/$name"
+    args+=("build-fuzz/ci-corpus/$name")
+  fi
+  [ -d "fuzz/corpus/$name" ] && args+=("fuzz/corpus/$name")
   echo "fuzzing $name (${limits[*]})"
   if ! "$t" "${args[@]}" >"build-fuzz/$name.log" 2>&1; then
     failed+=("$name")

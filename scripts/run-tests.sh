@@ -25,8 +25,8 @@ cmake --build "$build"
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Debian's Qt, GLib and keyring libraries are not instrumented; the file names those libraries only.
-# Tests that start the program itself fork from a process with threads; the child only execs, so
-# ThreadSanitizer need not end it (it would, by default).
+# die_after_fork=0: a test starts the program itself as a child process (QProcess forks, then
+# execs), which the thread sanitizer refuses in a process that has threads unless told otherwise.
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1:die_after_fork=0"
 
 # The keyring test needs a session bus with an unlocked keyring; every other test turns D-Bus off

@@ -31,6 +31,7 @@ constexpr QLatin1StringView kGamePath("/prison/universal.php");
 constexpr QLatin1StringView kVersionPath("/Vortak/version.txt");
 constexpr QLatin1StringView kDownloadPath("/Vortak/download.txt");
 constexpr int kDripIntervalMs = 6000;
+constexpr int kTrickleIntervalMs = 1000;
 constexpr qsizetype kOversizedBytes = 17 * 1024 * 1024;
 constexpr qsizetype kResetBodyBytes = 4096;
 
@@ -45,6 +46,8 @@ QByteArray statusReason(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 302:
+        return "Found";
     case 400:
         return "Bad Request";
     case 404:
@@ -167,8 +170,8 @@ private:
     void applyRefusal();
     void serve(Connection* connection);
     Ending answer(int fd, const HttpRequest& request);
-    Ending answerGame(
-        int fd, const HttpRequest& request, const QString& method, const RecordedRequest& record, Fault fault);
+    Ending answerGame(int fd, const HttpRequest& request, const QString& method, const RecordedRequest& record,
+        Fault fault, const QString* fileText = nullptr);
     QString replyBody(const QString& method, const QList<QPair<QString, QString>>& fields);
     void reapFinished();
 
@@ -418,8 +421,10 @@ Ending SimServer::Impl::answer(int fd, const HttpRequest& request)
     }
 
     const bool keepAlive = request.keepAlive();
-    if (isGame || (isUpdate && fault != Fault::None))
+    if (isGame)
         return answerGame(fd, request, method, record, fault);
+    if (isUpdate && fault != Fault::None)
+        return answerGame(fd, request, method, record, fault, &updateText);
 
     if (isUpdate && !updateText.isEmpty()) {
         const QByteArray body = updateText.toUtf8();
@@ -452,8 +457,8 @@ QString SimServer::Impl::replyBody(const QString& method, const QList<QPair<QStr
     return demo.reply(method, fields);
 }
 
-Ending SimServer::Impl::answerGame(
-    int fd, const HttpRequest& request, const QString& method, const RecordedRequest& record, Fault fault)
+Ending SimServer::Impl::answerGame(int fd, const HttpRequest& request, const QString& method,
+    const RecordedRequest& record, Fault fault, const QString* fileText)
 {
     const bool keepAlive = request.keepAlive();
     const Ending afterReply = keepAlive ? Ending::KeepOpen : Ending::Close;
@@ -472,7 +477,7 @@ Ending SimServer::Impl::answerGame(
         break;
     }
 
-    const QString text = replyBody(method, record.fields);
+    const QString text = fileText != nullptr ? *fileText : replyBody(method, record.fields);
     switch (fault) {
     case Fault::None: {
         const QByteArray body = text.toUtf8();
@@ -482,6 +487,12 @@ Ending SimServer::Impl::answerGame(
         const QByteArray body =
             text.isEmpty() ? QByteArray("<html><body>500 Internal Server Error</body></html>") : text.toUtf8();
         return wire::sendAll(fd, head(500, utf8Type, body.size(), keepAlive) + body) ? afterReply : Ending::Close;
+    }
+    case Fault::Redirect: {
+        const QByteArray body = text.toUtf8();
+        const QByteArray location = "Location: http://127.0.0.1/moved.php\r\n";
+        return wire::sendAll(fd, head(302, utf8Type, body.size(), keepAlive, location) + body) ? afterReply
+                                                                                               : Ending::Close;
     }
     case Fault::Gzip: {
         // Sent compressed whatever the request advertised, to see that the client copes.
@@ -502,12 +513,14 @@ Ending SimServer::Impl::answerGame(
         body.append(kOversizedBytes - body.size(), ' ');
         return wire::sendAll(fd, head(200, utf8Type, body.size(), keepAlive) + body) ? afterReply : Ending::Close;
     }
-    case Fault::Drip: {
+    case Fault::Drip:
+    case Fault::Trickle: {
         const QByteArray body = text.isEmpty() ? QByteArray("<result>1</result>") : text.toUtf8();
         if (!wire::sendAll(fd, head(200, utf8Type, body.size(), keepAlive)))
             return Ending::Close;
+        const int intervalMs = fault == Fault::Drip ? kDripIntervalMs : kTrickleIntervalMs;
         for (const char byte : body) {
-            if (!waitQuietly(fd, kDripIntervalMs) || !wire::sendAll(fd, &byte, 1))
+            if (!waitQuietly(fd, intervalMs) || !wire::sendAll(fd, &byte, 1))
                 return Ending::Close;
         }
         return afterReply;

@@ -16,7 +16,8 @@ namespace vortak::sim
 class DemoGame;
 
 /// What the server does with a request instead of answering normally. The reply text used by the
-/// faults that send one is the method's script, else the demo game's reply, else the empty text.
+/// faults that send one is the method's script, else the demo game's reply, else the empty text; for
+/// an update file it is the file's text.
 enum class Fault {
     None,
     Refused,       ///< for every method: the port stops listening, connections are refused (the port stays
@@ -24,9 +25,11 @@ enum class Fault {
                    ///< read, then the connection is reset before any answer
     Silent,        ///< accepts and reads the request, never answers until the client leaves or stop()
     Drip,          ///< status line and headers at once, then one body byte every 6 s (past a 5 s read time-out)
+    Trickle,       ///< status line and headers at once, then one body byte every second (within a read time-out)
     ResetMidBody,  ///< headers with Content-Length, the first half of the body (padded to 4 KiB), then RST
     CloseNoStatus, ///< reads the request and closes the connection before any status line
     ErrorStatus,   ///< answers 500; the body is the reply text, or a short error page when that is empty
+    Redirect,      ///< answers 302 with a Location header; the body is the reply text
     Gzip,          ///< the reply text gzip-compressed (Content-Encoding: gzip), whatever the request accepts
     Windows1251,   ///< the reply text in windows-1251, declared in Content-Type, never compressed; a text
                    ///< without Cyrillic gets "<text>Тюряга</text>" appended so that the charset matters

@@ -18,7 +18,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -39,6 +41,10 @@ private Q_SLOTS:
     void windowsInTheirOrder();
     void hiddenWindowsAtStart();
     void demoLogsIn();
+    void unusableConfigReportedOnceAndKept_data();
+    void unusableConfigReportedOnceAndKept();
+    void startRemovesStaleSaveTemporaries();
+    void withoutDisplayOneLineAndCodeOne();
     void keyNeverLeavesTheProgram_data();
     void keyNeverLeavesTheProgram();
 
@@ -252,6 +258,110 @@ void TestAppStart::demoLogsIn()
     QCOMPARE(again.loginWindow().ComboBox1().count(), 1);
     QCOMPARE(ConfigFile(again.configPath()).read(QStringLiteral("programmSettings"), QStringLiteral("server3")),
         again.demoServer()->address());
+}
+
+void TestAppStart::unusableConfigReportedOnceAndKept_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("a folder") << true;
+    QTest::newRow("a binary file") << false;
+}
+
+void TestAppStart::unusableConfigReportedOnceAndKept()
+{
+    QFETCH(bool, folder);
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("config.ini"));
+    const QByteArray binary("[Main]\nid=1\n\0\x7f"
+                            "ELF",
+        15);
+    if (folder) {
+        QVERIFY(QDir().mkpath(config));
+    } else {
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(binary);
+    }
+    AppStart start;
+    AppStart::Options options;
+    options.configOption = config;
+    QVERIFY(start.start(options));
+    const QList<MessageBox::Shown> boxes = MessageBox::shownBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().title, QStringLiteral("Ошибка"));
+    QVERIFY2(boxes.first().text.contains(QDir::toNativeSeparators(config)), qPrintable(boxes.first().text));
+    QCOMPARE(start.loginWindow().ComboBox1().count(), 0);
+
+    // "Сохранить" of a new account says why and leaves the file as it is.
+    start.loginWindow().Button5Click();
+    start.loginWindow().ComboBox1().setEditText(QStringLiteral("Новый"));
+    start.loginWindow().Button3Click();
+    QCOMPARE(MessageBox::shownBoxes().size(), 2);
+    QVERIFY(MessageBox::shownBoxes().last().text.contains(u'\n'));
+    if (folder) {
+        QVERIFY(QFileInfo(config).isDir());
+    } else {
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), binary);
+    }
+}
+
+void TestAppStart::startRemovesStaleSaveTemporaries()
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("config.ini"));
+    ConfigFile(config).write(QStringLiteral("Main"), QStringLiteral("id"), QStringLiteral("1"));
+    const auto make = [&](const QString& name, int ageSeconds) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Main]\nauth=copy\n");
+        file.flush();
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+    };
+    make(QStringLiteral("config.ini.vortak-save-k1ll3d"), 90);
+    make(QStringLiteral("config.ini.vortak-save-Runn1n"), 5);
+    make(QStringLiteral("config.ini.old"), 90);
+    AppStart start;
+    AppStart::Options options;
+    options.configOption = config;
+    QVERIFY(start.start(options));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("config.ini.vortak-save-k1ll3d"))));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("config.ini.vortak-save-Runn1n"))));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("config.ini.old"))));
+}
+
+void TestAppStart::withoutDisplayOneLineAndCodeOne()
+{
+    QTemporaryDir dir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    const QStringList arguments{QStringLiteral("--config"), dir.filePath(QStringLiteral("config.ini"))};
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VORTAK_PROGRAM), arguments);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QString error = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(error.count(u'\n'), 1);
+    QVERIFY2(error.contains(QStringLiteral("DISPLAY")), qPrintable(error));
+    QVERIFY(program.readAllStandardOutput().isEmpty());
+
+    // An explicit platform needs no display: the program starts and waits for its login window.
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess offscreen;
+    offscreen.setProcessEnvironment(environment);
+    offscreen.start(QStringLiteral(VORTAK_PROGRAM), arguments);
+    QVERIFY(offscreen.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("vortak.log"))), 20000);
+    QVERIFY(!offscreen.waitForFinished(500));
+    offscreen.kill();
+    offscreen.waitForFinished(5000);
 }
 
 namespace

@@ -2,13 +2,20 @@
 #include "BossFixture.h"
 #include "bosses/QueueFile.h"
 #include "bosses/QueueLine.h"
+#include "shell/settings/FileWrite.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace vortak;
 
@@ -57,7 +64,9 @@ private Q_SLOTS:
     void writing();
     void roundTripThroughButtons_data();
     void roundTripThroughButtons();
-    void saveAddsExtension();
+    void queueFromNoFileIsSavedInSystemCodePage();
+    void saveChooserAddsEndingAndAsksNothing_data();
+    void saveChooserAddsEndingAndAsksNothing();
     void unreadableAndUnwritableFiles();
 };
 
@@ -139,20 +148,20 @@ void TestBossQueue::readingRules_data()
     const QByteArray kirpich1251 = "\xCA\xE8\xF0\xEF\xE8\xF7 - 1";
     const QByteArray misha1251 = "\xC4\xFF\xE4\xFF \xCC\xE8\xF8\xE0 - 3";
 
+    // Plain ASCII tells nothing about the encoding: it is written back in the system's code page.
+    const QueueFileEncoding ascii = systemQueueEncoding();
+
     QTest::newRow("Windows-1251, CR LF") << kirpich1251 + "\r\n" + misha1251 + "\r\n"
                                          << QStringList{kirpich, misha} << QueueFileEncoding::Windows1251;
     QTest::newRow("no break at the end") << kirpich1251 + "\r\n" + misha1251 << QStringList{kirpich, misha}
                                          << QueueFileEncoding::Windows1251;
-    QTest::newRow("LF and lone CR") << QByteArray("a\nb\rc") << QStringList{"a", "b", "c"}
-                                    << QueueFileEncoding::Windows1251;
-    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList{"a", "", "b"}
-                                         << QueueFileEncoding::Windows1251;
+    QTest::newRow("LF and lone CR") << QByteArray("a\nb\rc") << QStringList{"a", "b", "c"} << ascii;
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList{"a", "", "b"} << ascii;
     QTest::newRow("empty lines in the middle")
-        << QByteArray("a\r\n\r\n\r\nb\r\n") << QStringList{"a", "", "", "b"} << QueueFileEncoding::Windows1251;
-    QTest::newRow("zero ends the text") << QByteArray("a\r\nb\0c\r\nd", 10) << QStringList{"a", "b"}
-                                        << QueueFileEncoding::Windows1251;
-    QTest::newRow("empty file") << QByteArray() << QStringList{} << QueueFileEncoding::Windows1251;
-    QTest::newRow("a single break") << QByteArray("\r\n") << QStringList{""} << QueueFileEncoding::Windows1251;
+        << QByteArray("a\r\n\r\n\r\nb\r\n") << QStringList{"a", "", "", "b"} << ascii;
+    QTest::newRow("zero ends the text") << QByteArray("a\r\nb\0c\r\nd", 10) << QStringList{"a", "b"} << ascii;
+    QTest::newRow("empty file") << QByteArray() << QStringList{} << ascii;
+    QTest::newRow("a single break") << QByteArray("\r\n") << QStringList{""} << ascii;
     QTest::newRow("UTF-8 mark") << "\xEF\xBB\xBF" + kirpich.toUtf8() + "\r\n" + misha.toUtf8()
                                 << QStringList{kirpich, misha} << QueueFileEncoding::Utf8;
     QTest::newRow("UTF-8 mark, then a U+FEFF that is text")
@@ -165,8 +174,15 @@ void TestBossQueue::readingRules_data()
     QTest::newRow("UTF-16 zero unit ends the text")
         << "\xFF\xFE" + utf16(QStringLiteral("a\r\nb") + QChar(0) + "c", false) << QStringList{"a", "b"}
         << QueueFileEncoding::Utf16LE;
-    QTest::newRow("UTF-8 without mark is read as ANSI")
-        << kirpich.toUtf8().left(2) << QStringList{QStringLiteral("Рљ")} << QueueFileEncoding::Windows1251;
+    QTest::newRow("UTF-8 without a mark, as Linux editors write it") << kirpich.toUtf8() + "\n" + misha.toUtf8()
+            + "\n" << QStringList{kirpich, misha} << QueueFileEncoding::Utf8NoMark;
+    QTest::newRow("UTF-8 without a mark, bytes after the zero do not count")
+        << kirpich.toUtf8() + QByteArray("\0\xFF", 2) << QStringList{kirpich} << QueueFileEncoding::Utf8NoMark;
+    QTest::newRow("UTF-8 with one Windows-1251 line is Windows-1251")
+        << kirpich.toUtf8() + "\r\n" + misha1251 << QStringList{QStringLiteral("РљРёСЂРїРёС‡ - 1"), misha}
+        << QueueFileEncoding::Windows1251;
+    QTest::newRow("UTF-8 cut inside a letter is Windows-1251")
+        << kirpich.toUtf8().left(1) << QStringList{QStringLiteral("Р")} << QueueFileEncoding::Windows1251;
 }
 
 void TestBossQueue::readingRules()
@@ -193,6 +209,7 @@ void TestBossQueue::writing_data()
         << QueueFileEncoding::Utf16LE << "\xFF\xFE" + utf16(lines.join("\r\n") + "\r\n", false);
     QTest::newRow("UTF-16 BE with its mark")
         << QueueFileEncoding::Utf16BE << "\xFE\xFF" + utf16(lines.join("\r\n") + "\r\n", true);
+    QTest::newRow("UTF-8 without a mark") << QueueFileEncoding::Utf8NoMark << (lines.join("\r\n") + "\r\n").toUtf8();
 }
 
 void TestBossQueue::writing()
@@ -214,6 +231,7 @@ void TestBossQueue::roundTripThroughButtons_data()
     QTest::newRow("Windows-1251") << QByteArray() << QueueFileEncoding::Windows1251;
     QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") << QueueFileEncoding::Utf8;
     QTest::newRow("UTF-16 LE with mark") << QByteArray("\xFF\xFE") << QueueFileEncoding::Utf16LE;
+    QTest::newRow("UTF-8 without mark") << QByteArray() << QueueFileEncoding::Utf8NoMark;
 }
 
 void TestBossQueue::roundTripThroughButtons()
@@ -251,14 +269,70 @@ void TestBossQueue::roundTripThroughButtons()
     QVERIFY(MessageBox::shownBoxes().isEmpty());
 }
 
-void TestBossQueue::saveAddsExtension()
+void TestBossQueue::queueFromNoFileIsSavedInSystemCodePage()
 {
     QTemporaryDir dir;
     BossFixture f;
-    f.queue().queueList().addItem(QStringLiteral("Бес - 2"));
-    MessageBox::setNextFileName(dir.filePath("queue"));
+    f.queue().BossListAdd(QStringLiteral("Бес"));
+    MessageBox::setNextFileName(dir.filePath("queue.txt"));
     QTest::mouseClick(&f.queue().saveButton(), Qt::LeftButton);
-    QCOMPARE(readAll(dir.filePath("queue.txt")), QByteArray("\xc1\xe5\xf1 - 2\r\n"));
+#ifdef _WIN32
+    QCOMPARE(readAll(dir.filePath("queue.txt")), QByteArray("\xc1\xe5\xf1 - 1\r\n"));
+#else
+    QCOMPARE(readAll(dir.filePath("queue.txt")), QByteArray("\xd0\x91\xd0\xb5\xd1\x81 - 1\r\n"));
+#endif
+}
+
+void TestBossQueue::saveChooserAddsEndingAndAsksNothing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("name without an ending") << "queue";
+    QTest::newRow("name of the existing file") << "queue.txt";
+}
+
+void TestBossQueue::saveChooserAddsEndingAndAsksNothing()
+{
+    QFETCH(QString, typed);
+    QTemporaryDir dir;
+    writeAll(dir.filePath("queue.txt"), "old\r\n");
+    writeAll(dir.filePath("queue"), "not a queue file\r\n");
+    const QString folder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    BossFixture f;
+    MessageBox::setNonInteractive(false);
+    f.queue().BossListAdd(QStringLiteral("Бес"));
+
+    // The real chooser: type the name and accept; any question it asks is answered Yes and noted.
+    bool asked = false;
+    QString startFolder;
+    QString chosen;
+    QTimer driver;
+    connect(&driver, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            asked = true;
+            box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->accept();
+        } else if (auto* chooser = qobject_cast<QFileDialog*>(modal); chooser && startFolder.isEmpty()) {
+            startFolder = chooser->directory().absolutePath();
+            auto* nameEntry = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(nameEntry);
+            nameEntry->setText(typed);
+            connect(chooser, &QFileDialog::fileSelected, this, [&](const QString& file) { chosen = file; });
+            // Queued: a question the chooser asks runs its own loop, in which this timer must fire.
+            QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
+        }
+    });
+    driver.start(20);
+    QTest::mouseClick(&f.queue().saveButton(), Qt::LeftButton);
+    driver.stop();
+    MessageBox::setNonInteractive(true);
+    QVERIFY(QDir::setCurrent(folder));
+
+    QVERIFY2(!asked, "replacing a file asks no question");
+    QCOMPARE(startFolder, QDir(dir.path()).absolutePath());
+    QCOMPARE(chosen, QDir(dir.path()).absoluteFilePath("queue.txt"));
+    QCOMPARE(readAll(dir.filePath("queue.txt")), writeQueueLines({QStringLiteral("Бес - 1")}, systemQueueEncoding()));
+    QCOMPARE(readAll(dir.filePath("queue")), QByteArray("not a queue file\r\n"));
 }
 
 void TestBossQueue::unreadableAndUnwritableFiles()
@@ -272,10 +346,16 @@ void TestBossQueue::unreadableAndUnwritableFiles()
     QCOMPARE(MessageBox::shownBoxes().size(), 1);
     QVERIFY(!MessageBox::shownBoxes().first().text.isEmpty());
 
+    // A file where the folder should be: the folder cannot be made, and the box says so.
     MessageBox::clearShown();
-    MessageBox::setNextFileName(dir.filePath("no/such/folder/q.txt"));
+    writeAll(dir.filePath("file"), "x");
+    const QString target = dir.filePath("file/sub/q.txt");
+    MessageBox::setNextFileName(target);
     QTest::mouseClick(&f.queue().saveButton(), Qt::LeftButton);
     QCOMPARE(MessageBox::shownBoxes().size(), 1);
+    QCOMPARE(MessageBox::shownBoxes().first().text,
+        QStringLiteral("Не удалось сохранить очередь в файл ") + QDir::toNativeSeparators(target) + u'\n'
+            + writeFailureText({WriteFailure::FolderNotCreated, QFileInfo(target).absolutePath()}));
     QCOMPARE(f.queue().lines(), QStringList{"kept - 1"});
 }
 

@@ -3,6 +3,7 @@
 #include "shell/settings/IniDocument.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,8 +18,12 @@
 
 #include <csignal>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vortak;
+
+Q_DECLARE_METATYPE(vortak::WriteFailure)
 
 namespace
 {
@@ -93,12 +98,22 @@ private Q_SLOTS:
     void brokenHeaderLineIsNoSection();
     void strayByteOrderMarkKeepsMeaningOnRewrite();
     void eraseSection();
+    void repeatedSectionsAndKeys();
+    void bracketsInsideLinesAreNoHeaders();
     void readsEncodings_data();
     void readsEncodings();
     void rewriteTurnsWindows1251IntoUtf8();
     void rewriteKeepsPermissions();
+    void rewriteKeepsALinkedFileLinked();
     void unreadableFileReadsAsMissingAndIsNotOverwritten();
-    void writeIntoMissingFolderFails();
+    void writeIntoMissingFolderCreatesIt();
+    void unusableFileIsNotReadNorWritten_data();
+    void unusableFileIsNotReadNorWritten();
+    void copyKeptBeforeRewritingSkippedLines_data();
+    void copyKeptBeforeRewritingSkippedLines();
+    void writeFailureSaysWhy_data();
+    void writeFailureSaysWhy();
+    void staleSaveTemporariesRemoved();
     void refusesNamesAndValuesThatWouldNotReadBack_data();
     void refusesNamesAndValuesThatWouldNotReadBack();
     void nothingIsCached();
@@ -164,6 +179,14 @@ void TestConfigFile::namesMatchWithoutCase_data()
                                         << "id "
                                         << "Вася"
                                         << "id";
+    QTest::newRow("full case folding") << "Straße"
+                                       << "Schlüssel"
+                                       << "STRASSE"
+                                       << "SCHLÜSSEL";
+    QTest::newRow("greek and ukrainian") << "Ґанна Σίσυφος"
+                                         << "ключ"
+                                         << "ґАННА ΣΊΣΥΦΟΣ"
+                                         << "КЛЮЧ";
 }
 
 void TestConfigFile::namesMatchWithoutCase()
@@ -244,6 +267,45 @@ void TestConfigFile::eraseSection()
     QCOMPARE(readAll(path()), before);
 }
 
+void TestConfigFile::repeatedSectionsAndKeys()
+{
+    // A file edited by hand may name a section twice, or a key: the blocks are one section, and
+    // the last of equal keys counts.
+    writeRaw(path(), "[Вася]\nid=1\nid=2\n[Петя]\nid=5\n[ВАСЯ]\nid=3\nauth=a\n");
+    ConfigFile config(path());
+    QCOMPARE(config.sections(), (QStringList{QStringLiteral("Вася"), QStringLiteral("Петя")}));
+    QCOMPARE(config.read(Vasya, QStringLiteral("id")), QStringLiteral("3"));
+    QVERIFY(config.write(Vasya, QStringLiteral("id"), QStringLiteral("4")));
+    QCOMPARE(config.read(Vasya, QStringLiteral("id")), QStringLiteral("4"));
+    QVERIFY(config.write(Vasya, QStringLiteral("prison"), QStringLiteral("2")));
+    QCOMPARE(config.read(QStringLiteral("вася"), QStringLiteral("PRISON")), QStringLiteral("2"));
+    QCOMPARE(config.read(QStringLiteral("Петя"), QStringLiteral("id")), QStringLiteral("5"));
+    QVERIFY(config.eraseSection(Vasya));
+    QCOMPARE(config.sections(), QStringList{QStringLiteral("Петя")});
+    QCOMPARE(config.read(Vasya, QStringLiteral("auth"), QStringLiteral("gone")), QStringLiteral("gone"));
+    QCOMPARE(config.read(QStringLiteral("Петя"), QStringLiteral("id")), QStringLiteral("5"));
+}
+
+void TestConfigFile::bracketsInsideLinesAreNoHeaders()
+{
+    // Only a line that begins with "[" (after blanks) is a header; one inside a value is text.
+    writeRaw(path(), "[A]\r\npath=C:\\[x]\\y\r\n  [B]\r\nid=2\r\n\t[C] \r\nkey=[D]\r\nid=3\r\n[D]\r\nid=4");
+    ConfigFile config(path());
+    QCOMPARE(config.sections(), (QStringList{"A", "B", "C", "D"}));
+    QCOMPARE(config.read("A", "path"), QStringLiteral("C:\\[x]\\y"));
+    QCOMPARE(config.read("C", "key"), QStringLiteral("[D]"));
+    QCOMPARE(config.read("C", "id"), QStringLiteral("3"));
+    QCOMPARE(config.read("D", "id"), QStringLiteral("4"));
+    QVERIFY(config.eraseSection("b"));
+    QVERIFY(config.write("D", "auth", "k"));
+    QCOMPARE(config.sections(), (QStringList{"A", "C", "D"}));
+    QCOMPARE(config.read("A", "path"), QStringLiteral("C:\\[x]\\y"));
+    QCOMPARE(config.read("C", "id"), QStringLiteral("3"));
+    QCOMPARE(config.read("D", "id"), QStringLiteral("4"));
+    QCOMPARE(config.read("D", "auth"), QStringLiteral("k"));
+    QCOMPARE(config.read("B", "id", "gone"), QStringLiteral("gone"));
+}
+
 void TestConfigFile::readsEncodings_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -300,6 +362,19 @@ void TestConfigFile::rewriteKeepsPermissions()
     QCOMPARE(config.read(Vasya, QStringLiteral("id")), QStringLiteral("2"));
 }
 
+void TestConfigFile::rewriteKeepsALinkedFileLinked()
+{
+    const QString real = path(QStringLiteral("elsewhere/settings.ini"));
+    QVERIFY(QDir().mkpath(QFileInfo(real).absolutePath()));
+    writeRaw(real, "[Вася]\nid=1\n");
+    QVERIFY(QFile::link(real, path()));
+    ConfigFile config(path());
+    QVERIFY(config.write(Vasya, QStringLiteral("id"), QStringLiteral("2")));
+    QVERIFY(QFileInfo(path()).isSymLink());
+    QCOMPARE(readAll(real), QByteArray("[Вася]\nid=2\n"));
+    QCOMPARE(QDir(QFileInfo(real).absolutePath()).entryList(QDir::Files), QStringList{"settings.ini"});
+}
+
 void TestConfigFile::unreadableFileReadsAsMissingAndIsNotOverwritten()
 {
     // A folder where the file should be cannot be read, also not by root.
@@ -312,11 +387,161 @@ void TestConfigFile::unreadableFileReadsAsMissingAndIsNotOverwritten()
     QVERIFY(QFileInfo(path()).isDir());
 }
 
-void TestConfigFile::writeIntoMissingFolderFails()
+void TestConfigFile::writeIntoMissingFolderCreatesIt()
 {
-    ConfigFile config(path(QStringLiteral("no/such/folder/config.ini")));
-    QVERIFY(!config.write(Vasya, QStringLiteral("id"), QStringLiteral("1")));
+    const QString nested = path(QStringLiteral("no/such/folder/config.ini"));
+    ConfigFile config(nested);
     QCOMPARE(config.read(Vasya, QStringLiteral("id"), QStringLiteral("def")), QStringLiteral("def"));
+    QVERIFY2(!QFileInfo::exists(QFileInfo(nested).absolutePath()), "reading creates nothing");
+    QVERIFY(config.write(Vasya, QStringLiteral("id"), QStringLiteral("1")));
+    QCOMPARE(config.read(Vasya, QStringLiteral("id")), QStringLiteral("1"));
+}
+
+void TestConfigFile::unusableFileIsNotReadNorWritten_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a NUL byte") << "nul";
+    QTest::newRow("UTF-16 with a NUL character") << "utf16 nul";
+    QTest::newRow("a named pipe") << "fifo";
+    QTest::newRow("no read permission") << "unreadable";
+}
+
+void TestConfigFile::unusableFileIsNotReadNorWritten()
+{
+    QFETCH(QString, kind);
+    const QByteArray text = "[Вася]\nid=42\n";
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path()));
+    } else if (kind == QLatin1String("nul")) {
+        writeRaw(path(), text + QByteArray("\0\x01\x02garbage", 10));
+    } else if (kind == QLatin1String("utf16 nul")) {
+        QStringEncoder utf16(QStringConverter::Utf16LE);
+        writeRaw(path(), "\xFF\xFE" + QByteArray(utf16(QString::fromUtf8(text) + QChar(0) + QStringLiteral("x"))));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+    } else {
+        if (::geteuid() == 0)
+            QSKIP("root reads every file");
+        writeRaw(path(), text);
+        QVERIFY(QFile::setPermissions(path(), QFileDevice::WriteOwner));
+    }
+    const QFileInfo before(path());
+    const QByteArray bytesBefore =
+        before.isFile() && kind != QLatin1String("unreadable") ? readAll(path()) : QByteArray();
+
+    ConfigFile config(path());
+    const QString reason = config.unusableReason();
+    QVERIFY2(!reason.isEmpty(), qPrintable(kind));
+    QVERIFY(ConfigFile::unusableMessage(path(), reason).contains(QDir::toNativeSeparators(path())));
+    QVERIFY(ConfigFile::unusableMessage(path(), reason).contains(reason));
+    QCOMPARE(config.read(Vasya, QStringLiteral("id"), QStringLiteral("def")), QStringLiteral("def"));
+    QVERIFY(config.sections().isEmpty());
+    WriteError error;
+    QVERIFY(!config.write(Vasya, QStringLiteral("auth"), QStringLiteral("k"), &error));
+    QCOMPARE(error.failure, WriteFailure::FileUnusable);
+    QCOMPARE(error.detail, reason);
+    QVERIFY(!config.eraseSection(Vasya));
+
+    const QFileInfo after(path());
+    QCOMPARE(after.isDir(), before.isDir());
+    QCOMPARE(after.isFile(), before.isFile());
+    if (!bytesBefore.isEmpty())
+        QCOMPARE(readAll(path()), bytesBefore);
+    QCOMPARE(
+        QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).size(), 1);
+}
+
+void TestConfigFile::copyKeptBeforeRewritingSkippedLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("a line without =") << QByteArray("[Вася]\nid=1\nзаметка на полях\n") << true;
+    QTest::newRow("a header without ]") << QByteArray("[Вася\nid=1\n[Петя]\nid=2\n") << true;
+    QTest::newRow("a value without a key") << QByteArray("[Вася]\n=1\n") << true;
+    QTest::newRow("text after a header") << QByteArray("[Вася] мой\nid=1\n") << true;
+    QTest::newRow("comments, blanks and keys before any section")
+        << QByteArray("; заметка\n# ещё\n\n  \t\nstray=1\n[Вася]\r\n id = 1 \r\n") << false;
+}
+
+void TestConfigFile::copyKeptBeforeRewritingSkippedLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, copied);
+    writeRaw(path(), bytes);
+    const QString backup = path(QStringLiteral("config.ini.bak"));
+    ConfigFile config(path());
+    QVERIFY(config.write(QStringLiteral("Петя"), QStringLiteral("id"), QStringLiteral("3")));
+    QCOMPARE(QFileInfo::exists(backup), copied);
+    if (!copied)
+        return;
+    QCOMPARE(readAll(backup), bytes);
+    // The rewritten file holds nothing the reader skips, so later writes keep the copy as it is.
+    writeRaw(backup, "the first copy");
+    QVERIFY(config.write(QStringLiteral("Петя"), QStringLiteral("id"), QStringLiteral("4")));
+    QVERIFY(config.eraseSection(QStringLiteral("Петя")));
+    QCOMPARE(readAll(backup), QByteArray("the first copy"));
+}
+
+void TestConfigFile::writeFailureSaysWhy_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<WriteFailure>("failure");
+    QTest::newRow("folder cannot be made") << "file/sub/config.ini" << WriteFailure::FolderNotCreated;
+    QTest::newRow("name too long") << QString(300, QLatin1Char('n')) + ".ini" << WriteFailure::BadFileName;
+    QTest::newRow("no permission") << "locked/config.ini" << WriteFailure::NoPermission;
+}
+
+void TestConfigFile::writeFailureSaysWhy()
+{
+    QFETCH(QString, target);
+    QFETCH(WriteFailure, failure);
+    writeRaw(path(QStringLiteral("file")), "a file where a folder should be");
+    if (failure == WriteFailure::NoPermission) {
+        if (::geteuid() == 0)
+            QSKIP("root writes into every folder");
+        QVERIFY(QDir().mkpath(path(QStringLiteral("locked"))));
+        QVERIFY(QFile::setPermissions(path(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    ConfigFile config(path(target));
+    WriteError error;
+    QVERIFY(!config.write(Vasya, QStringLiteral("id"), QStringLiteral("1"), &error));
+    QCOMPARE(error.failure, failure);
+    QVERIFY(!writeFailureText(error).isEmpty());
+
+    WriteError badName;
+    QVERIFY(!ConfigFile(path()).write(QStringLiteral("a]b"), QStringLiteral("id"), QStringLiteral("1"), &badName));
+    QCOMPARE(badName.failure, WriteFailure::NameNotStorable);
+}
+
+void TestConfigFile::staleSaveTemporariesRemoved()
+{
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-120);
+    const auto make = [this](const QString& name, const QDateTime& time) {
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Вася]\nauth=secret\n");
+        file.flush();
+        if (time.isValid())
+            QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+    };
+    make(QStringLiteral("config.ini"), old);
+    make(QStringLiteral("config.ini.vortak-save-AbC123"), old);
+    make(QStringLiteral("config.ini.bak.vortak-save-xyz789"), old);
+    // A save of another instance running now, and files that are not ours.
+    make(QStringLiteral("config.ini.vortak-save-QwE456"), {});
+    make(QStringLiteral("config.ini.backup"), old);
+    make(QStringLiteral("config.ini.Ab12Cd"), old);
+    make(QStringLiteral("config.ini.vortak-save-AbC12"), old);
+    make(QStringLiteral("other.ini.vortak-save-AbC123"), old);
+    make(QStringLiteral("config.ini.vortak-save-AbC123.txt"), old);
+
+    QCOMPARE(removeStaleWriteTemporaries(path(), std::chrono::minutes(1)), 2);
+    QStringList left = QDir(m_dir->path()).entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left,
+        (QStringList{"config.ini", "config.ini.Ab12Cd", "config.ini.backup", "config.ini.vortak-save-AbC12",
+            "config.ini.vortak-save-AbC123.txt", "config.ini.vortak-save-QwE456", "other.ini.vortak-save-AbC123"}));
 }
 
 void TestConfigFile::refusesNamesAndValuesThatWouldNotReadBack_data()
@@ -403,6 +628,10 @@ void TestConfigFile::killDuringSavesLeavesOldOrNewFile()
         maxGeneration = std::max(maxGeneration, match.captured(1).toInt());
     }
     QVERIFY2(maxGeneration > 1, "the writer was killed before it saved anything");
+
+    // Whatever the kills left is the program's own debris, which the start removes.
+    removeStaleWriteTemporaries(path(), std::chrono::seconds(0));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"config.ini"});
 }
 
 int main(int argc, char** argv)

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void replyDecoded_data();
     void replyDecoded();
     void failureAfterSuccessIsEmpty();
+    void deadlineEndsATricklingReply();
     void nestedCallsOwnTheirReplies_data();
     void nestedCallsOwnTheirReplies();
     void waitEndsWhenWorkerEnds();
@@ -180,6 +181,7 @@ void TestGameRequest::faultEndsEmpty_data()
     QTest::newRow("reset mid body") << Fault::ResetMidBody << false << 0 << 3000;
     QTest::newRow("closed before status") << Fault::CloseNoStatus << false << 0 << 3000;
     QTest::newRow("error status") << Fault::ErrorStatus << false << 0 << 3000;
+    QTest::newRow("redirect") << Fault::Redirect << false << 0 << 3000;
     QTest::newRow("oversized") << Fault::Oversized << false << 0 << 8000;
 }
 
@@ -232,6 +234,23 @@ void TestGameRequest::failureAfterSuccessIsEmpty()
     m_sim.clearScripts();
     m_sim.setReply("office", "<ideascount>0</ideascount>");
     QCOMPARE(call({"office"}), QStringLiteral("<ideascount>0</ideascount>"));
+}
+
+void TestGameRequest::deadlineEndsATricklingReply()
+{
+    // A byte a second keeps the read time-out from firing; the whole exchange still ends at its
+    // deadline (30 s in the program, shortened here) with the empty reply.
+    m_sim.setReply("getBoss", "<boss>1</boss>");
+    m_sim.setFault("getBoss", Fault::Trickle);
+    HttpLimits limits;
+    limits.totalTimeoutMs = 2500;
+    GameClient client(m_client->servers(), m_signatures, limits);
+    client.setServerNumber(3);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(client.Func({UserId, Key, "getBoss"}), QString());
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY2(elapsed >= 2400 && elapsed < 4500, qPrintable(QStringLiteral("ended after %1 ms").arg(elapsed)));
 }
 
 void TestGameRequest::nestedCallsOwnTheirReplies_data()

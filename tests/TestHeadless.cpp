@@ -49,6 +49,7 @@ private Q_SLOTS:
     void keysAreSealed();
     void failedLoginIsTriedAgain();
     void twoAccountsFromTheUnit();
+    void boxAtTheStartDoesNotWait();
 
 private:
     QTemporaryDir m_home;
@@ -239,6 +240,33 @@ void TestHeadless::twoAccountsFromTheUnit()
     }
     // Nor the lock and socket of the one-program-per-file rule.
     QCOMPARE(QDir(home.path()).entryList({QStringLiteral("vortak-*")}, QDir::AllEntries | QDir::System), QStringList());
+}
+
+// A config.ini that cannot be used is reported by a box before the session exists: without windows
+// it is a line on standard output, and the program goes on to its login.
+void TestHeadless::boxAtTheStartDoesNotWait()
+{
+    QTemporaryDir home;
+    const QString config = home.filePath(QStringLiteral("config.ini"));
+    QVERIFY(QDir().mkpath(config)); // a folder where the file should be
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    process.setProcessEnvironment(env);
+    process.start(
+        QStringLiteral(VORTAK_EXECUTABLE), {QStringLiteral("--headless"), QStringLiteral("--config"), config});
+    QVERIFY(process.waitForStarted());
+    QByteArray journal;
+    QTRY_VERIFY_WITH_TIMEOUT((journal += process.readAllStandardOutput()).contains("Vortak by Ostrel\n"), 10000);
+    QVERIFY2(journal.startsWith("Ошибка: "), journal.constData());
+    process.terminate();
+    QVERIFY(process.waitForFinished(5000));
+    QCOMPARE(process.exitCode(), 0);
 }
 
 QTEST_MAIN(TestHeadless)

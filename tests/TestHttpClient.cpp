@@ -19,6 +19,8 @@ using namespace vortak;
 using vortak::sim::Fault;
 using vortak::sim::SimServer;
 
+Q_DECLARE_METATYPE(vortak::sim::Fault)
+
 namespace
 {
 
@@ -76,6 +78,9 @@ private Q_SLOTS:
     void bodyLimitAfterDecompression_data();
     void bodyLimitAfterDecompression();
     void readTimeoutEndsASilentExchange();
+    void deadlineEndsATricklingExchange();
+    void onlySuccessStatusIsAReply_data();
+    void onlySuccessStatusIsAReply();
     void connectTimeout();
     void abortFromAnotherThread();
     void getUpdateFiles();
@@ -167,6 +172,50 @@ void TestHttpClient::readTimeoutEndsASilentExchange()
     QCOMPARE(client.post(url("getBoss"), {"user=1"}), QString());
     const qint64 elapsed = timer.elapsed();
     QVERIFY2(elapsed >= 350 && elapsed < 2000, qPrintable(QString::number(elapsed)));
+}
+
+void TestHttpClient::deadlineEndsATricklingExchange()
+{
+    // A byte every second never trips the read time-out; only the total deadline ends the exchange.
+    m_sim.setReply("getBoss", "<boss>1</boss><name>trickled</name>");
+    m_sim.setFault("getBoss", Fault::Trickle);
+    HttpLimits limits;
+    limits.totalTimeoutMs = 2500;
+    HttpClient client({}, limits);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(client.post(url("getBoss"), {"user=1"}), QString());
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY2(elapsed >= 2400 && elapsed < 4500, qPrintable(QString::number(elapsed)));
+    // The deadline is per exchange, not per client: the next one has its own.
+    m_sim.setFault("getBoss", Fault::None);
+    QCOMPARE(client.post(url("getBoss"), {"user=1"}), QStringLiteral("<boss>1</boss><name>trickled</name>"));
+}
+
+void TestHttpClient::onlySuccessStatusIsAReply_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<bool>("get");
+
+    QTest::newRow("redirect, POST") << Fault::Redirect << false;
+    QTest::newRow("redirect, GET") << Fault::Redirect << true;
+    QTest::newRow("error status, GET") << Fault::ErrorStatus << true;
+}
+
+void TestHttpClient::onlySuccessStatusIsAReply()
+{
+    QFETCH(Fault, fault);
+    QFETCH(bool, get);
+
+    // The body of a 302 or a 500 is not the page asked for, however plausible it looks.
+    m_sim.setReply("office", "<ideascount>3</ideascount>");
+    m_sim.setUpdateFiles("1.0.0.10", "http://example.test/Vortak.zip");
+    m_sim.setFault(get ? "/Vortak/version.txt" : "office", fault);
+    HttpClient client;
+    const QString reply =
+        get ? client.get("http://" + m_sim.address() + "/Vortak/version.txt") : client.post(url("office"), {"user=1"});
+    QCOMPARE(reply, QString());
+    QCOMPARE(m_sim.requests().size(), 1);
 }
 
 void TestHttpClient::connectTimeout()

@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,10 +57,10 @@ QStringList comboItems(QComboBox& box)
 /// The windows of one start.
 struct Windows
 {
-    explicit Windows(test::ShellTestSetup& setup, const QString& updateHost = {})
-        : game(setup.configPath())
+    explicit Windows(test::ShellTestSetup& setup, const QString& updateHost = {}, const QString& configPath = {})
+        : game(configPath.isEmpty() ? setup.configPath() : configPath)
         , main(game)
-        , login(game, Accounts(setup.configPath()), updateHost)
+        , login(game, Accounts(configPath.isEmpty() ? setup.configPath() : configPath), updateHost)
     {
         game.setServers(setup.serverTable());
         AppStart::connectWindows(login, main);
@@ -89,6 +91,8 @@ private Q_SLOTS:
     void saveRefusesNamesThatHoldNoAccount_data();
     void saveRefusesNamesThatHoldNoAccount();
     void saveKeepsNothingWhenTheKeyCannotBeProtected();
+    void saveMakesTheFolderOrSaysWhy_data();
+    void saveMakesTheFolderOrSaysWhy();
     void deleteLeavesTheProgramSection_data();
     void deleteLeavesTheProgramSection();
     void keyTheKeyringDidNotGive();
@@ -442,6 +446,42 @@ void TestLoginWindow::automaticLoginWithAKeyTheKeyringDidNotGive()
         QVERIFY(setup.server(i).requests().isEmpty());
 }
 
+void TestLoginWindow::saveMakesTheFolderOrSaysWhy_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("a folder that does not exist yet") << "new/folder/config.ini" << true;
+    QTest::newRow("a file in the folder's place") << "file/folder/config.ini" << false;
+}
+
+void TestLoginWindow::saveMakesTheFolderOrSaysWhy()
+{
+    QFETCH(QString, config);
+    QFETCH(bool, saved);
+    test::ShellTestSetup setup;
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("file")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString path = dir.filePath(config);
+    Windows w(setup, {}, path);
+    QVERIFY(w.login.FormCreate());
+    MessageBox::clearShown();
+    w.login.Button5Click();
+    w.login.ComboBox1().setEditText(QStringLiteral("Новый"));
+    w.login.Edit1().setText(QStringLiteral("4242"));
+    w.login.Edit2().setText(QString());
+    w.login.Button3Click();
+    if (saved) {
+        QVERIFY(MessageBox::shownBoxes().isEmpty());
+        QCOMPARE(ConfigFile(path).read(QStringLiteral("Новый"), QStringLiteral("id")), QStringLiteral("4242"));
+    } else {
+        const WriteError error{WriteFailure::FolderNotCreated, QFileInfo(path).absolutePath()};
+        QCOMPARE(lastBoxText(), QStringLiteral("Не удалось сохранить аккаунт Новый\n") + writeFailureText(error));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+}
+
 void TestLoginWindow::onlyProgramSettings()
 {
     test::ShellTestSetup setup;
@@ -676,6 +716,8 @@ void TestLoginWindow::updateCheck_data()
     QTest::newRow("older, No") << QStringLiteral("1.0.0.8") << QStringLiteral("http://example.org/v.zip") << 0 << false;
     QTest::newRow("newer, Yes") << QStringLiteral("1.0.1.0") << QStringLiteral("https://example.org/v.zip\n") << 1
                                 << true;
+    QTest::newRow("version text over 4 KiB is no offer")
+        << QString(5000, QLatin1Char('2')) << QStringLiteral("http://example.org/v.zip") << -1 << false;
     QTest::newRow("Yes, not a web address")
         << QStringLiteral("1.0.1.0") << QStringLiteral("file:///bin/sh") << 1 << false;
 }

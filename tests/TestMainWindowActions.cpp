@@ -107,16 +107,13 @@ void TestMainWindowActions::groupsAndCaptions()
     QVERIFY(tops[1] < tops[2] && tops[2] < tops[3] && tops[3] < tops[4]);
     QVERIFY(tops[5] < tops[6] && tops[6] < tops[7] && tops[7] < tops[8]);
 
-    // The six markable buttons take right clicks; the three later rows wait, saying so.
+    // The six markable buttons take right clicks; every row works.
     const QStringList markable{"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6"};
     for (int i = 0; i < markable.size(); ++i)
         QCOMPARE(actions.markableButton(i).objectName(), markable[i]);
     QVERIFY(!qobject_cast<RightClickButton*>(&actions.paidCardsButton()));
-    for (const char* later : {"BitBtn6", "Button33", "BitBtn7"}) {
-        QVERIFY2(!d.button(later).isEnabled(), later);
-        QVERIFY2(d.button(later).toolTip().contains("следующих версий"), later);
-    }
-    for (const char* enabled : {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn8"})
+    for (const char* enabled :
+        {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn8", "BitBtn6", "Button33", "BitBtn7"})
         QVERIFY2(d.button(enabled).isEnabled(), enabled);
 
     MissionsGroup& missions = d.missions();

@@ -312,10 +312,13 @@ private Q_SLOTS:
         QTest::newRow("silent") << Fault::Silent << QString() << int(CURLE_OPERATION_TIMEDOUT) << 0L;
         QTest::newRow("drip") << Fault::Drip << QStringLiteral("<result>1</result>") << int(CURLE_OPERATION_TIMEDOUT)
                               << 200L;
+        QTest::newRow("trickle") << Fault::Trickle << QStringLiteral("<result>1</result>")
+                                 << int(CURLE_OPERATION_TIMEDOUT) << 200L;
         QTest::newRow("reset mid body") << Fault::ResetMidBody << QString() << int(CURLE_RECV_ERROR) << 200L;
         QTest::newRow("close before status") << Fault::CloseNoStatus << QString() << int(CURLE_GOT_NOTHING) << 0L;
         QTest::newRow("error status") << Fault::ErrorStatus << QStringLiteral("<result>1</result>") << int(CURLE_OK)
                                       << 500L;
+        QTest::newRow("redirect") << Fault::Redirect << QStringLiteral("<result>1</result>") << int(CURLE_OK) << 302L;
         QTest::newRow("gzip") << Fault::Gzip << cyrillic << int(CURLE_OK) << 200L;
         QTest::newRow("windows-1251") << Fault::Windows1251 << cyrillic << int(CURLE_OK) << 200L;
         QTest::newRow("oversized") << Fault::Oversized << QStringLiteral("<result>1</result>") << int(CURLE_OK) << 200L;
@@ -346,6 +349,12 @@ private Q_SLOTS:
             QVERIFY(reply.body.isEmpty()); // headers at once, the first body byte only after 6 s
             QCOMPARE(reply.header("Content-Length"), QByteArray::number(script.toUtf8().size()));
             break;
+        case Fault::Trickle:
+            // About one byte a second: within 2.5 s a few have come, far from the whole body.
+            QVERIFY(!reply.body.isEmpty());
+            QVERIFY(reply.body.size() <= 3);
+            QVERIFY(script.toUtf8().startsWith(reply.body));
+            break;
         case Fault::ResetMidBody: {
             const qsizetype declared = reply.header("Content-Length").toLongLong();
             QVERIFY(declared > 0);
@@ -353,6 +362,10 @@ private Q_SLOTS:
             break;
         }
         case Fault::ErrorStatus:
+            QCOMPARE(reply.body, script.toUtf8());
+            break;
+        case Fault::Redirect:
+            QVERIFY(!reply.header("Location").isEmpty());
             QCOMPARE(reply.body, script.toUtf8());
             break;
         case Fault::Gzip: {

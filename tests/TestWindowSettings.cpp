@@ -3,6 +3,7 @@
 #include "shell/settings/WindowSettings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
@@ -142,6 +143,7 @@ private Q_SLOTS:
     void saveWithoutALoadWritesTheDialogsInitialState();
     void saveThenLoadGivesTheSameState();
     void failingAutostartIsAFailedSave();
+    void failedWriteSaysWhy();
     void dailyBossListReload_data();
     void dailyBossListReload();
 
@@ -403,6 +405,21 @@ void TestWindowSettings::failingAutostartIsAFailedSave()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     QVERIFY2(text.contains("actions=0000000") && text.contains("autoStart=0"), "the keys before it stay written");
+}
+
+void TestWindowSettings::failedWriteSaysWhy()
+{
+    // A file where the folder of config.ini should be: nothing is saved, and the reason is known.
+    QFile blocker(m_dir->filePath(QStringLiteral("file")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString config = m_dir->filePath(QStringLiteral("file/config.ini"));
+    WindowSettings settings(ConfigFile(config), m_features, m_dialog, m_autostart);
+    WriteError error;
+    QVERIFY(!settings.saveConfig(Account, &error));
+    QCOMPARE(error.failure, WriteFailure::FolderNotCreated);
+    QVERIFY(!writeFailureText(error).isEmpty());
+    QVERIFY(!QFileInfo::exists(config));
 }
 
 void TestWindowSettings::dailyBossListReload_data()

@@ -7,9 +7,10 @@
 namespace vortak
 {
 
-GameClient::GameClient(const ServerTable& servers, const SignatureTable& signatures)
+GameClient::GameClient(const ServerTable& servers, const SignatureTable& signatures, HttpLimits limits)
     : m_servers(servers)
     , m_signatures(signatures)
+    , m_limits(limits)
 { }
 
 void GameClient::setServers(const ServerTable& servers)
@@ -47,7 +48,7 @@ QString GameClient::Func(const QStringList& X)
         if (address.isEmpty())
             return {};
 
-        HttpClient client(m_servers.referer);
+        HttpClient client(m_servers.referer, m_limits);
         GameRequest request{client, methodUrl(address, method), formFields(X, m_signatures), {}};
         MyThread worker(request);
         worker.startAndWait();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "api/HttpClient.h"
 #include "api/ServerTable.h"
 #include "api/SignatureTable.h"
 
@@ -16,7 +17,8 @@ namespace vortak
 class GameClient final
 {
 public:
-    GameClient(const ServerTable& servers, const SignatureTable& signatures);
+    /// limits bound every exchange (the defaults: connect 5100 ms, read 5000 ms, 30 s in all).
+    GameClient(const ServerTable& servers, const SignatureTable& signatures, HttpLimits limits = {});
 
     void setServers(const ServerTable& servers);
     const ServerTable& servers() const { return m_servers; }
@@ -34,6 +36,7 @@ public:
 private:
     ServerTable m_servers;
     const SignatureTable& m_signatures;
+    HttpLimits m_limits;
     int m_serverNumber = 1;
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "api/HttpClient.h"
 
-#include <QStringDecoder>
+#include "api/ReplyDecoding.h"
 
 #include <curl/curl.h>
 
@@ -32,33 +32,37 @@ bool ensureCurlGlobalInit()
     return ok;
 }
 
-QByteArray charsetOf(const char* contentType)
+// The header lists are the same for every client and curl only reads them: built once per process
+// instead of twice per request.
+struct HeaderLists
 {
-    if (contentType == nullptr)
-        return {};
-    const QByteArray type(contentType);
-    const qsizetype at = type.toLower().indexOf("charset=");
-    if (at < 0)
-        return {};
-    QByteArray charset = type.mid(at + 8);
-    const qsizetype end = charset.indexOf(';');
-    if (end >= 0)
-        charset.truncate(end);
-    charset = charset.trimmed();
-    if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
-        charset = charset.mid(1, charset.size() - 2);
-    return charset;
-}
+    curl_slist* post = nullptr;
+    curl_slist* get = nullptr;
 
-QString decodeBody(const QByteArray& body, const QByteArray& charset)
-{
-    if (!charset.isEmpty()) {
-        QStringDecoder decoder(charset.constData());
-        if (decoder.isValid())
-            return decoder.decode(body);
+    HeaderLists()
+    {
+        ensureCurlGlobalInit();
+        for (curl_slist** list : {&post, &get}) {
+            *list = curl_slist_append(*list, AcceptHeader);
+            *list = curl_slist_append(*list, AcceptLanguageHeader);
+            if (list == &post)
+                *list = curl_slist_append(*list, FormContentType);
+            *list = curl_slist_append(*list, NoExpect);
+        }
     }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    return utf8.decode(body);
+    ~HeaderLists()
+    {
+        curl_slist_free_all(post);
+        curl_slist_free_all(get);
+    }
+    HeaderLists(const HeaderLists&) = delete;
+    HeaderLists& operator=(const HeaderLists&) = delete;
+};
+
+const HeaderLists& headerLists()
+{
+    static const HeaderLists lists;
+    return lists;
 }
 
 } // namespace
@@ -85,8 +89,7 @@ private:
     const HttpLimits m_limits;
     CURL* m_easy = nullptr;
     CURLM* m_multi = nullptr;
-    curl_slist* m_postHeaders = nullptr;
-    curl_slist* m_getHeaders = nullptr;
+    const HeaderLists& m_headers;
     std::atomic<bool> m_aborted{false};
 
     // State of the exchange under way.
@@ -100,6 +103,7 @@ private:
 HttpClient::Impl::Impl(QString referer, HttpLimits limits)
     : m_referer(referer.toUtf8())
     , m_limits(limits)
+    , m_headers(headerLists())
 {
     if (!ensureCurlGlobalInit())
         return;
@@ -107,14 +111,6 @@ HttpClient::Impl::Impl(QString referer, HttpLimits limits)
     m_multi = curl_multi_init();
     if (m_easy == nullptr || m_multi == nullptr)
         return;
-
-    for (curl_slist** list : {&m_postHeaders, &m_getHeaders}) {
-        *list = curl_slist_append(*list, AcceptHeader);
-        *list = curl_slist_append(*list, AcceptLanguageHeader);
-        if (list == &m_postHeaders)
-            *list = curl_slist_append(*list, FormContentType);
-        *list = curl_slist_append(*list, NoExpect);
-    }
 
     curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -125,6 +121,8 @@ HttpClient::Impl::Impl(QString referer, HttpLimits limits)
     if (!m_referer.isEmpty())
         curl_easy_setopt(m_easy, CURLOPT_REFERER, m_referer.constData());
     curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_limits.connectTimeoutMs));
+    // curl ends the transfer at this deadline itself; curl_multi_poll wakes for it.
+    curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_limits.totalTimeoutMs));
     curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
     curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
@@ -139,8 +137,6 @@ HttpClient::Impl::~Impl()
         curl_multi_cleanup(m_multi);
     if (m_easy != nullptr)
         curl_easy_cleanup(m_easy);
-    curl_slist_free_all(m_postHeaders);
-    curl_slist_free_all(m_getHeaders);
 }
 
 size_t HttpClient::Impl::onBody(char* data, size_t size, size_t count, void* self)
@@ -222,10 +218,10 @@ QString HttpClient::Impl::exchange(const QString& url, const QByteArray* postBod
         curl_easy_setopt(m_easy, CURLOPT_POST, 1L);
         curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, postBody->constData());
         curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
-        curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_postHeaders);
+        curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headers.post);
     } else {
         curl_easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_getHeaders);
+        curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headers.get);
     }
 
     m_received.clear();
@@ -242,10 +238,11 @@ QString HttpClient::Impl::exchange(const QString& url, const QByteArray* postBod
     QString text;
     long status = 0;
     curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
-    if (done && !m_tooLarge && status > 0 && status < 400) {
+    // A redirect is not followed and its body is not the page asked for: only 2xx is a reply.
+    if (done && !m_tooLarge && status >= 200 && status < 300) {
         char* contentType = nullptr;
         curl_easy_getinfo(m_easy, CURLINFO_CONTENT_TYPE, &contentType);
-        text = decodeBody(m_received, charsetOf(contentType));
+        text = decodeReplyBody(m_received, contentType == nullptr ? QByteArrayView() : QByteArrayView(contentType));
     }
     // Nothing of this reply may linger into the next exchange of a reused client.
     m_received = QByteArray();

@@ -16,6 +16,7 @@ struct HttpLimits
 {
     int connectTimeoutMs = 5100;
     int readTimeoutMs = 5000;               // longest pause between two received bytes
+    int totalTimeoutMs = 30000;             // the whole exchange: a server that drips never trips the read time-out
     qint64 maxBodyBytes = 16 * 1024 * 1024; // after decompression; a larger reply is a failure
 };
 
@@ -33,7 +34,8 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     /// POST of the encoded fields to url; the body decoded in its declared charset (UTF-8 when
-    /// none is declared), or the empty text on any failure (connect, time-out, status >= 400, size).
+    /// none is declared), or the empty text on any failure (connect, time-out, a status other than 2xx,
+    /// size).
     QString post(const QString& url, const QStringList& fields);
     /// Plain GET (the update site); same failure rule.
     QString get(const QString& url);

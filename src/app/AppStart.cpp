@@ -18,6 +18,7 @@
 #include "ui/TForm3.h"
 #include "ui/TForm4.h"
 #include "ui/TrayIcon.h"
+#include "ui/WindowSettingsBinding.h"
 #include "ui/widgets/MessageBox.h"
 
 #include <QApplication>
@@ -30,6 +31,21 @@
 namespace vortak
 {
 
+namespace
+{
+// Without any of these Qt finds no window system and aborts with a page of text; an explicit
+// platform (offscreen, vnc) needs no display. Windows and macOS always have theirs.
+bool hasDisplay()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#else
+    return true;
+#endif
+}
+} // namespace
+
 AppStart::AppStart() = default;
 
 AppStart::~AppStart()
@@ -40,6 +56,7 @@ AppStart::~AppStart()
     m_instance.reset();
     m_login.reset();
     m_attack.reset();
+    m_windowSettings.reset();
     m_settings.reset();
     m_main.reset();
     m_game.reset();
@@ -106,6 +123,12 @@ bool AppStart::start(const Options& options)
             return false;
         writeDemoConfig();
     }
+    // Debris of saves that a kill interrupted; a minute is far longer than any save takes, so a
+    // save that another running instance is making now is left alone.
+    removeStaleWriteTemporaries(m_configPath, std::chrono::minutes(1));
+    if (const QString reason = ConfigFile(m_configPath).unusableReason(); !reason.isEmpty())
+        MessageBox::show(nullptr, QStringLiteral("Ошибка"), ConfigFile::unusableMessage(m_configPath, reason),
+            MessageBox::Icon::Warning);
 
     const ProgramSettings settings{ConfigFile(m_configPath)};
     m_game = std::make_unique<GameSession>(m_configPath);
@@ -115,6 +138,7 @@ bool AppStart::start(const Options& options)
     m_main = std::make_unique<TForm2>(*m_game);
     m_main->setCredit(settings.creditText(), settings.creditUrl());
     m_settings = std::make_unique<TForm3>();
+    bindSettingsDialog(options);
     m_attack = std::make_unique<TForm4>(*m_game);
     QPushButton& attackButton = m_main->friendActions().attackWindowButton();
     QObject::connect(&attackButton, &QPushButton::clicked, m_attack.get(),
@@ -148,6 +172,25 @@ void AppStart::raiseWindow()
     window->showNormal();
     window->raise();
     window->activateWindow();
+}
+
+void AppStart::bindSettingsDialog(const Options& options)
+{
+    // The autostart entry starts the program as it runs now: the same config file, the demo again.
+    QStringList autostartArguments;
+    if (options.demo)
+        autostartArguments << QStringLiteral("--demo");
+    else if (!options.configOption.isEmpty())
+        autostartArguments << QStringLiteral("--config") << QFileInfo(m_configPath).absoluteFilePath();
+    m_windowSettings = std::make_unique<WindowSettingsBinding>(*m_game, *m_main, *m_settings, autostartArguments);
+    m_main->setWindowSettings(m_windowSettings.get());
+    QObject::connect(m_settings.get(), &TForm3::saveRequested, m_main.get(), &TForm2::saveConfig);
+    QObject::connect(m_main.get(), &TForm2::sessionSettingsStep, m_windowSettings.get(),
+        &WindowSettingsBinding::sessionSettingsStep);
+    QObject::connect(m_main.get(), &TForm2::dailyReset, m_windowSettings.get(), &WindowSettingsBinding::dailyReset);
+    QPushButton& settingsButton = m_main->friendActions().settingsButton();
+    QObject::connect(&settingsButton, &QPushButton::clicked, m_settings.get(),
+        [this, &settingsButton] { m_settings->toggleFrom(settingsButton.text()); });
 }
 
 void AppStart::connectWindows(TForm1& login, TForm2& main)
@@ -210,6 +253,12 @@ int AppStart::run(int& argc, char** argv)
 
     if (options.headless)
         HeadlessRun::prepare();
+    if (!hasDisplay()) {
+        QTextStream(stderr) << "vortak: нет дисплея (не заданы DISPLAY и WAYLAND_DISPLAY): запустите программу в "
+                               "графическом сеансе, с --headless или задайте QT_QPA_PLATFORM"
+                            << Qt::endl;
+        return 1;
+    }
     QApplication app(argc, argv);
     // Standard dialogs and context menus in Russian like the rest of the program.
     MessageBox::installTranslations();

@@ -21,6 +21,7 @@ class TForm1;
 class TForm2;
 class TForm3;
 class TForm4;
+class WindowSettingsBinding;
 
 /// The program's start: the command line, the demo's stand-in server, then the windows in their
 /// order (main window, settings dialog, attack window, login window), all hidden until the login
@@ -75,6 +76,8 @@ private:
     bool startDemoServer();
     /// A later start for the same config.ini: the login window before the login, else the main one.
     void raiseWindow();
+    /// The settings dialog's button, its save, the stored settings at login and the daily reset.
+    void bindSettingsDialog(const Options& options);
     void writeDemoConfig();
 
     std::unique_ptr<sim::SimServer> m_demoServer;
@@ -82,6 +85,7 @@ private:
     std::unique_ptr<GameSession> m_game;
     std::unique_ptr<TForm2> m_main;
     std::unique_ptr<TForm3> m_settings;
+    std::unique_ptr<WindowSettingsBinding> m_windowSettings;
     std::unique_ptr<TForm4> m_attack;
     std::unique_ptr<TForm1> m_login;
     std::unique_ptr<HeadlessRun> m_headless;

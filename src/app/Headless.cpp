@@ -16,9 +16,21 @@
 namespace vortak
 {
 
+namespace
+{
+void echo(const QString& line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+} // namespace
+
 void HeadlessRun::prepare()
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A box of the start, before the session and its log exist, must not wait for a click either.
+    MessageBox::setLogHandler(echo);
 }
 
 HeadlessRun::HeadlessRun(GameSession& game, QObject* parent)
@@ -26,11 +38,7 @@ HeadlessRun::HeadlessRun(GameSession& game, QObject* parent)
     , m_game(game)
 {
     MessageBox::setLogHandler([this](const QString& line) { m_game.Log(line); });
-    connect(&m_game, &GameSession::lineLogged, this, [](const QString& line) {
-        const QByteArray bytes = line.toUtf8() + '\n';
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-        std::fflush(stdout);
-    });
+    connect(&m_game, &GameSession::lineLogged, this, echo);
     KeyringStore::disable();
     sealKeys();
     m_game.session().autoLogin = true;

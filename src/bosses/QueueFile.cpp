@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bosses/QueueFile.h"
 
+#include "shell/settings/FileWrite.h"
 #include "shell/settings/Windows1251.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 namespace vortak
 {
@@ -58,7 +61,43 @@ QStringList splitLines(QStringView text)
         lines << text.mid(start).toString();
     return lines;
 }
+
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Text without a mark. Cyrillic letters in Windows-1251 are the bytes C0..FF, and no two of them
+// in a row are valid UTF-8, so bytes beyond ASCII that are valid UTF-8 come from an editor that
+// writes UTF-8.
+QString decodeWithoutMark(QByteArrayView bytes, QueueFileEncoding& encoding)
+{
+    // The text ends at the first zero byte: what follows it decides nothing.
+    if (const qsizetype zero = bytes.indexOf('\0'); zero >= 0)
+        bytes = bytes.first(zero);
+    if (isAscii(bytes)) {
+        encoding = systemQueueEncoding();
+        return QString::fromLatin1(bytes);
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError()) {
+        encoding = QueueFileEncoding::Utf8NoMark;
+        return text;
+    }
+    encoding = QueueFileEncoding::Windows1251;
+    return decodeWindows1251(bytes);
+}
 } // namespace
+
+QueueFileEncoding systemQueueEncoding()
+{
+#ifdef _WIN32
+    return QueueFileEncoding::Windows1251;
+#else
+    return QueueFileEncoding::Utf8NoMark;
+#endif
+}
 
 QueueFileText readQueueLines(const QByteArray& bytes)
 {
@@ -76,7 +115,7 @@ QueueFileText readQueueLines(const QByteArray& bytes)
         result.encoding = QueueFileEncoding::Utf16BE;
         text = decodeUtf16(QByteArrayView(bytes).sliced(2), true);
     } else {
-        text = decodeWindows1251(bytes);
+        text = decodeWithoutMark(bytes, result.encoding);
     }
     result.lines = splitLines(text);
     return result;
@@ -94,6 +133,8 @@ QByteArray writeQueueLines(const QStringList& lines, QueueFileEncoding encoding)
         return QByteArray("\xFF\xFE") + encodeUtf16(text, false);
     case QueueFileEncoding::Utf16BE:
         return QByteArray("\xFE\xFF") + encodeUtf16(text, true);
+    case QueueFileEncoding::Utf8NoMark:
+        return text.toUtf8();
     case QueueFileEncoding::Windows1251:
         break;
     }
@@ -120,14 +161,11 @@ std::optional<QueueFileText> loadQueueFile(const QString& path, QString* errorTe
 bool saveQueueFile(const QString& path, const QStringList& lines, QueueFileEncoding encoding, QString* errorText)
 {
     // A new file that replaces the old one: a failed write never leaves half a queue behind.
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        const QByteArray bytes = writeQueueLines(lines, encoding);
-        if (file.write(bytes) == bytes.size() && file.commit())
-            return true;
-    }
+    WriteError error;
+    if (writeFileAtomically(path, writeQueueLines(lines, encoding), &error))
+        return true;
     if (errorText)
-        *errorText = file.errorString();
+        *errorText = writeFailureText(error);
     return false;
 }
 

@@ -52,11 +52,13 @@ bool Accounts::isAccountName(const QString& name)
 
 QStringList Accounts::names() const
 {
-    QStringList names;
-    for (const QString& section : ConfigFile(m_configPath).sections()) {
-        if (isAccountName(section))
-            names.append(section);
-    }
+    // The file gives its section names as it keeps them (trimmed, no "]" or line break), so only
+    // the program's own section is left out; the full check of every name cost as much as the
+    // reading with 100,000 accounts.
+    QStringList names = ConfigFile(m_configPath).sections();
+    names.removeIf([](const QString& section) {
+        return section.compare(QLatin1String(ProgramSection), Qt::CaseInsensitive) == 0;
+    });
     return names;
 }
 
@@ -79,13 +81,15 @@ Accounts::Entry Accounts::load(const QString& name) const
 {
     if (!isAccountName(name))
         return {};
-    const ConfigFile file(m_configPath);
     const QString section = storedName(name);
-    UnprotectedAuth auth = readAuth(file.read(section, key(AccountKey::Auth)));
-    return {file.read(section, key(AccountKey::Id)), std::move(auth.key), !auth.readable};
+    // One reading of the file for both: with 100,000 accounts each reading counts.
+    const QStringList stored = ConfigFile(m_configPath).read(section, {key(AccountKey::Id), key(AccountKey::Auth)});
+    UnprotectedAuth auth = readAuth(stored.at(1));
+    return {stored.at(0), std::move(auth.key), !auth.readable};
 }
 
-Accounts::SaveResult Accounts::save(const QString& name, const QString& id, const std::optional<QString>& newKey)
+Accounts::SaveResult Accounts::save(
+    const QString& name, const QString& id, const std::optional<QString>& newKey, WriteError* error)
 {
     if (!isAccountName(name))
         return SaveResult::BadName;
@@ -109,7 +113,7 @@ Accounts::SaveResult Accounts::save(const QString& name, const QString& id, cons
         }
     }
     const bool inKeyring = keyringEntryOf(stored) == entry;
-    if (!file.write(section, {{key(AccountKey::Id), id}, {key(AccountKey::Auth), stored}})) {
+    if (!file.write(section, {{key(AccountKey::Id), id}, {key(AccountKey::Auth), stored}}, error)) {
         if (before)
             restoreEntry(entry, *before);
         return SaveResult::WriteFailed;
@@ -138,7 +142,7 @@ bool Accounts::remove(const QString& name)
     return true;
 }
 
-QString Accounts::saveFailureText(const QString& name, SaveResult result)
+QString Accounts::saveFailureText(const QString& name, SaveResult result, const WriteError& error)
 {
     QString text = QStringLiteral("Не удалось сохранить аккаунт ") + name;
     switch (result) {
@@ -151,7 +155,9 @@ QString Accounts::saveFailureText(const QString& name, SaveResult result)
             + QStringLiteral("\nКлюч негде сохранить защищённым: хранилище паролей не отвечает, а файл ключа "
                              "повреждён или недоступен.");
     case SaveResult::WriteFailed:
-        return text + QStringLiteral("\nНе удалось записать файл настроек.");
+        return text + u'\n'
+            + (error.failure == WriteFailure::None ? QStringLiteral("Не удалось записать файл настроек.")
+                                                   : writeFailureText(error));
     case SaveResult::Saved:
         break;
     }

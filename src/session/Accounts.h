@@ -2,6 +2,7 @@
 #pragma once
 
 #include "shell/secrets/KeyProtection.h"
+#include "shell/settings/FileWrite.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,14 +49,17 @@ public:
         WriteFailed,     ///< the file could not be written; file and keyring are as they were
     };
     /// Writes id and key under the name (stored form). key nullopt keeps the stored key as it
-    /// stands: a key the keyring could not give is never replaced by an empty one.
-    SaveResult save(const QString& name, const QString& id, const std::optional<QString>& key);
+    /// stands: a key the keyring could not give is never replaced by an empty one. error says why
+    /// a write failed.
+    SaveResult save(
+        const QString& name, const QString& id, const std::optional<QString>& key, WriteError* error = nullptr);
     /// Removes the account's section, and its keyring entry when the entry is this file's own (an
     /// entry of the older naming may belong to another file too and stays).
     bool remove(const QString& name);
 
-    /// The message for a failed save: what failed and how to mend it.
-    static QString saveFailureText(const QString& name, SaveResult result);
+    /// The message for a failed save: what failed and how to mend it (for a failed write, the
+    /// reason from error).
+    static QString saveFailureText(const QString& name, SaveResult result, const WriteError& error = {});
     /// The message for a key that the keyring did not give.
     static QString unreadableKeyText(const QString& name);
 

@@ -5,6 +5,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 #ifndef VORTAK_VERSION_TEXT
 #define VORTAK_VERSION_TEXT "?.?.?.?"
 #endif
@@ -12,9 +14,12 @@
 namespace vortak
 {
 
-UpdateCheck::UpdateCheck(QString updateHost)
+UpdateCheck::UpdateCheck(QString updateHost, HttpLimits limits)
     : m_host(std::move(updateHost))
-{ }
+    , m_limits(limits)
+{
+    m_limits.maxBodyBytes = std::min(m_limits.maxBodyBytes, MaxFileBytes);
+}
 
 QString UpdateCheck::GetFileVersion()
 {
@@ -35,8 +40,8 @@ QString UpdateCheck::fetch(const QString& path) const
 {
     if (m_host.isEmpty())
         return {};
-    // A fresh client per fetch, with the game client's time-outs (connect 5100 ms, read 5000 ms).
-    HttpClient http;
+    // A fresh client per fetch, with the game client's time-outs (connect 5100 ms, read 5000 ms, 30 s).
+    HttpClient http({}, m_limits);
     return http.get(QStringLiteral("http://") + m_host + path);
 }
 

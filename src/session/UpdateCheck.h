@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "api/HttpClient.h"
+
 #include <QString>
 
 namespace vortak
@@ -10,8 +12,12 @@ namespace vortak
 class UpdateCheck final
 {
 public:
-    /// host or host:port of the update site; empty turns the check off.
-    explicit UpdateCheck(QString updateHost);
+    /// The published files are a few bytes; a longer body is a failed fetch, not a question.
+    static constexpr qint64 MaxFileBytes = 4096;
+
+    /// host or host:port of the update site; empty turns the check off. limits bound each fetch (the
+    /// game client's time-outs); the body is capped at MaxFileBytes whatever they say.
+    explicit UpdateCheck(QString updateHost, HttpLimits limits = {});
 
     bool isEnabled() const { return !m_host.isEmpty(); }
 
@@ -32,6 +38,7 @@ private:
     QString fetch(const QString& path) const;
 
     QString m_host;
+    HttpLimits m_limits;
 };
 
 } // namespace vortak

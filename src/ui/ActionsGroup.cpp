@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ActionsGroup.h"
 
+#include "friends/FriendRuns.h"
+#include "session/GameSession.h"
 #include "ui/widgets/CaptionColour.h"
 #include "ui/widgets/RightClickButton.h"
 
@@ -19,13 +21,16 @@ QRect row(int number, int x = Left, int width = Width)
 {
     return QRect(x, FirstRow + (number - 1) * RowStep, width, ButtonHeight);
 }
-
-const QString ComesLater = QStringLiteral("Появится в одной из следующих версий");
 } // namespace
 
-ActionsGroup::ActionsGroup(GameContext& context, InfoLabels& labels, QWidget* parent)
+ActionsGroup::ActionsGroup(GameSession& game, InfoLabels& labels, QWidget* parent, std::unique_ptr<Ticker> ticker)
     : QGroupBox(QStringLiteral("Действия"), parent)
-    , m_actions(context, labels)
+    , m_game(game)
+    , m_actions(game, labels)
+    , m_urgentTasks(
+          game, *this, [&game] { return game.friends().id(game.session().friendCount); }, game.configPath())
+    , m_autoExecution(std::make_unique<AutoExecution>(
+          game, static_cast<RoutineActions&>(*this), static_cast<AutoExecutionDisplay&>(*this), std::move(ticker)))
 {
     resize(200, FirstRow + 7 * RowStep + 4);
     // Seven rows in the window's narrow middle column: the game client's small face keeps every
@@ -50,23 +55,28 @@ ActionsGroup::ActionsGroup(GameContext& context, InfoLabels& labels, QWidget* pa
     m_paidCards->setGeometry(row(4, 128, 68));
     connect(m_paidCards, &QPushButton::clicked, this, &ActionsGroup::BitBtn8Click);
 
-    RightClickButton* urgent = addMarkable(5, QStringLiteral("BitBtn6"), QStringLiteral("Выполнить срочняки"), row(5));
+    connect(addMarkable(5, QStringLiteral("BitBtn6"), QStringLiteral("Выполнить срочняки"), row(5)),
+        &QPushButton::clicked, this, &ActionsGroup::BitBtn6Click);
     m_allActions = new QPushButton(QStringLiteral("Выполнить все действия"), this);
     m_allActions->setObjectName(QStringLiteral("Button33"));
     m_allActions->setGeometry(row(6));
-    m_autoExecution = new QPushButton(QStringLiteral("Автовыполнение"), this);
-    m_autoExecution->setObjectName(QStringLiteral("BitBtn7"));
-    m_autoExecution->setGeometry(row(7));
-    for (QPushButton* later : {static_cast<QPushButton*>(urgent), m_allActions, m_autoExecution}) {
-        later->setEnabled(false);
-        later->setToolTip(ComesLater);
+    connect(m_allActions, &QPushButton::clicked, this, &ActionsGroup::Button33Click);
+    m_autoExecutionButton = new QPushButton(QStringLiteral("Автовыполнение"), this);
+    m_autoExecutionButton->setObjectName(QStringLiteral("BitBtn7"));
+    m_autoExecutionButton->setGeometry(row(7));
+    connect(m_autoExecutionButton, &QPushButton::clicked, this, &ActionsGroup::BitBtn7Click);
+
+    // BitBtn1MouseDown … BitBtn6MouseDown: the right button toggles the mark.
+    for (size_t i = 0; i < m_markable.size(); ++i) {
+        const int position = static_cast<int>(i) + 1;
+        connect(m_markable[i], &RightClickButton::rightPressed, this,
+            [this, position] { m_autoExecution->toggleMark(position); });
+        showCaptionState(*m_markable[i], CaptionState::Plain);
     }
-    // A painted caption keeps its colour when disabled: the rows that come later stay unpainted.
-    for (RightClickButton* button : m_markable) {
-        if (button->isEnabled())
-            showCaptionState(*button, CaptionState::Plain);
-    }
+    showCaptionState(*m_autoExecutionButton, CaptionState::Plain);
 }
+
+ActionsGroup::~ActionsGroup() = default;
 
 RightClickButton* ActionsGroup::addMarkable(
     size_t index, const QString& name, const QString& caption, const QRect& place)
@@ -106,6 +116,53 @@ void ActionsGroup::BitBtn5Click()
 void ActionsGroup::BitBtn8Click()
 {
     m_actions.playCardsPaid();
+}
+
+void ActionsGroup::BitBtn6Click()
+{
+    m_urgentTasks.BitBtn6Click();
+}
+
+void ActionsGroup::BitBtn7Click()
+{
+    m_autoExecution->BitBtn7Click();
+}
+
+void ActionsGroup::Button33Click()
+{
+    m_autoExecution->Button33Click();
+}
+
+void ActionsGroup::taskPresents(int count)
+{
+    m_game.friendRuns().taskPresents(count);
+}
+
+void ActionsGroup::taskStrength(int count)
+{
+    m_game.friendRuns().taskStrength(count);
+}
+
+// taskUp and taskProfit are clicks of their buttons, as the urgent tasks define them.
+void ActionsGroup::taskUp()
+{
+    m_markable[0]->click();
+}
+
+void ActionsGroup::taskProfit()
+{
+    m_markable[1]->click();
+}
+
+void ActionsGroup::showMark(int position, bool marked)
+{
+    showCaptionState(
+        *m_markable.at(static_cast<size_t>(position - 1)), marked ? CaptionState::Marked : CaptionState::Plain);
+}
+
+void ActionsGroup::showAutoExecution(bool on)
+{
+    showCaptionState(*m_autoExecutionButton, on ? CaptionState::On : CaptionState::Plain);
 }
 
 } // namespace vortak

@@ -6,7 +6,7 @@
 #include "ui/widgets/MessageBox.h"
 
 #include <QComboBox>
-#include <QFileInfo>
+#include <QDir>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -122,14 +122,15 @@ bool BossQueuePanel::saveQueueFile(const QString& path, QString* errorText) cons
 
 void BossQueuePanel::saveClick()
 {
-    QString path = MessageBox::getSaveFileName(this, QStringLiteral("Сохранить"), FileFilter);
+    const QString path =
+        MessageBox::getSaveFileName(this, QStringLiteral("Сохранить"), FileFilter, QStringLiteral("txt"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".txt");
     QString error;
     if (!saveQueueFile(path, &error))
-        MessageBox::show(this, QStringLiteral("Ошибка"), error, MessageBox::Icon::Warning);
+        MessageBox::show(this, QStringLiteral("Ошибка"),
+            QStringLiteral("Не удалось сохранить очередь в файл ") + QDir::toNativeSeparators(path) + u'\n' + error,
+            MessageBox::Icon::Warning);
 }
 
 void BossQueuePanel::loadClick()

@@ -56,7 +56,7 @@ private:
     QList<QPushButton*> m_bossButtons;
     QComboBox* m_difficulty = nullptr;
     QPushButton* m_result = nullptr;
-    QueueFileEncoding m_encoding = QueueFileEncoding::Windows1251;
+    QueueFileEncoding m_encoding = systemQueueEncoding();
 };
 
 } // namespace vortak

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringListModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -56,6 +57,10 @@ TForm1::TForm1(GameSession& game, Accounts accounts, QString updateHost, QWidget
     m_comboBox1->setObjectName(QStringLiteral("ComboBox1"));
     m_comboBox1->setEditable(false);
     m_comboBox1->setInsertPolicy(QComboBox::NoInsert); // a typed name becomes an account by "Сохранить" only
+    // A plain list of names: a list item object per account, and measuring every name for the
+    // box's size hint (the window has a fixed size), cost seconds with 100,000 accounts.
+    m_comboBox1->setModel(new QStringListModel(m_comboBox1));
+    m_comboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_edit1 = new QLineEdit(m_group);
     m_edit1->setObjectName(QStringLiteral("Edit1"));
     m_edit2 = new QLineEdit(m_group);
@@ -180,8 +185,7 @@ bool TForm1::checkForUpdate()
 
 void TForm1::fillAccounts()
 {
-    m_comboBox1->clear();
-    m_comboBox1->addItems(m_accounts.names());
+    static_cast<QStringListModel*>(m_comboBox1->model())->setStringList(m_accounts.names());
 }
 
 void TForm1::fillEntries(const QString& account, bool announce)
@@ -216,11 +220,12 @@ void TForm1::Button3Click()
     // On failure the entries stay as typed so that nothing the user entered is lost. A key the
     // keyring did not give, and that nobody retyped, stays stored as it is.
     const QString name = m_comboBox1->currentText();
+    WriteError error;
     const Accounts::SaveResult result = m_accounts.save(
-        name, m_edit1->text(), m_keyUnreadable ? std::nullopt : std::optional<QString>(m_edit2->text()));
+        name, m_edit1->text(), m_keyUnreadable ? std::nullopt : std::optional<QString>(m_edit2->text()), &error);
     if (result != Accounts::SaveResult::Saved) {
         MessageBox::show(
-            this, QStringLiteral("Ошибка"), Accounts::saveFailureText(name, result), MessageBox::Icon::Warning);
+            this, QStringLiteral("Ошибка"), Accounts::saveFailureText(name, result, error), MessageBox::Icon::Warning);
         return;
     }
 

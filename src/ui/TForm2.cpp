@@ -18,6 +18,7 @@
 #include "ui/MainWindowGroups.h"
 #include "ui/MissionsGroup.h"
 #include "ui/TrayIcon.h"
+#include "ui/WindowSettingsBinding.h"
 #include "ui/widgets/CreditLabel.h"
 
 #include <QCloseEvent>
@@ -92,9 +93,11 @@ void TForm2::createGroups()
     m_inventoryGroup = m_inventory;
 
     auto* infoLabels = new InfoLabelsBinding(*m_info, this);
-    m_actionsGroup = new ActionsGroup(m_game, *infoLabels, this);
+    m_actions = new ActionsGroup(m_game, *infoLabels, this);
+    m_actionsGroup = m_actions;
     m_actionsGroup->move(360, 0);
-    m_missionsGroup = new MissionsGroup(m_game, *infoLabels, this);
+    m_missions = new MissionsGroup(m_game, *infoLabels, this);
+    m_missionsGroup = m_missions;
     m_missionsGroup->move(360, m_actionsGroup->geometry().bottom() + 2);
 
     m_logGroup = groupBox(QStringLiteral("Логи"), QRect(564, 0, 198, 256), this);
@@ -192,6 +195,18 @@ QProgressBar& TForm2::friendBar(int number)
 UptimeClock& TForm2::uptimeClock()
 {
     return m_game.uptimeClock();
+}
+
+void TForm2::saveConfig()
+{
+    if (m_windowSettings)
+        m_windowSettings->saveConfig();
+}
+
+void TForm2::loadConfig()
+{
+    if (m_windowSettings)
+        m_windowSettings->loadConfig();
 }
 
 void TForm2::startSession()

@@ -15,6 +15,7 @@ class QTimer;
 namespace vortak
 {
 
+class ActionsGroup;
 class BossBattleGroup;
 class BossInventoryGroup;
 class CreditLabel;
@@ -25,6 +26,8 @@ class InfoGroup;
 class InfoRefresh;
 class LogPanel;
 class MainWindowGroups;
+class MissionsGroup;
+class WindowSettingsBinding;
 class TrayIcon;
 class UptimeClock;
 
@@ -84,6 +87,15 @@ public:
     QGroupBox& inventoryGroup() { return *m_inventoryGroup; }
     QGroupBox& actionsGroup() { return *m_actionsGroup; }
     QGroupBox& missionsGroup() { return *m_missionsGroup; }
+    ActionsGroup& actions() { return *m_actions; }
+    MissionsGroup& missions() { return *m_missions; }
+
+    /// The window settings' load and save, once the settings dialog exists (AppStart binds it).
+    void setWindowSettings(WindowSettingsBinding* settings) { m_windowSettings = settings; }
+    /// saveConfig: the window settings and the program settings into config.ini, with the message.
+    void saveConfig();
+    /// loadConfig: the account's stored window settings applied (the session start runs it).
+    void loadConfig();
     QGroupBox& logGroup() { return *m_logGroup; }
     QGroupBox& battleGroup() { return *m_battleGroup; }
     QGroupBox& currentBattleGroup() { return *m_currentBattleGroup; }
@@ -123,6 +135,9 @@ private:
     QPushButton* m_refreshButton = nullptr;
     QGroupBox* m_inventoryGroup = nullptr;
     QGroupBox* m_actionsGroup = nullptr;
+    ActionsGroup* m_actions = nullptr;
+    MissionsGroup* m_missions = nullptr;
+    WindowSettingsBinding* m_windowSettings = nullptr;
     QGroupBox* m_missionsGroup = nullptr;
     QGroupBox* m_logGroup = nullptr;
     LogPanel* m_logPanel = nullptr;

@@ -30,21 +30,22 @@ TForm3::TForm3(QWidget* parent)
         widget->setGeometry(x, y, width, height);
     };
     m_checkBox1 = new QCheckBox(QStringLiteral("Загружать настройки"), m_group);
-    place(m_checkBox1, "CheckBox1", 8, 18, 206, 17);
+    place(m_checkBox1, "CheckBox1", 8, 16, 206, 17);
     m_checkBox2 = new QCheckBox(QStringLiteral("Загружать список боссов"), m_group);
-    place(m_checkBox2, "CheckBox2", 8, 37, 206, 17);
+    place(m_checkBox2, "CheckBox2", 8, 34, 206, 17);
     m_edit1 = new QLineEdit(m_group);
-    place(m_edit1, "Edit1", 8, 57, 176, 22);
+    place(m_edit1, "Edit1", 8, 53, 176, 21);
     m_button1 = new QPushButton(QStringLiteral("..."), m_group);
-    place(m_button1, "Button1", 188, 57, 26, 22);
+    place(m_button1, "Button1", 188, 53, 26, 21);
     m_button2 = new QPushButton(QStringLiteral("Сохранить настройки"), m_group);
-    place(m_button2, "Button2", 8, 83, 206, 24);
+    place(m_button2, "Button2", 8, 77, 206, 22);
     m_checkBox3 = new QCheckBox(QStringLiteral("Запуск при старте Windows"), m_group);
-    place(m_checkBox3, "CheckBox3", 8, 111, 206, 17);
+    place(m_checkBox3, "CheckBox3", 8, 101, 206, 17);
     m_radioButton1 = new QRadioButton(QStringLiteral("Ручной вход"), m_group);
-    place(m_radioButton1, "RadioButton1", 8, 132, 100, 20);
+    // The two choices one above the other: side by side their captions do not fit.
+    place(m_radioButton1, "RadioButton1", 8, 119, 206, 17);
     m_radioButton2 = new QRadioButton(QStringLiteral("Автоматический вход"), m_group);
-    place(m_radioButton2, "RadioButton2", 98, 132, 120, 20);
+    place(m_radioButton2, "RadioButton2", 8, 137, 206, 17);
     m_radioButton1->setChecked(true);
 
     setTabOrder(m_checkBox1, m_checkBox2);

@@ -3,11 +3,18 @@
 
 #include "shell/settings/IniDocument.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <optional>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace vortak
 {
@@ -15,40 +22,137 @@ namespace vortak
 namespace
 {
 
-// nullopt when the file exists but cannot be read: a write must then fail instead of replacing
-// the unreadable file with one that holds only the new key.
-std::optional<IniDocument> load(const QString& path)
+struct FileBytes
 {
+    enum class State { Missing, Read, Unusable } state = State::Missing;
+    QByteArray bytes;
+    QString reason; ///< why it is unusable
+};
+
+#ifndef _WIN32
+// Opened without blocking and checked on the open descriptor: a named pipe in the file's place
+// would otherwise hang the start until something writes into it.
+FileBytes readFile(const QString& path)
+{
+    FileBytes result;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        // No file can be there: a missing folder, a file in a folder's place, a name too long.
+        if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG)
+            return result;
+        result.state = FileBytes::State::Unusable;
+        result.reason = errno == EACCES ? QStringLiteral("нет прав на чтение") : qt_error_string(errno);
+        return result;
+    }
+    struct stat info = {};
+    result.state = FileBytes::State::Unusable;
+    if (::fstat(fd, &info) != 0) {
+        result.reason = qt_error_string(errno);
+    } else if (S_ISDIR(info.st_mode)) {
+        result.reason = QStringLiteral("это папка, а не файл");
+    } else if (!S_ISREG(info.st_mode)) {
+        result.reason = QStringLiteral("это не обычный файл");
+    } else {
+        QFile file;
+        if (file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            result.bytes = file.readAll();
+            if (file.error() == QFileDevice::NoError)
+                result.state = FileBytes::State::Read;
+            else
+                result.reason = file.errorString();
+        } else {
+            result.reason = file.errorString();
+        }
+    }
+    ::close(fd);
+    if (result.state != FileBytes::State::Read)
+        result.bytes.clear();
+    return result;
+}
+#else
+FileBytes readFile(const QString& path)
+{
+    FileBytes result;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return result;
+    result.state = FileBytes::State::Unusable;
+    if (info.isDir()) {
+        result.reason = QStringLiteral("это папка, а не файл");
+        return result;
+    }
+    if (!info.isFile()) {
+        result.reason = QStringLiteral("это не обычный файл");
+        return result;
+    }
     QFile file(path);
-    if (!file.exists())
-        return IniDocument();
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return IniDocument::fromBytes(bytes);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.reason = file.errorString();
+        return result;
+    }
+    result.bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.reason = file.errorString();
+        result.bytes.clear();
+        return result;
+    }
+    result.state = FileBytes::State::Read;
+    return result;
+}
+#endif
+
+struct Loaded
+{
+    IniDocument document;
+    QByteArray bytes;         ///< the file as it was, for the copy
+    bool needsBackup = false; ///< lines that a rewrite would lose
+};
+
+// nullopt, with the reason, when the file is unusable: a write must then fail instead of
+// replacing the file with one that holds only the new key.
+std::optional<Loaded> load(const QString& path, QString* reason = nullptr, bool forWrite = false)
+{
+    FileBytes file = readFile(path);
+    if (file.state == FileBytes::State::Missing)
+        return Loaded();
+    if (file.state == FileBytes::State::Read) {
+        QString text = IniDocument::decodeText(file.bytes);
+        // A NUL is no part of a text file: this is something else under the settings' name.
+        if (!text.contains(QChar(0))) {
+            Loaded loaded;
+            loaded.document = IniDocument::fromText(std::move(text));
+            loaded.needsBackup = forWrite && loaded.document.hasForeignLines();
+            if (loaded.needsBackup)
+                loaded.bytes = std::move(file.bytes);
+            return loaded;
+        }
+        file.reason = QStringLiteral("в нём есть нулевой байт, это не текстовый файл");
+    }
+    if (reason)
+        *reason = file.reason;
+    return std::nullopt;
 }
 
 IniDocument loadOrEmpty(const QString& path)
 {
-    std::optional<IniDocument> document = load(path);
-    return document ? std::move(*document) : IniDocument();
+    std::optional<Loaded> loaded = load(path);
+    return loaded ? std::move(loaded->document) : IniDocument();
 }
 
-// QSaveFile writes a temporary file beside the target, syncs it to disk and renames it over the
-// target, keeping the target's permissions: a kill or power cut leaves the old or the new file.
-bool store(const QString& path, const IniDocument& document)
+bool store(const QString& path, const Loaded& loaded, WriteError* error)
 {
-    const QByteArray bytes = document.toBytes();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (loaded.needsBackup && !writeFileAtomically(path + QStringLiteral(".bak"), loaded.bytes, error))
         return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileAtomically(path, loaded.document.toBytes(), error);
+}
+
+std::optional<Loaded> loadForWrite(const QString& path, WriteError* error)
+{
+    QString reason;
+    std::optional<Loaded> loaded = load(path, &reason, true);
+    if (!loaded && error)
+        *error = {WriteFailure::FileUnusable, reason};
+    return loaded;
 }
 
 } // namespace
@@ -62,25 +166,36 @@ QString ConfigFile::read(const QString& section, const QString& key, const QStri
     return loadOrEmpty(m_path).value(section, key, def);
 }
 
-bool ConfigFile::write(const QString& section, const QString& key, const QString& value)
+QStringList ConfigFile::read(const QString& section, const QStringList& keys, const QStringList& defaults) const
 {
-    return write(section, {{key, value}});
+    const IniDocument document = loadOrEmpty(m_path);
+    QStringList values;
+    values.reserve(keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        values.append(document.value(section, keys.at(i), defaults.value(i)));
+    return values;
 }
 
-bool ConfigFile::write(const QString& section, const QList<QPair<QString, QString>>& values)
+bool ConfigFile::write(const QString& section, const QString& key, const QString& value, WriteError* error)
+{
+    return write(section, {{key, value}}, error);
+}
+
+bool ConfigFile::write(const QString& section, const QList<std::pair<QString, QString>>& values, WriteError* error)
 {
     for (const auto& [key, value] : values) {
-        if (!IniDocument::canStore(section, key, value))
+        if (!IniDocument::canStore(section, key, value)) {
+            if (error)
+                *error = {WriteFailure::NameNotStorable, {}};
             return false;
+        }
     }
-    std::optional<IniDocument> document = load(m_path);
-    if (!document)
+    std::optional<Loaded> loaded = loadForWrite(m_path, error);
+    if (!loaded)
         return false;
-    for (const auto& [key, value] : values) {
-        if (!document->setValue(section, key, value))
-            return false;
-    }
-    return store(m_path, *document);
+    for (const auto& [key, value] : values)
+        loaded->document.setValue(section, key, value);
+    return store(m_path, *loaded, error);
 }
 
 QStringList ConfigFile::sections() const
@@ -88,16 +203,28 @@ QStringList ConfigFile::sections() const
     return loadOrEmpty(m_path).sections();
 }
 
-bool ConfigFile::eraseSection(const QString& section)
+bool ConfigFile::eraseSection(const QString& section, WriteError* error)
 {
-    if (!QFileInfo::exists(m_path))
-        return true;
-    std::optional<IniDocument> document = load(m_path);
-    if (!document)
+    std::optional<Loaded> loaded = loadForWrite(m_path, error);
+    if (!loaded)
         return false;
-    if (!document->removeSection(section))
+    if (!loaded->document.removeSection(section))
         return true;
-    return store(m_path, *document);
+    return store(m_path, *loaded, error);
+}
+
+QString ConfigFile::unusableReason() const
+{
+    QString reason;
+    return load(m_path, &reason) ? QString() : reason;
+}
+
+QString ConfigFile::unusableMessage(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Файл настроек %1 нельзя использовать: %2.\n"
+                          "Программа не читает его и ничего в него не записывает. Исправьте или уберите этот "
+                          "файл и запустите программу снова.")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 } // namespace vortak

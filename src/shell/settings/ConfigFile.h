@@ -2,15 +2,23 @@
 // config.ini: sections and keys matched without regard to case, nothing cached.
 #pragma once
 
+#include "shell/settings/FileWrite.h"
+
 #include <QList>
-#include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 namespace vortak
 {
 
-/// Every call reads or rewrites the file at that moment. Writes replace the file atomically.
+/// Every call reads or rewrites the file at that moment. Writes replace the file atomically and
+/// create its folder when needed.
+///
+/// A file that cannot be read, is not a regular file or holds a NUL character is unusable: it reads
+/// as missing and is never written over. Before the first write to a file with lines that the
+/// reader skips, a copy of it is kept beside it as path + ".bak".
 class ConfigFile final
 {
 public:
@@ -18,16 +26,24 @@ public:
 
     const QString& path() const { return m_path; }
 
-    /// The key's text, or def when the file, the section or the key is missing or unreadable.
+    /// The key's text, or def when the file, the section or the key is missing or unusable.
     QString read(const QString& section, const QString& key, const QString& def = {}) const;
-    /// Creates the file and the section when needed. False when the file could not be written.
-    bool write(const QString& section, const QString& key, const QString& value);
-    /// Several keys of one section in one rewrite: all of them are written or none.
-    bool write(const QString& section, const QList<QPair<QString, QString>>& values);
+    /// Several keys of one section from one reading of the file; defaults.value(i) for a key missing.
+    QStringList read(const QString& section, const QStringList& keys, const QStringList& defaults = {}) const;
+    /// Creates the file and the section when needed. False, with the reason, when the file could
+    /// not be written.
+    bool write(const QString& section, const QString& key, const QString& value, WriteError* error = nullptr);
+    /// Several keys of one section in one write: all of them are stored, or none.
+    bool write(const QString& section, const QList<std::pair<QString, QString>>& values, WriteError* error = nullptr);
     /// Section names in file order.
     QStringList sections() const;
     /// Removes the section with all its keys; a missing section is no failure.
-    bool eraseSection(const QString& section);
+    bool eraseSection(const QString& section, WriteError* error = nullptr);
+
+    /// Why the file cannot be used, in Russian; empty when it is missing or usable.
+    QString unusableReason() const;
+    /// The message of the box at start for an unusable file: the file, the reason, what to do.
+    static QString unusableMessage(const QString& path, const QString& reason);
 
 private:
     QString m_path;

@@ -3,81 +3,257 @@
 
 #include "shell/settings/Windows1251.h"
 
+#include <QHash>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
-// This is the one file that uses SimpleIni, so its template bodies are compiled here.
-#define SI_IMPLEMENTATION
-#include <SimpleIni.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
 #include <algorithm>
-#include <string>
+#include <optional>
+#include <vector>
 
 namespace vortak
 {
 
+// The document is the file's text itself, and every operation is one pass over it. A parsed tree
+// (SimpleIni's, with its ordered maps of case-folded names) cost n log n full Unicode case
+// comparisons per read, 8 s at the start with 100,000 sections; nothing is cached, so every read
+// pays for the parse.
+class IniDocument::Store final
+{
+public:
+    QString text;
+    /// Found out on first use; edits never add such lines.
+    std::optional<bool> foreignLines;
+};
+
 namespace
 {
 
-// SimpleIni folds ASCII letters only; account names are Cyrillic, so compare with full Unicode
-// case folding. The order is that of the folded texts, a strict weak order as std::map needs.
-struct UnicodeNoCase
-{
-    bool operator()(const UChar* left, const UChar* right) const
-    {
-        UErrorCode error = U_ZERO_ERROR;
-        return u_strCaseCompare(left, -1, right, -1, U_FOLD_CASE_DEFAULT, &error) < 0;
-    }
-};
-
-using SimpleIni = CSimpleIniTempl<UChar, UnicodeNoCase, SI_ConvertW<UChar>>;
-
-const UChar* chars(const QString& text)
-{
-    return reinterpret_cast<const UChar*>(text.utf16());
-}
-
-// The reader's own idea of blanks (SimpleIni trims these and nothing else).
+// The reader's own idea of blanks.
 bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
-QString trimmed(const QString& text)
+QStringView trimmed(QStringView text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
 }
 
-// SimpleIni skips a "[name" line without its "]" but keeps pointing at it as the current
-// section, so the keys after it land in a section whose name runs over the line break; every
-// rewrite would then add another broken header. Such a line is no header and no key: drop it.
-QString withoutBrokenSectionHeaders(const QString& text)
+// Letters whose full case folding is one letter, known without asking ICU: ASCII and the basic
+// Cyrillic block, which is what account names and keys are made of.
+bool foldsSimply(char16_t c)
 {
-    QString out;
-    out.reserve(text.size());
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = start;
-        while (end < text.size() && text.at(end) != u'\n' && text.at(end) != u'\r')
-            ++end;
-        const QStringView line = QStringView(text).mid(start, end - start);
-        qsizetype first = 0;
-        while (first < line.size() && isBlank(line.at(first)))
-            ++first;
-        const bool brokenHeader = first < line.size() && line.at(first) == u'[' && !line.contains(u']');
-        if (!brokenHeader)
-            out.append(line);
-        out.append(u'\n');
-        start = end + 1;
+    return c < 0x80 || (c >= 0x400 && c <= 0x45F);
+}
+
+char16_t foldSimple(char16_t c)
+{
+    if (c >= u'A' && c <= u'Z')
+        return char16_t(c + 0x20);
+    if (c >= 0x410 && c <= 0x42F)
+        return char16_t(c + 0x20);
+    if (c >= 0x400 && c <= 0x40F)
+        return char16_t(c + 0x50);
+    return c;
+}
+
+const UChar* chars(QStringView text)
+{
+    return reinterpret_cast<const UChar*>(text.utf16());
+}
+
+// Names match under full Unicode case folding (so "Ёжик" and "ёЖИК", and "STRASSE" and "straße").
+bool sameName(QStringView left, QStringView right)
+{
+    const auto fullFolding = [&] {
+        UErrorCode error = U_ZERO_ERROR;
+        return u_strCaseCompare(
+                   chars(left), int32_t(left.size()), chars(right), int32_t(right.size()), U_FOLD_CASE_DEFAULT, &error)
+            == 0;
+    };
+    const qsizetype common = std::min(left.size(), right.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t a = left[i].unicode();
+        const char16_t b = right[i].unicode();
+        if (!foldsSimply(a) || !foldsSimply(b))
+            return fullFolding();
+        if (foldSimple(a) != foldSimple(b))
+            return false;
     }
-    return out;
+    if (left.size() == right.size())
+        return true;
+    // A longer name can still match when the shorter one holds a letter that folds into several.
+    for (QChar c : left.size() > right.size() ? left.sliced(common) : right.sliced(common)) {
+        if (!foldsSimply(c.unicode()))
+            return fullFolding();
+    }
+    return false;
+}
+
+// A hash of the name's case folding, equal for any two names that sameName matches. Names that fold
+// simply are hashed without building their folded text: the section list hashes every header.
+size_t foldedHash(QStringView name)
+{
+    QVarLengthArray<char16_t, 128> out(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (!foldsSimply(c)) {
+            QVarLengthArray<char16_t, 128> full(name.size() * 3 + 1);
+            UErrorCode error = U_ZERO_ERROR;
+            const int32_t length = u_strFoldCase(reinterpret_cast<UChar*>(full.data()), int32_t(full.size()),
+                chars(name), int32_t(name.size()), U_FOLD_CASE_DEFAULT, &error);
+            return qHash(QStringView(full.data(), U_SUCCESS(error) ? length : 0));
+        }
+        out[i] = foldSimple(c);
+    }
+    return qHash(QStringView(out.data(), out.size()));
+}
+
+// One line of the text as the reader sees it.
+struct Line
+{
+    enum class Kind { Blank, Comment, Header, Entry, Foreign, Unread } kind = Kind::Blank;
+    qsizetype begin = 0; ///< the line, without its break
+    qsizetype end = 0;
+    qsizetype next = 0;      ///< after the break
+    QStringView name;        ///< a header's section name, an entry's key (trimmed)
+    QStringView value;       ///< an entry's value (trimmed)
+    bool headerTail = false; ///< text after a header's "]", which the reader ignores
+};
+
+// Reads the line at begin. With readEntries false, a line that is no header stays Unread: a
+// lookup has no use for the keys of other sections, and most lines are such keys.
+Line lineAt(QStringView text, qsizetype begin, bool readEntries)
+{
+    Line line;
+    line.begin = begin;
+    const char16_t* data = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype end = begin;
+    while (end < size && data[end] != u'\n' && data[end] != u'\r')
+        ++end;
+    line.end = end;
+    line.next = end;
+    if (end < size)
+        line.next = data[end] == u'\r' && end + 1 < size && data[end + 1] == u'\n' ? end + 2 : end + 1;
+
+    qsizetype first = begin;
+    while (first < end && isBlank(data[first]))
+        ++first;
+    if (first == end)
+        return line;
+    const char16_t lead = data[first];
+    if (lead == u'[') {
+        const QStringView content = trimmed(text.sliced(first, end - first));
+        // A header ends at its first "]"; a "[" line without one is no header.
+        const qsizetype close = content.indexOf(u']');
+        if (close < 0) {
+            line.kind = Line::Kind::Foreign;
+        } else {
+            line.kind = Line::Kind::Header;
+            line.name = trimmed(content.sliced(1, close - 1));
+            line.headerTail = close + 1 < content.size();
+        }
+        return line;
+    }
+    if (!readEntries) {
+        line.kind = Line::Kind::Unread;
+        return line;
+    }
+    if (lead == u';' || lead == u'#') {
+        line.kind = Line::Kind::Comment;
+        return line;
+    }
+    const QStringView content = trimmed(text.sliced(first, end - first));
+    if (const qsizetype equals = content.indexOf(u'='); equals > 0) {
+        line.kind = Line::Kind::Entry;
+        line.name = trimmed(content.first(equals));
+        line.value = trimmed(content.sliced(equals + 1));
+    } else {
+        line.kind = Line::Kind::Foreign; // no "=", or an empty key
+    }
+    return line;
+}
+
+// Calls visit(line, false) for every line.
+template <typename Visit> void walkAll(QStringView text, Visit visit)
+{
+    for (qsizetype at = 0; at < text.size();) {
+        const Line line = lineAt(text, at, true);
+        visit(line, false);
+        at = line.next;
+    }
+}
+
+// The start of the next line at or after from (a line start, or a position within a line) whose
+// first non-blank character is "[", or the end of the text. Jumping from "[" to "[" is what keeps a
+// lookup fast: most lines are keys of other sections.
+qsizetype nextHeaderLine(QStringView text, qsizetype from)
+{
+    while (true) {
+        const qsizetype bracket = text.indexOf(u'[', from);
+        if (bracket < 0)
+            return text.size();
+        qsizetype begin = bracket;
+        while (begin > from && (text[begin - 1] == u' ' || text[begin - 1] == u'\t'))
+            --begin;
+        if (begin == 0 || text[begin - 1] == u'\n' || text[begin - 1] == u'\r')
+            return begin;
+        from = bracket + 1;
+    }
+}
+
+// Calls visit(line, inSection) for every header line and for every line of the sections named
+// like section (inSection true; never for an empty name). Other lines are not visited.
+template <typename Visit> void walkSection(QStringView text, QStringView section, Visit visit)
+{
+    bool inSection = false;
+    for (qsizetype at = 0; at < text.size();) {
+        if (!inSection) {
+            at = nextHeaderLine(text, at);
+            if (at >= text.size())
+                break;
+        }
+        const Line line = lineAt(text, at, inSection);
+        if (line.kind == Line::Kind::Header)
+            inSection = !section.isEmpty() && !line.name.isEmpty() && sameName(line.name, section);
+        visit(line, inSection);
+        at = line.next;
+    }
+}
+
+// The text without the lines that the reader skips, a header without what follows its "]".
+QString withoutForeignLines(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    walkAll(text, [&](const Line& line, bool) {
+        if (line.kind == Line::Kind::Foreign)
+            return;
+        if (line.kind == Line::Kind::Header && line.headerTail)
+            kept += u'[' + line.name.toString() + u']';
+        else
+            kept += QStringView(text).sliced(line.begin, line.end - line.begin);
+        kept += QStringView(text).sliced(line.end, line.next - line.end);
+    });
+    return kept;
+}
+
+QString newline(QStringView text)
+{
+    const qsizetype at = text.indexOf(u'\n');
+    const qsizetype cr = text.indexOf(u'\r');
+    if (cr >= 0 && (at < 0 || cr < at))
+        return cr + 1 < text.size() && text[cr + 1] == u'\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
+    return QStringLiteral("\n");
 }
 
 bool hasLineBreak(const QString& text)
@@ -87,17 +263,9 @@ bool hasLineBreak(const QString& text)
 
 } // namespace
 
-class IniDocument::Store final
-{
-public:
-    SimpleIni ini{/*a_bIsUtf8=*/true, /*a_bMultiKey=*/false, /*a_bMultiLine=*/false};
-};
-
 IniDocument::IniDocument()
     : m_store(std::make_unique<Store>())
-{
-    m_store->ini.SetSpaces(false);
-}
+{ }
 
 IniDocument::~IniDocument() = default;
 IniDocument::IniDocument(IniDocument&&) noexcept = default;
@@ -124,51 +292,74 @@ QString IniDocument::decodeText(const QByteArray& bytes)
 
 IniDocument IniDocument::fromBytes(const QByteArray& bytes)
 {
+    return fromText(decodeText(bytes));
+}
+
+IniDocument IniDocument::fromText(QString text)
+{
     IniDocument document;
-    QString text = decodeText(bytes);
-    // A NUL would end SimpleIni's text early and lose everything after it on the next write.
-    text.replace(QChar(0), u' ');
+    // A NUL would cut the text short for other readers of the file.
+    if (text.contains(QChar(0)))
+        text.replace(QChar(0), u' ');
     // A byte-order mark inside the text (files glued together) is invisible but would turn into
     // the file's own mark once its line is written first, changing what that line means.
-    text.remove(QChar(0xFEFF));
-    const QByteArray utf8 = withoutBrokenSectionHeaders(text).toUtf8();
-    if (document.m_store->ini.LoadData(utf8.constData(), static_cast<size_t>(utf8.size())) < 0)
-        return IniDocument();
+    if (text.contains(QChar(0xFEFF)))
+        text.remove(QChar(0xFEFF));
+    document.m_store->text = std::move(text);
     return document;
+}
+
+bool IniDocument::hasForeignLines() const
+{
+    if (!m_store->foreignLines) {
+        const QStringView text = m_store->text;
+        bool found = false;
+        for (qsizetype at = 0; at < text.size() && !found;) {
+            const Line line = lineAt(text, at, true);
+            found = line.kind == Line::Kind::Foreign || line.headerTail;
+            at = line.next;
+        }
+        m_store->foreignLines = found;
+    }
+    return *m_store->foreignLines;
 }
 
 QByteArray IniDocument::toBytes() const
 {
-    std::string out;
-    if (m_store->ini.Save(out, /*a_bAddSignature=*/false) < 0)
-        return {};
-    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+    // Lines the reader skips are not written again, so that a file holds nothing that means
+    // nothing (ConfigFile keeps a copy of the file before such a write).
+    if (hasForeignLines())
+        return withoutForeignLines(m_store->text).toUtf8();
+    return m_store->text.toUtf8();
 }
 
 QString IniDocument::value(const QString& section, const QString& key, const QString& def) const
 {
-    const QString sectionName = trimmed(section);
-    const QString keyName = trimmed(key);
+    const QStringView sectionName = trimmed(section);
+    const QStringView keyName = trimmed(key);
     if (sectionName.isEmpty() || keyName.isEmpty())
         return def;
-    const UChar* text = m_store->ini.GetValue(chars(sectionName), chars(keyName), nullptr);
-    if (text == nullptr)
-        return def;
-    return QString::fromUtf16(text);
+    // The last of several equal keys wins, as it did for the reader that wrote them.
+    std::optional<QStringView> found;
+    walkSection(m_store->text, sectionName, [&](const Line& line, bool inSection) {
+        if (inSection && line.kind == Line::Kind::Entry && sameName(line.name, keyName))
+            found = line.value;
+    });
+    return found ? found->toString() : def;
 }
 
 QString IniDocument::storedName(const QString& name)
 {
-    return trimmed(name);
+    return trimmed(name).toString();
 }
 
 bool IniDocument::canStore(const QString& section, const QString& key, const QString& value)
 {
-    const QString sectionName = trimmed(section);
-    const QString keyName = trimmed(key);
+    const QStringView sectionName = trimmed(section);
+    const QStringView keyName = trimmed(key);
     if (sectionName.isEmpty() || keyName.isEmpty())
         return false;
-    if (hasLineBreak(sectionName) || hasLineBreak(keyName) || hasLineBreak(value))
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
         return false;
     if (sectionName.contains(QChar(0xFEFF)) || keyName.contains(QChar(0xFEFF)))
         return false; // dropped by the reader, so it would not read back
@@ -184,32 +375,107 @@ bool IniDocument::setValue(const QString& section, const QString& key, const QSt
 {
     if (!canStore(section, key, value))
         return false;
+    const QStringView sectionName = trimmed(section);
+    const QStringView keyName = trimmed(key);
     // The reader trims values too; store what will be read back.
-    const QString stored = trimmed(value);
-    return m_store->ini.SetValue(chars(trimmed(section)), chars(trimmed(key)), chars(stored)) >= 0;
+    const QStringView stored = trimmed(value);
+    QString& text = m_store->text;
+
+    std::optional<Line> lastKey;         // the entry the reader would take
+    std::optional<qsizetype> sectionEnd; // after the last non-blank line of the last such section
+    walkSection(text, sectionName, [&](const Line& line, bool inSection) {
+        if (!inSection)
+            return;
+        if (line.kind == Line::Kind::Entry && sameName(line.name, keyName))
+            lastKey = line;
+        if (line.kind != Line::Kind::Blank)
+            sectionEnd = line.next;
+    });
+    const QString lineBreak = newline(text);
+    if (lastKey) {
+        // The key keeps its spelling in the file; only its line changes.
+        text.replace(lastKey->begin, lastKey->end - lastKey->begin, lastKey->name + u'=' + stored);
+        return true;
+    }
+    const QString entry = keyName + u'=' + stored;
+    if (sectionEnd) {
+        qsizetype at = *sectionEnd;
+        QString insert = entry + lineBreak;
+        // The section's last line may be the file's last one, without a break.
+        if (at > 0 && text[at - 1] != u'\n' && text[at - 1] != u'\r')
+            insert = lineBreak + entry;
+        text.insert(at, insert);
+        return true;
+    }
+    if (!text.isEmpty() && !text.endsWith(u'\n') && !text.endsWith(u'\r'))
+        text += lineBreak;
+    if (!text.isEmpty())
+        text += lineBreak;
+    text += u'[' + sectionName + u']' + lineBreak + entry + lineBreak;
+    return true;
 }
 
 QStringList IniDocument::sections() const
 {
-    SimpleIni::TNamesDepend names;
-    m_store->ini.GetAllSections(names);
-    names.sort(SimpleIni::Entry::LoadOrder());
     QStringList result;
-    result.reserve(static_cast<qsizetype>(names.size()));
-    for (const auto& name : names) {
-        // The unnamed section holds keys standing before the first header: not a section.
-        if (name.pItem != nullptr && name.pItem[0] != 0)
-            result.append(QString::fromUtf16(name.pItem));
-    }
+    // The position in result of the first name of each folded-name hash; names whose hash an
+    // earlier, different name has (rare) go to a short list. No allocation per name: a multi-hash
+    // allocated one per entry and cost more than the walk itself.
+    QHash<size_t, qsizetype> first;
+    first.reserve(m_store->text.size() / 64);
+    std::vector<std::pair<size_t, qsizetype>> sharedHash;
+    const auto known = [&](size_t hash, QStringView name) {
+        const auto it = first.constFind(hash);
+        if (it == first.cend())
+            return false;
+        if (sameName(result.at(*it), name))
+            return true;
+        return std::any_of(sharedHash.cbegin(), sharedHash.cend(),
+            [&](const auto& entry) { return entry.first == hash && sameName(result.at(entry.second), name); });
+    };
+    walkSection(m_store->text, {}, [&](const Line& line, bool) {
+        // Keys before the first header belong to no section; an empty name is none either.
+        if (line.kind != Line::Kind::Header || line.name.isEmpty())
+            return;
+        const size_t hash = foldedHash(line.name);
+        if (known(hash, line.name))
+            return;
+        if (first.contains(hash))
+            sharedHash.emplace_back(hash, result.size());
+        else
+            first.insert(hash, result.size());
+        result.append(line.name.toString());
+    });
     return result;
 }
 
 bool IniDocument::removeSection(const QString& section)
 {
-    const QString sectionName = trimmed(section);
+    const QStringView sectionName = trimmed(section);
     if (sectionName.isEmpty())
         return false;
-    return m_store->ini.Delete(chars(sectionName), nullptr);
+    // Every block of the section goes, from its header to the next header.
+    QString kept;
+    bool removed = false;
+    bool inBlock = false;
+    qsizetype keptFrom = 0;
+    const QString& text = m_store->text;
+    walkSection(text, sectionName, [&](const Line& line, bool inSection) {
+        if (line.kind != Line::Kind::Header || inSection == inBlock)
+            return;
+        if (inSection) {
+            kept += QStringView(text).sliced(keptFrom, line.begin - keptFrom);
+            removed = true;
+        } else {
+            keptFrom = line.begin;
+        }
+        inBlock = inSection;
+    });
+    if (!inBlock)
+        kept += QStringView(text).sliced(keptFrom);
+    if (removed)
+        m_store->text = std::move(kept);
+    return removed;
 }
 
 } // namespace vortak

@@ -23,9 +23,15 @@ public:
 
     /// Parses a file's bytes; text it cannot make sense of is skipped, never an error.
     static IniDocument fromBytes(const QByteArray& bytes);
+    /// Parses a file's text (decodeText of its bytes).
+    static IniDocument fromText(QString text);
     /// The text of a file's bytes: a byte-order mark decides, else UTF-8 when the bytes are valid
     /// UTF-8, else Windows-1251 (the code page of files written by the Windows program).
     static QString decodeText(const QByteArray& bytes);
+
+    /// True when a line is none of a [section] header, a key=value line, a comment and a blank
+    /// line: the reader skips such a line, and toBytes leaves it out.
+    bool hasForeignLines() const;
 
     /// UTF-8 without a byte-order mark, key=value lines.
     QByteArray toBytes() const;
@@ -38,11 +44,11 @@ public:
     /// False when there was no such section.
     bool removeSection(const QString& section);
 
-    /// True when section, key and value would survive a write and a read unchanged (after the
-    /// trimming of names).
     /// A section or key name as the file keeps it: blanks at either end trimmed.
     static QString storedName(const QString& name);
 
+    /// True when section, key and value would survive a write and a read unchanged (after the
+    /// trimming of names).
     static bool canStore(const QString& section, const QString& key, const QString& value);
 
 private:

@@ -84,12 +84,19 @@ bool ProgramSettings::setValue(const QString& key, const QString& value)
 
 ServerTable ProgramSettings::serverTable() const
 {
-    // One read of the file for all seven values would be nicer, but ConfigFile reads per call and
-    // this runs once per login.
-    ServerTable table;
+    // One reading of the file for all seven values: they belong together.
+    QStringList keys;
     for (int number = 1; number <= 6; ++number)
-        table.servers[static_cast<size_t>(number - 1)] = value(ProgramKey::server(number));
-    table.referer = value(QLatin1String(ProgramKey::Referer));
+        keys << ProgramKey::server(number);
+    keys << QLatin1String(ProgramKey::Referer);
+    QStringList defaults;
+    for (const QString& key : keys)
+        defaults << settingDefault(key);
+    const QStringList values = m_file.read(QLatin1String(ProgramSection), keys, defaults);
+    ServerTable table;
+    for (size_t i = 0; i < table.servers.size(); ++i)
+        table.servers[i] = values.at(qsizetype(i));
+    table.referer = values.at(6);
     return table;
 }
 

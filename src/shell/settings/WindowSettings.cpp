@@ -79,11 +79,8 @@ QString WindowSettings::loadConfig(const QString& account, bool autoLoginFlag)
     return {};
 }
 
-bool WindowSettings::saveConfig(const QString& account)
+bool WindowSettings::saveConfig(const QString& account, WriteError* error)
 {
-    AccountSettings settings(m_file, account);
-    ProgramSettings program(m_file);
-
     QString actions;
     for (int position = 1; position <= MarkableActions; ++position)
         actions += digit(m_features.actionMarked(position));
@@ -91,18 +88,23 @@ bool WindowSettings::saveConfig(const QString& account)
     const QString doPrison = QString(digit(m_features.nightMissions())) + digit(m_features.eatPresents())
         + digit(m_features.missionWalkOn());
     const bool autoStart = m_dialog.autoStartChecked();
+    const auto key = [](const char* name) { return QString::fromLatin1(name); };
 
-    return settings.setValue(AccountKey::Actions, actions)
-        && settings.setValue(AccountKey::Prison, QString::number(m_features.prisonIndex()))
-        && settings.setValue(AccountKey::DoPrison, doPrison)
-        && settings.setValue(AccountKey::SaveLoadSettings, digit(m_dialog.loadSettingsChecked()))
-        && settings.setValue(AccountKey::LoadBossList, digit(m_dialog.loadBossListChecked()))
-        && settings.setValue(AccountKey::BossListPath, m_dialog.bossListPath())
-        && settings.setValue(AccountKey::AutoHit, QString::number(m_features.automaticHit()))
-        && program.setValue(QString::fromLatin1(ProgramKey::LastLogin), account)
-        && program.setValue(QString::fromLatin1(ProgramKey::Load),
-            QString::fromLatin1(m_dialog.autoLoginChosen() ? LoadAuto : LoadManual))
-        && program.setValue(QString::fromLatin1(ProgramKey::AutoStart), digit(autoStart))
+    // Two rewrites of the file instead of ten: with many accounts each one counts.
+    return m_file.write(account,
+               {{key(AccountKey::Actions), actions},
+                   {key(AccountKey::Prison), QString::number(m_features.prisonIndex())},
+                   {key(AccountKey::DoPrison), doPrison},
+                   {key(AccountKey::SaveLoadSettings), digit(m_dialog.loadSettingsChecked())},
+                   {key(AccountKey::LoadBossList), digit(m_dialog.loadBossListChecked())},
+                   {key(AccountKey::BossListPath), m_dialog.bossListPath()},
+                   {key(AccountKey::AutoHit), QString::number(m_features.automaticHit())}},
+               error)
+        && m_file.write(QLatin1String(ProgramSection),
+            {{key(ProgramKey::LastLogin), account},
+                {key(ProgramKey::Load), key(m_dialog.autoLoginChosen() ? LoadAuto : LoadManual)},
+                {key(ProgramKey::AutoStart), digit(autoStart)}},
+            error)
         && (autoStart ? m_autostart.enable() : m_autostart.disable());
 }
 

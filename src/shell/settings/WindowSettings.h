@@ -84,9 +84,10 @@ public:
     /// Applies the account's stored settings in their nine steps. A value that cannot be applied
     /// ends the load at its step; returns that step's error text, empty when everything applied.
     QString loadConfig(const QString& account, bool autoLoginFlag);
-    /// Writes the ten keys in order and sets or removes the autostart entry; false at the first
-    /// step that fails (the keys before it stay written).
-    bool saveConfig(const QString& account);
+    /// Writes the ten keys (the account's seven in one write, then the program's three in one) and
+    /// sets or removes the autostart entry; false at the first step that fails (what was written
+    /// before it stays written), with the reason in error when a write failed.
+    bool saveConfig(const QString& account, WriteError* error = nullptr);
     /// The clock's daily reset: with "Загружать список боссов" checked, the boss queue is reloaded
     /// from the dialog's file and the boss attack switched on when it is off; log takes the line.
     void reloadBossListDaily(const std::function<void(const QString&)>& log);

@@ -17,8 +17,10 @@ QColor captionColour(const QAbstractButton& button)
 
 void setCaptionColour(QAbstractButton& button, const QColor& colour)
 {
+    // Only the enabled look: a disabled button keeps the desktop's greyed caption.
     QPalette palette = button.palette();
-    palette.setColor(QPalette::ButtonText, colour);
+    palette.setColor(QPalette::Active, QPalette::ButtonText, colour);
+    palette.setColor(QPalette::Inactive, QPalette::ButtonText, colour);
     button.setPalette(palette);
 }
 

@@ -2,6 +2,7 @@
 #include "ui/widgets/MessageBox.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLibraryInfo>
 #include <QPushButton>
@@ -57,11 +58,19 @@ void setButtonTexts(QMessageBox& box)
     }
 }
 
-QString runFileDialog(QWidget* parent, const QString& caption, const QString& filter, QFileDialog::AcceptMode mode)
+// Both choosers start in the program's working folder.
+QString runFileDialog(QWidget* parent, const QString& caption, const QString& filter, QFileDialog::AcceptMode mode,
+    const QString& defaultSuffix = {})
 {
-    QFileDialog dialog(parent, caption, QString(), filter);
+    QFileDialog dialog(parent, caption, QDir::currentPath(), filter);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (mode == QFileDialog::AcceptSave) {
+        // The chooser adds the ending itself: added afterwards, it would name a file the user never
+        // saw in the chooser, and replace it unseen. Replacing a file asks nothing.
+        dialog.setDefaultSuffix(defaultSuffix);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    }
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Папка:"));
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Имя файла:"));
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Тип файла:"));
@@ -144,7 +153,8 @@ QString MessageBox::getOpenFileName(QWidget* parent, const QString& caption, con
     return runFileDialog(parent, caption, filter, QFileDialog::AcceptOpen);
 }
 
-QString MessageBox::getSaveFileName(QWidget* parent, const QString& caption, const QString& filter)
+QString MessageBox::getSaveFileName(
+    QWidget* parent, const QString& caption, const QString& filter, const QString& defaultSuffix)
 {
     if (g_nextFileName) {
         QString name = *g_nextFileName;
@@ -157,7 +167,7 @@ QString MessageBox::getSaveFileName(QWidget* parent, const QString& caption, con
     }
     if (g_nonInteractive)
         return {};
-    return runFileDialog(parent, caption, filter, QFileDialog::AcceptSave);
+    return runFileDialog(parent, caption, filter, QFileDialog::AcceptSave, defaultSuffix);
 }
 
 void MessageBox::setNextAnswer(bool yes)

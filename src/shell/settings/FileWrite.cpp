@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/settings/FileWrite.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <cerrno>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace vortak
+{
+
+namespace
+{
+
+// Our own marker, so that the clean-up at start can never mistake a user's "config.ini.backup"
+// (or Qt's own "config.ini.XXXXXX") for debris of ours.
+constexpr auto TemporaryMarker = ".vortak-save-";
+constexpr int TemporaryRandomLength = 6;
+
+QString temporaryName(const QString& path)
+{
+    static constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = path + QLatin1String(TemporaryMarker);
+    for (int i = 0; i < TemporaryRandomLength; ++i)
+        name += QLatin1Char(Alphabet[QRandomGenerator::global()->bounded(int(sizeof(Alphabet) - 1))]);
+    return name;
+}
+
+void fail(WriteError* error, WriteFailure failure, QString detail = {})
+{
+    if (error)
+        *error = {failure, std::move(detail)};
+}
+
+#ifndef _WIN32
+void failFromErrno(WriteError* error, int code, const QString& path)
+{
+    switch (code) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return fail(error, WriteFailure::NoPermission, QFileInfo(path).absolutePath());
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return fail(error, WriteFailure::DiskFull);
+    case ENAMETOOLONG:
+    case EILSEQ:
+        return fail(error, WriteFailure::BadFileName, QFileInfo(path).fileName());
+    default:
+        return fail(error, WriteFailure::Other, qt_error_string(code));
+    }
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+bool replaceFile(const QString& path, const QByteArray& bytes, WriteError* error)
+{
+    const QByteArray target = QFile::encodeName(path);
+    struct stat old = {};
+    const bool hadFile = ::stat(target.constData(), &old) == 0;
+    // A new file gets what the umask allows; a replaced one keeps its permissions.
+    const mode_t mode = hadFile ? (old.st_mode & 07777) : 0666;
+
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temporary = QFile::encodeName(temporaryName(path));
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        failFromErrno(error, errno, path);
+        return false;
+    }
+    if (hadFile)
+        (void)::fchmod(fd, mode);
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int code = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        code = errno;
+    }
+    if (ok && ::rename(temporary.constData(), target.constData()) != 0) {
+        ok = false;
+        code = errno;
+    }
+    if (!ok) {
+        ::unlink(temporary.constData());
+        failFromErrno(error, code, path);
+    }
+    return ok;
+}
+#else
+bool replaceFile(const QString& path, const QByteArray& bytes, WriteError* error)
+{
+    QFile file(temporaryName(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        fail(error, WriteFailure::Other, file.errorString());
+        return false;
+    }
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    const QString reason = file.errorString();
+    file.close();
+    const bool ok = written
+        && MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(file.fileName()).utf16()),
+            reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok) {
+        file.remove();
+        fail(error, GetLastError() == ERROR_DISK_FULL ? WriteFailure::DiskFull : WriteFailure::Other, reason);
+    }
+    return ok;
+}
+#endif
+
+} // namespace
+
+QString writeFailureText(const WriteError& error)
+{
+    switch (error.failure) {
+    case WriteFailure::None:
+        return {};
+    case WriteFailure::NoPermission:
+        return QStringLiteral("Нет прав на запись в папку %1: выберите другую папку или дайте права на запись.")
+            .arg(QDir::toNativeSeparators(error.detail));
+    case WriteFailure::DiskFull:
+        return QStringLiteral("Диск заполнен: освободите место и сохраните снова.");
+    case WriteFailure::FolderNotCreated:
+        return QStringLiteral("Не удалось создать папку %1.").arg(QDir::toNativeSeparators(error.detail));
+    case WriteFailure::NameNotStorable:
+        return QStringLiteral("Такое имя файл сохранить не может: имя не должно быть пустым, содержать «]» или "
+                              "переносы строк.");
+    case WriteFailure::BadFileName:
+        return QStringLiteral("Недопустимое имя файла %1: выберите другое имя.").arg(error.detail);
+    case WriteFailure::FileUnusable:
+        return QStringLiteral("Файл не читается (%1), поэтому он не перезаписан.").arg(error.detail);
+    case WriteFailure::Other:
+        break;
+    }
+    return QStringLiteral("Ошибка записи: %1.").arg(error.detail);
+}
+
+bool writeFileAtomically(const QString& linkOrPath, const QByteArray& bytes, WriteError* error)
+{
+    // A settings file kept elsewhere and linked here stays linked: the file it names is replaced.
+    const QFileInfo given(linkOrPath);
+    const QString path = given.isSymLink() ? given.symLinkTarget() : linkOrPath;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        fail(error, WriteFailure::FolderNotCreated, folder);
+        return false;
+    }
+    return replaceFile(path, bytes, error);
+}
+
+int removeStaleWriteTemporaries(const QString& path, std::chrono::seconds maxAge)
+{
+    // Where writeFileAtomically puts them: beside the file that a link names.
+    const QFileInfo given(path);
+    const QFileInfo target(given.isSymLink() ? given.symLinkTarget() : path);
+    const QRegularExpression own(
+        QStringLiteral("^%1(\\.bak)?%2[A-Za-z0-9]{%3}$")
+            .arg(QRegularExpression::escape(target.fileName()), QRegularExpression::escape(TemporaryMarker))
+            .arg(TemporaryRandomLength));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-maxAge.count());
+    int removed = 0;
+    const QDir folder = target.absoluteDir();
+    const QString marker = QLatin1String(TemporaryMarker) + QLatin1Char('*');
+    const QStringList patterns{target.fileName() + marker, target.fileName() + QStringLiteral(".bak") + marker};
+    const auto entries = folder.entryInfoList(patterns, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        if (!own.match(entry.fileName()).hasMatch() || entry.lastModified().toUTC() > before)
+            continue;
+        if (QFile::remove(entry.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
+}
+
+} // namespace vortak

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Writing a whole file safely, and why a write failed, in words the player can act on.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+
+namespace vortak
+{
+
+/// Why a file could not be saved. One list for config.ini, the login window and the queue files.
+enum class WriteFailure {
+    None,
+    NoPermission,
+    DiskFull,
+    FolderNotCreated,
+    NameNotStorable, ///< a name or value the file cannot hold so that it reads back the same
+    BadFileName,     ///< a file name the file system refuses
+    FileUnusable,    ///< the file there cannot be read, so it is not replaced
+    Other,
+};
+
+struct WriteError
+{
+    WriteFailure failure = WriteFailure::None;
+    QString detail; ///< the folder, the system's error text or the reason the file is unusable
+};
+
+/// The second line of a "could not save" message: the reason in Russian, with what to do.
+QString writeFailureText(const WriteError& error);
+
+/// Replaces the file with bytes as a whole: a new file beside it, flushed to disk, renamed over the
+/// old one, with the old one's permissions. A missing folder is created first. A kill or a power
+/// cut leaves the old or the new file, and at worst a temporary beside it.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, WriteError* error = nullptr);
+
+/// Removes the temporaries that writeFileAtomically left beside path (a killed save) or beside its
+/// ".bak" copy, when older than maxAge; only names of that pattern, so another program's files and a
+/// save still running in another instance are left alone. Returns the number removed.
+int removeStaleWriteTemporaries(const QString& path, std::chrono::seconds maxAge);
+
+} // namespace vortak

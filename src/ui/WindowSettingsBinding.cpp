@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/WindowSettingsBinding.h"
+
+#include "session/GameSession.h"
+#include "shell/process/Autostart.h"
+#include "shell/settings/ProgramSettings.h"
+#include "ui/ActionsGroup.h"
+#include "ui/BossBattleGroup.h"
+#include "ui/BossQueuePanel.h"
+#include "ui/CurrentBattleGroup.h"
+#include "ui/HitsGroup.h"
+#include "ui/MissionsGroup.h"
+#include "ui/TForm2.h"
+#include "ui/TForm3.h"
+#include "ui/widgets/MessageBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+
+namespace vortak
+{
+
+WindowSettingsBinding::WindowSettingsBinding(
+    GameSession& game, TForm2& main, TForm3& dialog, QStringList autostartArguments, QObject* parent)
+    : QObject(parent)
+    , m_game(game)
+    , m_main(main)
+    , m_dialog(dialog)
+    , m_autostartArguments(std::move(autostartArguments))
+{ }
+
+WindowSettings WindowSettingsBinding::settings()
+{
+    return WindowSettings(ConfigFile(m_game.configPath()), *this, m_dialog, *this);
+}
+
+void WindowSettingsBinding::saveConfig()
+{
+    if (settings().saveConfig(m_game.session().accountName))
+        MessageBox::show(&m_dialog, QStringLiteral("Информация"), QStringLiteral("Настройки сохранены"),
+            MessageBox::Icon::Information);
+    else
+        MessageBox::show(&m_dialog, QStringLiteral("Ошибка"),
+            QStringLiteral("Ошибка сохранения настроек\nНе удалось записать ") + m_game.configPath()
+                + QStringLiteral(" или запись автозапуска."),
+            MessageBox::Icon::Warning);
+}
+
+void WindowSettingsBinding::loadConfig()
+{
+    const QString error = settings().loadConfig(m_game.session().accountName, m_game.session().autoLogin);
+    if (!error.isEmpty())
+        MessageBox::show(&m_main, QStringLiteral("Ошибка"),
+            QStringLiteral("Не удалось применить сохранённые настройки:\n") + error, MessageBox::Icon::Warning);
+}
+
+void WindowSettingsBinding::sessionSettingsStep()
+{
+    const AccountSettings account(ConfigFile(m_game.configPath()), m_game.session().accountName);
+    if (account.value(AccountKey::SaveLoadSettings) == QLatin1String("1"))
+        loadConfig();
+}
+
+void WindowSettingsBinding::dailyReset()
+{
+    settings().reloadBossListDaily([this](const QString& line) { m_game.Log(line); });
+}
+
+bool WindowSettingsBinding::actionMarked(int position) const
+{
+    return m_main.actions().autoExecution().isMarked(position);
+}
+
+void WindowSettingsBinding::setActionMarked(int position, bool marked)
+{
+    m_main.actions().autoExecution().setMarked(position, marked);
+}
+
+bool WindowSettingsBinding::autoExecutionOn() const
+{
+    return m_main.actions().autoExecution().isOn();
+}
+
+void WindowSettingsBinding::toggleAutoExecution()
+{
+    m_main.actions().BitBtn7Click();
+}
+
+int WindowSettingsBinding::prisonIndex() const
+{
+    return m_main.missions().prisonBox().currentIndex();
+}
+
+void WindowSettingsBinding::setPrisonIndex(int index)
+{
+    QComboBox& box = m_main.missions().prisonBox();
+    box.setCurrentIndex(index >= 0 && index < box.count() ? index : -1);
+}
+
+bool WindowSettingsBinding::nightMissions() const
+{
+    return m_main.missions().nightBox().isChecked();
+}
+
+void WindowSettingsBinding::setNightMissions(bool checked)
+{
+    m_main.missions().nightBox().setChecked(checked);
+}
+
+bool WindowSettingsBinding::eatPresents() const
+{
+    return m_main.missions().presentsBox().isChecked();
+}
+
+void WindowSettingsBinding::setEatPresents(bool checked)
+{
+    m_main.missions().presentsBox().setChecked(checked);
+}
+
+bool WindowSettingsBinding::missionWalkOn() const
+{
+    return m_main.missions().walk().walkOn();
+}
+
+void WindowSettingsBinding::toggleMissionWalk()
+{
+    m_main.missions().BitBtn9Click();
+}
+
+int WindowSettingsBinding::automaticHit() const
+{
+    return m_main.bossBattle().currentBattle().hits().automaticHit();
+}
+
+void WindowSettingsBinding::setAutomaticHit(int number)
+{
+    m_main.bossBattle().currentBattle().hits().setAutomaticHit(number);
+}
+
+bool WindowSettingsBinding::bossAttackOn() const
+{
+    return m_main.bossBattle().bossAttackOn();
+}
+
+void WindowSettingsBinding::toggleBossAttack()
+{
+    m_main.bossBattle().BitBtn14Click();
+}
+
+bool WindowSettingsBinding::replaceBossQueue(const QString& path, QString* errorText)
+{
+    return m_main.bossBattle().queuePanel().loadQueueFile(path, errorText);
+}
+
+bool WindowSettingsBinding::enable()
+{
+    return Autostart::enable(QCoreApplication::applicationFilePath(), m_autostartArguments);
+}
+
+bool WindowSettingsBinding::disable()
+{
+    return Autostart::disable();
+}
+
+} // namespace vortak

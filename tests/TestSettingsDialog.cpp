@@ -1,0 +1,245 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SimServer.h"
+#include "actions/AutoExecution.h"
+#include "actions/MissionWalk.h"
+#include "app/AppStart.h"
+#include "shell/process/Autostart.h"
+#include "shell/process/ProcessExit.h"
+#include "shell/settings/AppPaths.h"
+#include "shell/settings/ConfigFile.h"
+#include "ui/ActionsGroup.h"
+#include "ui/BossBattleGroup.h"
+#include "ui/CurrentBattleGroup.h"
+#include "ui/FriendActionsGroup.h"
+#include "ui/HitsGroup.h"
+#include "ui/MissionsGroup.h"
+#include "ui/TForm1.h"
+#include "ui/TForm2.h"
+#include "ui/TForm3.h"
+#include "ui/widgets/MessageBox.h"
+#include "ui/widgets/RightClickButton.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vortak;
+
+class TestSettingsDialog final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void dialogShape();
+    void buttonShowsAndHides();
+    void fileChooserRules();
+    void marksByTheRightButtonOnly();
+    void savedSettingsComeBackAtTheNextLogin();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void TestSettingsDialog::initTestCase()
+{
+    // The demo's config lives in the per-user data folder, the autostart entry in the config one.
+    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+    Autostart::setAutostartDirForTesting(m_home.filePath(QStringLiteral("autostart")));
+    MessageBox::setNonInteractive(true);
+    ProcessExit::setHandlerForTesting([](int) {});
+}
+
+void TestSettingsDialog::init()
+{
+    QFile::remove(AppPaths::demoConfigPath());
+}
+
+void TestSettingsDialog::cleanup()
+{
+    MessageBox::clearShown();
+}
+
+void TestSettingsDialog::dialogShape()
+{
+    TForm3 dialog;
+    QCOMPARE(dialog.size(), QSize(TForm3::ClientWidth, TForm3::ClientHeight));
+    QCOMPARE(dialog.size(), QSize(230, 166));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Дополнительные настройки"));
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(!dialog.isModal());
+    QVERIFY(!(dialog.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(dialog.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(dialog.RadioButton1().isChecked());
+    QVERIFY(!dialog.RadioButton2().isChecked());
+
+    // Tab order as laid out, and every caption whole.
+    const QList<QWidget*> order{&dialog.CheckBox1(), &dialog.CheckBox2(), &dialog.Edit1(), &dialog.Button1(),
+        &dialog.Button2(), &dialog.CheckBox3(), &dialog.RadioButton1(), &dialog.RadioButton2()};
+    for (int i = 0; i + 1 < order.size(); ++i)
+        QCOMPARE(order[i]->nextInFocusChain(), order[i + 1]);
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+        // A push button's size hint carries the style's wide margins; its text is what must fit.
+        const int needed = qobject_cast<QPushButton*>(button)
+            ? button->fontMetrics().horizontalAdvance(button->text()) + 8
+            : button->sizeHint().width();
+        QVERIFY2(needed <= button->width(), qPrintable(button->text()));
+        QVERIFY2(
+            dialog.rect().contains(button->mapTo(&dialog, button->rect().bottomRight())), qPrintable(button->text()));
+    }
+    if (const QByteArray shot = qgetenv("VORTAK_SETTINGS_SNAPSHOT"); !shot.isEmpty())
+        dialog.grab().save(QString::fromLocal8Bit(shot));
+}
+
+void TestSettingsDialog::buttonShowsAndHides()
+{
+    AppStart start;
+    AppStart::Options options;
+    options.demo = true;
+    QVERIFY(start.start(options));
+    QPushButton& button = start.mainWindow().friendActions().settingsButton();
+    button.click();
+    QVERIFY(start.settingsDialog().isVisible());
+    QCOMPARE(start.settingsDialog().windowTitle(), button.text());
+    button.click();
+    QVERIFY(!start.settingsDialog().isVisible());
+}
+
+void TestSettingsDialog::fileChooserRules()
+{
+    TForm3 dialog;
+    // Checking with an empty path asks; a cancel unchecks again.
+    MessageBox::setNextFileName(QString());
+    QTest::mouseClick(&dialog.CheckBox2(), Qt::LeftButton);
+    QVERIFY(!dialog.CheckBox2().isChecked());
+    QCOMPARE(dialog.Edit1().text(), QString());
+
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("bosses.txt"));
+    QFile file(list);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    MessageBox::setNextFileName(list);
+    QTest::mouseClick(&dialog.CheckBox2(), Qt::LeftButton);
+    QVERIFY(dialog.CheckBox2().isChecked());
+    QCOMPARE(dialog.Edit1().text(), list);
+
+    // With a path present, unchecking and checking ask nothing.
+    QTest::mouseClick(&dialog.CheckBox2(), Qt::LeftButton);
+    MessageBox::setNextFileName(QStringLiteral("/nowhere/else.txt"));
+    QTest::mouseClick(&dialog.CheckBox2(), Qt::LeftButton);
+    QVERIFY(dialog.CheckBox2().isChecked());
+    QCOMPARE(dialog.Edit1().text(), list);
+
+    // "...": a chosen file that does not exist changes nothing; a cancel neither.
+    dialog.Button1().click(); // takes the prepared "/nowhere/else.txt"
+    QCOMPARE(dialog.Edit1().text(), list);
+    MessageBox::setNextFileName(QString());
+    dialog.Button1().click();
+    QCOMPARE(dialog.Edit1().text(), list);
+}
+
+void TestSettingsDialog::marksByTheRightButtonOnly()
+{
+    AppStart start;
+    AppStart::Options options;
+    options.demo = true;
+    QVERIFY(start.start(options));
+    ActionsGroup& actions = start.mainWindow().actions();
+    const AutoExecution& autoExecution = actions.autoExecution();
+    RightClickButton& cigarettes = actions.markableButton(0);
+    QTest::mouseClick(&cigarettes, Qt::RightButton);
+    QVERIFY(autoExecution.isMarked(AutoExecution::Cigarettes));
+    QCOMPARE(cigarettes.palette().color(QPalette::Active, QPalette::ButtonText),
+        QApplication::palette().color(QPalette::Highlight));
+    QTest::mouseClick(&cigarettes, Qt::MiddleButton);
+    QVERIFY(autoExecution.isMarked(AutoExecution::Cigarettes));
+    QTest::mouseClick(&cigarettes, Qt::RightButton);
+    QVERIFY(!autoExecution.isMarked(AutoExecution::Cigarettes));
+
+    // "Платно" and the two switches take no mark.
+    for (QPushButton* button :
+        {&actions.paidCardsButton(), &actions.allActionsButton(), &actions.autoExecutionButton()})
+        QTest::mouseClick(button, Qt::RightButton);
+    for (int position = 1; position <= AutoExecution::MarkCount; ++position)
+        QVERIFY(!autoExecution.isMarked(position));
+    QVERIFY(!autoExecution.isOn());
+
+    if (const QByteArray shot = qgetenv("VORTAK_MARKS_SNAPSHOT"); !shot.isEmpty()) {
+        QTest::mouseClick(&actions.markableButton(1), Qt::RightButton);
+        QTest::mouseClick(&actions.markableButton(3), Qt::RightButton);
+        QTest::mouseClick(&actions.markableButton(5), Qt::RightButton);
+        start.mainWindow().show();
+        start.mainWindow().grab().save(QString::fromLocal8Bit(shot));
+    }
+}
+
+void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin()
+{
+    AppStart::Options options;
+    options.demo = true;
+    {
+        AppStart start;
+        QVERIFY(start.start(options));
+        start.loginWindow().Button1Click();
+        QVERIFY(start.loginWindow().isLoggedIn());
+        TForm2& main = start.mainWindow();
+        AutoExecution& autoExecution = main.actions().autoExecution();
+        autoExecution.setMarked(AutoExecution::Profit, true);
+        autoExecution.setMarked(AutoExecution::FreeCards, true);
+        main.actions().BitBtn7Click();
+        QVERIFY(autoExecution.isOn());
+        main.missions().prisonBox().setCurrentIndex(3);
+        main.missions().nightBox().setChecked(true);
+        main.missions().BitBtn9Click();
+        QVERIFY(main.missions().walk().walkOn());
+        main.bossBattle().currentBattle().hits().setAutomaticHit(4);
+        TForm3& dialog = start.settingsDialog();
+        dialog.CheckBox1().setChecked(true);
+        dialog.RadioButton2().setChecked(true);
+        dialog.CheckBox3().setChecked(true);
+        dialog.Button2().click();
+        QCOMPARE(MessageBox::shownBoxes().last().text, QStringLiteral("Настройки сохранены"));
+        QVERIFY(Autostart::isEnabled());
+    }
+
+    const ConfigFile file(AppPaths::demoConfigPath());
+    const QString account = QString::fromUtf8(AppStart::DemoAccount);
+    QCOMPARE(file.read(account, QStringLiteral("actions")), QStringLiteral("0100101"));
+    QCOMPARE(file.read(account, QStringLiteral("doPrison")), QStringLiteral("101"));
+    QCOMPARE(file.read(account, QStringLiteral("autoHit")), QStringLiteral("4"));
+
+    // A fresh program: the automatic login applies the stored settings.
+    MessageBox::clearShown();
+    AppStart start;
+    QVERIFY(start.start(options));
+    QVERIFY(start.loginWindow().isLoggedIn());
+    TForm2& main = start.mainWindow();
+    const AutoExecution& autoExecution = main.actions().autoExecution();
+    for (int position = 1; position <= AutoExecution::MarkCount; ++position)
+        QCOMPARE(autoExecution.isMarked(position),
+            position == AutoExecution::Profit || position == AutoExecution::FreeCards);
+    QVERIFY(autoExecution.isOn());
+    QCOMPARE(main.missions().prisonBox().currentIndex(), 3);
+    QVERIFY(main.missions().nightBox().isChecked());
+    QVERIFY(!main.missions().presentsBox().isChecked());
+    QVERIFY(main.missions().walk().walkOn());
+    QCOMPARE(main.bossBattle().currentBattle().hits().automaticHit(), 4);
+    QVERIFY2(!main.bossBattle().bossAttackOn(), "the boss attack was off and stays off");
+    QVERIFY(start.settingsDialog().CheckBox1().isChecked());
+    QVERIFY(start.settingsDialog().RadioButton2().isChecked());
+    QVERIFY(start.settingsDialog().CheckBox3().isChecked());
+    QVERIFY(MessageBox::shownBoxes().isEmpty());
+}
+
+QTEST_MAIN(TestSettingsDialog)
+#include "TestSettingsDialog.moc"
