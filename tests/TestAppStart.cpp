@@ -194,7 +194,8 @@ void TestAppStart::hiddenWindowsAtStart()
 
 void TestAppStart::demoLogsIn()
 {
-    AppStart start;
+    auto first = std::make_unique<AppStart>();
+    AppStart& start = *first;
     AppStart::Options options;
     options.demo = true;
     QVERIFY(start.start(options));
@@ -230,7 +231,28 @@ void TestAppStart::demoLogsIn()
     QVERIFY(start.mainWindow().session().friendCount > 0);
     QVERIFY(start.mainWindow().logPanel().toPlainText().contains(QStringLiteral("\nИз друзей ")));
 
-    // A second demo start keeps the one demo account and points at its new server.
+    // Once logged in, the empty boss queue is told through the tray's balloon as well.
+    TrayIcon::setAvailableForTesting(true);
+    start.mainWindow().trayIcon().setVisible(true);
+    start.game().Log(QStringLiteral("Все боссы завалены!"));
+    start.game().Log(QStringLiteral("Информация обновлена"));
+    QCOMPARE(start.mainWindow().trayIcon().notices(), QStringList{QStringLiteral("Все боссы завалены!")});
+    TrayIcon::setAvailableForTesting(std::nullopt);
+
+    // A second start for the same config.ini while this one runs only raises this one's window; it
+    // neither logs in nor touches the file.
+    start.mainWindow().hide();
+    {
+        AppStart second;
+        QVERIFY(!second.start(options));
+        QCOMPARE(second.endCode(), 0);
+    }
+    QTRY_VERIFY(start.mainWindow().isVisible());
+    QCOMPARE(
+        ConfigFile(start.configPath()).read(QStringLiteral("programmSettings"), QStringLiteral("server3")), address);
+    first.reset();
+
+    // A later demo start keeps the one demo account and points at its new server.
     AppStart again;
     QVERIFY(again.start(options));
     QCOMPARE(again.loginWindow().ComboBox1().count(), 1);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "FakeTicker.h"
 #include "TestGameContext.h"
 #include "actions/AutoExecution.h"
 #include "actions/RoutineActions.h"
@@ -9,31 +10,6 @@ using namespace vortak;
 
 namespace
 {
-/// A timer the test advances by hand.
-class FakeTicker final : public Ticker
-{
-public:
-    void start(int intervalMs) override
-    {
-        m_interval = intervalMs;
-        m_active = true;
-        m_elapsed = 0;
-    }
-    void stop() override { m_active = false; }
-    bool isActive() const override { return m_active; }
-    int interval() const override { return m_interval; }
-    void advance(qint64 ms)
-    {
-        for (m_elapsed += ms; m_active && m_elapsed >= m_interval; m_elapsed -= m_interval)
-            fire();
-    }
-
-private:
-    int m_interval = 0;
-    bool m_active = false;
-    qint64 m_elapsed = 0;
-};
-
 struct Recorder final : RoutineActions, AutoExecutionDisplay
 {
     QStringList calls;

@@ -63,6 +63,7 @@ void TestAutostart::onAndOff()
     QCOMPARE(lines.value(0), QStringLiteral("[Desktop Entry]"));
     QVERIFY(lines.contains(QStringLiteral("Type=Application")));
     QVERIFY(lines.contains(QStringLiteral("Name=Vortak by Ostrel")));
+    QVERIFY(lines.contains(QStringLiteral("Icon=io.github.ostrel.Vortak"))); // the installed icon
     QVERIFY(lines.contains(QStringLiteral("Exec=\"/opt/vortak/vortak\"")));
 
     // Enabling again refreshes the path (the program was moved).

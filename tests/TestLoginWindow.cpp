@@ -6,6 +6,7 @@
 #include "shell/secrets/KeyProtection.h"
 #include "shell/secrets/SealedStore.h"
 #include "shell/settings/ConfigFile.h"
+#include "shell/settings/ProgramSettings.h"
 #include "ui/LogPanel.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
@@ -111,6 +112,7 @@ private Q_SLOTS:
     void probeShowsTheServerItTries();
     void closeDuringRequest_data();
     void closeDuringRequest();
+    void placeholderServersSendNothing();
 };
 
 void TestLoginWindow::layoutAndMaskedKey()
@@ -620,9 +622,7 @@ void TestLoginWindow::sessionStart()
     QCOMPARE(requests.at(2).method, QStringLiteral("getInfo"));
 
     // The log file holds the same line, unstamped.
-    QFile log(setup.logPath());
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines = setup.logText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.first(), QStringLiteral("Vortak by Ostrel"));
     QVERIFY(lines.contains(QStringLiteral("Из друзей 3 человек играют в Тюрягу")));
 }
@@ -921,6 +921,36 @@ int closeDuringRequestChild(const QString& window)
     return 3; // the probe came back: the close did not end the program
 }
 } // namespace
+
+// A fresh config.ini has only placeholder servers: "Вход" waits for nothing and says what to set
+// where. One real server among them is enough to log in.
+void TestLoginWindow::placeholderServersSendNothing()
+{
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig());
+    setup.server(6).setReply(QStringLiteral("office"), LoggedIn);
+    Windows w(setup);
+    ServerTable placeholders = ProgramSettings(ConfigFile(setup.configPath() + QStringLiteral(".none"))).serverTable();
+    w.game.setServers(placeholders);
+    QVERIFY(w.login.FormCreate());
+    MessageBox::clearShown();
+    w.login.Button1Click();
+    QVERIFY(!w.login.isLoggedIn());
+    QCOMPARE(MessageBox::shownBoxes().size(), 1);
+    QCOMPARE(MessageBox::shownBoxes().first().title, QStringLiteral("Ошибка"));
+    const QStringList lines = lastBoxText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), QStringLiteral("Сервера тюряги не отвечают"));
+    QVERIFY(lines.at(1).contains(setup.configPath()));
+    QVERIFY(lines.at(1).contains(QStringLiteral("server1 … server6")));
+    QVERIFY(lines.at(1).contains(QStringLiteral("[programmSettings]")));
+
+    placeholders.servers[5] = setup.serverTable().address(6);
+    w.game.setServers(placeholders);
+    w.login.Button1Click();
+    QVERIFY(w.login.isLoggedIn());
+    QCOMPARE(w.main.session().serverNumber, 6);
+}
 
 int main(int argc, char** argv)
 {

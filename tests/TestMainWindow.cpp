@@ -124,9 +124,7 @@ void TestMainWindow::logLinesAndTheirFile()
                        "Из друзей 0 человек играют в Тюрягу"));
 
     // Mirrored at once, before anything is closed.
-    QFile log(setup.logPath());
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(log.readAll()),
+    QCOMPARE(setup.logText(),
         QStringLiteral("Vortak by Ostrel\n[3:04:05] Собрано 15 папирос\n[14:00:09] Вы активировали усиление!\n"
                        "Из друзей 0 человек играют в Тюрягу\n"));
 }
@@ -342,9 +340,7 @@ void TestMainWindow::closeEndsTheProgram()
     w.close();
     QCOMPARE(setup.exitCode(), std::optional<int>(0));
     QVERIFY(!w.trayIcon().isVisible());
-    QFile log(setup.logPath());
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    QVERIFY(QString::fromUtf8(log.readAll()).endsWith(QStringLiteral("] последняя строка\n")));
+    QVERIFY(setup.logText().endsWith(QStringLiteral("] последняя строка\n")));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -85,6 +85,13 @@ void TestProgramSettings::serverTableFollowsTheFile()
     QCOMPARE(table.referer, QStringLiteral("http://client.test/"));
     QCOMPARE(ProgramKey::server(0), QString());
     QCOMPARE(ProgramKey::server(7), QString());
+
+    // Only a table of six placeholders counts as unset; a value in any case or with spaces still is one.
+    QVERIFY(!ProgramSettings::hasOnlyPlaceholderServers(table));
+    QVERIFY(settings.setValue(ProgramKey::server(3), QStringLiteral(" PRISON3.example.invalid ")));
+    QVERIFY(ProgramSettings::hasOnlyPlaceholderServers(settings.serverTable()));
+    QVERIFY(settings.setValue(ProgramKey::server(6), QString()));
+    QVERIFY(!ProgramSettings::hasOnlyPlaceholderServers(settings.serverTable()));
 }
 
 void TestProgramSettings::autoLogin_data()

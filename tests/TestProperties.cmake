@@ -22,3 +22,11 @@ if(TARGET TestAppStart)
   set_tests_properties(TestAppStart PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;HOME=${CMAKE_CURRENT_BINARY_DIR}/appstart-home")
 endif()
+
+# The headless test runs the program itself with the command line of the systemd unit.
+if(TARGET TestHeadless)
+  target_link_libraries(TestHeadless PRIVATE vortak_app)
+  add_dependencies(TestHeadless vortak)
+  target_compile_definitions(TestHeadless PRIVATE VORTAK_EXECUTABLE="$<TARGET_FILE:vortak>"
+    VORTAK_UNIT_FILE="${PROJECT_BINARY_DIR}/data/vortak@.service")
+endif()

@@ -2,9 +2,13 @@
 #include "app/AppStart.h"
 
 #include "SimServer.h"
+#include "app/Headless.h"
 #include "session/Accounts.h"
 #include "session/GameSession.h"
+#include "session/TrayNotices.h"
 #include "session/UpdateCheck.h"
+#include "shell/process/SingleInstance.h"
+#include "shell/process/TerminationSignals.h"
 #include "shell/settings/AppPaths.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
@@ -13,11 +17,13 @@
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
 #include "ui/TForm4.h"
+#include "ui/TrayIcon.h"
 #include "ui/WindowSettingsBinding.h"
 #include "ui/widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTextStream>
@@ -45,6 +51,9 @@ AppStart::AppStart() = default;
 AppStart::~AppStart()
 {
     // The login window is connected to the main window; the demo server outlives every window.
+    m_signals.reset();
+    m_headless.reset();
+    m_instance.reset();
     m_login.reset();
     m_attack.reset();
     m_windowSettings.reset();
@@ -65,6 +74,10 @@ std::optional<int> AppStart::parseCommandLine(const QStringList& arguments, Opti
         QStringLiteral("Play against the built-in stand-in game server with a ready demo account."));
     parser.addOption(configOption);
     parser.addOption(demoOption);
+    const QCommandLineOption headlessOption(QStringLiteral("headless"),
+        QStringLiteral("Run without windows (a user service): log in automatically, answer every question No, "
+                       "echo the log to standard output, try a failed login again every 10 minutes."));
+    parser.addOption(headlessOption);
 
     // Parsed before the application object exists, so the help names the program itself.
     const QString program = QFileInfo(arguments.value(0, QStringLiteral("vortak"))).fileName();
@@ -89,20 +102,26 @@ std::optional<int> AppStart::parseCommandLine(const QStringList& arguments, Opti
     }
     options.configOption = parser.value(configOption);
     options.demo = parser.isSet(demoOption);
+    options.headless = parser.isSet(headlessOption);
     return std::nullopt;
 }
 
 bool AppStart::start(const Options& options)
 {
+    AppPaths::setConfigPath(options.demo ? AppPaths::demoConfigPath() : options.configOption);
+    m_configPath = AppPaths::configPath();
+    // Before anything touches the file: a second demo would rewrite the first one's server port.
+    m_instance = std::make_unique<SingleInstance>(m_configPath);
+    if (!m_instance->claim()) {
+        QTextStream(stderr) << "vortak: " << QDir::toNativeSeparators(m_configPath)
+                            << " is in use by a running Vortak; its window was raised" << Qt::endl;
+        m_endCode = 0;
+        return false;
+    }
     if (options.demo) {
-        AppPaths::setConfigPath(AppPaths::demoConfigPath());
         if (!startDemoServer())
             return false;
-        m_configPath = AppPaths::configPath();
         writeDemoConfig();
-    } else {
-        AppPaths::setConfigPath(options.configOption);
-        m_configPath = AppPaths::configPath();
     }
     // Debris of saves that a kill interrupted; a minute is far longer than any save takes, so a
     // save that another running instance is making now is left alone.
@@ -114,6 +133,8 @@ bool AppStart::start(const Options& options)
     const ProgramSettings settings{ConfigFile(m_configPath)};
     m_game = std::make_unique<GameSession>(m_configPath);
     m_game->setServers(settings.serverTable());
+    if (options.headless)
+        m_headless = std::make_unique<HeadlessRun>(*m_game);
     m_main = std::make_unique<TForm2>(*m_game);
     m_main->setCredit(settings.creditText(), settings.creditUrl());
     m_settings = std::make_unique<TForm3>();
@@ -122,11 +143,35 @@ bool AppStart::start(const Options& options)
     QPushButton& attackButton = m_main->friendActions().attackWindowButton();
     QObject::connect(&attackButton, &QPushButton::clicked, m_attack.get(),
         [this, &attackButton] { m_attack->Button32Click(attackButton.text()); });
-    // The demo keeps its keys sealed: it must never write into the user's keyring.
-    Accounts accounts(m_configPath, options.demo ? KeyStorage::SealedOnly : KeyStorage::KeyringOrSealed);
+    // The demo keeps its keys sealed: it must never write into the user's keyring. Nor can a user
+    // service, whose keyring nobody unlocks.
+    const bool sealedOnly = options.demo || options.headless;
+    Accounts accounts(m_configPath, sealedOnly ? KeyStorage::SealedOnly : KeyStorage::KeyringOrSealed);
     m_login = std::make_unique<TForm1>(*m_game, std::move(accounts), settings.updateHost());
     connectWindows(*m_login, *m_main);
-    return m_login->FormCreate();
+    // A logout or systemctl stop ends the program as closing its main window does.
+    m_signals = std::make_unique<TerminationSignals>();
+    QObject::connect(m_signals.get(), &TerminationSignals::received, m_main.get(), [this] { m_main->close(); });
+    QObject::connect(m_instance.get(), &SingleInstance::raiseRequested, m_main.get(), [this] { raiseWindow(); });
+    QObject::connect(m_game.get(), &GameSession::lineLogged, m_main.get(), [this](const QString& line) {
+        if (!m_login->isLoggedIn())
+            return;
+        if (const std::optional<QString> notice = TrayNotices::forLogLine(line))
+            m_main->trayIcon().notify(QStringLiteral("Vortak - ") + m_game->session().accountName, *notice);
+    });
+    if (!m_login->FormCreate())
+        return false;
+    if (m_headless)
+        m_headless->watchLogin(*m_login);
+    return true;
+}
+
+void AppStart::raiseWindow()
+{
+    QWidget* window = m_login->isLoggedIn() ? static_cast<QWidget*>(m_main.get()) : m_login.get();
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
 }
 
 void AppStart::bindSettingsDialog(const Options& options)
@@ -206,21 +251,25 @@ int AppStart::run(int& argc, char** argv)
     if (const auto code = parseCommandLine(arguments, options))
         return *code;
 
+    if (options.headless)
+        HeadlessRun::prepare();
     if (!hasDisplay()) {
         QTextStream(stderr) << "vortak: нет дисплея (не заданы DISPLAY и WAYLAND_DISPLAY): запустите программу в "
-                               "графическом сеансе или задайте QT_QPA_PLATFORM"
+                               "графическом сеансе, с --headless или задайте QT_QPA_PLATFORM"
                             << Qt::endl;
         return 1;
     }
     QApplication app(argc, argv);
     // Standard dialogs and context menus in Russian like the rest of the program.
     MessageBox::installTranslations();
+    // Wayland compositors match the window to the installed desktop entry, and so to its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VORTAK_APP_ID));
     // The program ends by closing its main or login window, never because a dialog was the last
     // window to close while the main window lives in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
     AppStart start;
     if (!start.start(options))
-        return 1;
+        return start.endCode();
     return app.exec();
 }
 

@@ -14,6 +14,9 @@ namespace sim
 class SimServer;
 }
 class GameSession;
+class HeadlessRun;
+class SingleInstance;
+class TerminationSignals;
 class TForm1;
 class TForm2;
 class TForm3;
@@ -28,8 +31,9 @@ class AppStart final
 public:
     struct Options
     {
-        QString configOption; ///< --config FILE, empty for the usual place
-        bool demo = false;    ///< --demo
+        QString configOption;  ///< --config FILE, empty for the usual place
+        bool demo = false;     ///< --demo
+        bool headless = false; ///< --headless
     };
 
     AppStart();
@@ -37,13 +41,14 @@ public:
     AppStart(const AppStart&) = delete;
     AppStart& operator=(const AppStart&) = delete;
 
-    /// Reads --config, --demo, --help and --version. Returns an exit code when the program ends here
+    /// Reads --config, --demo, --headless, --help and --version. Returns an exit code when the program ends here
     /// (help, version, a bad argument), else nullopt with the options filled.
     static std::optional<int> parseCommandLine(const QStringList& arguments, Options& options);
 
     /// Creates the windows; false when the program ends at once (the demo server could not start,
-    /// or the update was taken).
+    /// the update was taken, or another program runs for the same config.ini), with endCode().
     bool start(const Options& options);
+    int endCode() const { return m_endCode; }
 
     /// main(): the command line, the application object, the start, the message loop.
     static int run(int& argc, char** argv);
@@ -69,6 +74,8 @@ public:
 
 private:
     bool startDemoServer();
+    /// A later start for the same config.ini: the login window before the login, else the main one.
+    void raiseWindow();
     /// The settings dialog's button, its save, the stored settings at login and the daily reset.
     void bindSettingsDialog(const Options& options);
     void writeDemoConfig();
@@ -81,6 +88,10 @@ private:
     std::unique_ptr<WindowSettingsBinding> m_windowSettings;
     std::unique_ptr<TForm4> m_attack;
     std::unique_ptr<TForm1> m_login;
+    std::unique_ptr<HeadlessRun> m_headless;
+    std::unique_ptr<TerminationSignals> m_signals;
+    std::unique_ptr<SingleInstance> m_instance;
+    int m_endCode = 1;
 };
 
 } // namespace vortak

@@ -3,6 +3,8 @@
 
 #include "api/ReplyParsing.h"
 
+#include <QDir>
+
 namespace vortak
 {
 
@@ -24,6 +26,12 @@ LoginProbe::Result LoginProbe::run(const std::function<QString(int serverNumber)
     }
     result.outcome = someFailed ? Outcome::NoAnswer : Outcome::WrongData;
     return result;
+}
+
+QString LoginProbe::placeholderText(const QString& configPath)
+{
+    return errorText(Outcome::NoAnswer) + QStringLiteral("\nВпишите адреса серверов игры в ")
+        + QDir::toNativeSeparators(configPath) + QStringLiteral(": ключи server1 … server6 раздела [programmSettings]");
 }
 
 QString LoginProbe::progressText(int serverNumber)

@@ -34,6 +34,9 @@ public:
 
     /// The warning shown for a failed outcome.
     static QString errorText(Outcome outcome);
+    /// The warning shown instead of a login while the servers are the placeholders of a fresh
+    /// config.ini: what to set, and where.
+    static QString placeholderText(const QString& configPath);
 };
 
 } // namespace vortak

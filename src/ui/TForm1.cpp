@@ -4,6 +4,7 @@
 #include "session/GameSession.h"
 #include "session/LoginProbe.h"
 #include "session/UpdateCheck.h"
+#include "shell/settings/ProgramSettings.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/MessageBox.h"
 #include "ui/widgets/UrlOpener.h"
@@ -274,6 +275,12 @@ void TForm1::Button1Click()
         return;
     }
 
+    if (ProgramSettings::hasOnlyPlaceholderServers(m_game.servers())) {
+        MessageBox::show(this, QStringLiteral("Ошибка"), LoginProbe::placeholderText(m_game.configPath()),
+            MessageBox::Icon::Warning);
+        show();
+        return;
+    }
     Session& session = m_game.session();
     // Only a window the user sees reports the servers it tries.
     const bool showProgress = isVisible();

@@ -1,10 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/TrayIcon.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QFont>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
+#include <QTimer>
+
+// The icon lives in a static library's resource, which the linker keeps only when asked for it.
+static void initIconResource()
+{
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace vortak
 {
@@ -19,6 +28,30 @@ TrayIcon::TrayIcon(QObject* parent)
 {
     m_icon = new QSystemTrayIcon(programIcon(), this);
     connect(m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::activated);
+
+    m_menu = std::make_unique<QMenu>();
+    m_toggleAction = m_menu->addAction(QStringLiteral("Показать"));
+    connect(m_toggleAction, &QAction::triggered, this, &TrayIcon::clicked);
+    QAction* quit = m_menu->addAction(QStringLiteral("Выход"));
+    connect(quit, &QAction::triggered, this, &TrayIcon::closeWindow);
+    connect(m_menu.get(), &QMenu::aboutToShow, this, &TrayIcon::updateMenu);
+    m_icon->setContextMenu(m_menu.get());
+
+    m_trayWatch = new QTimer(this);
+    m_trayWatch->setInterval(5000);
+    connect(m_trayWatch, &QTimer::timeout, this, &TrayIcon::lookForTray);
+}
+
+void TrayIcon::updateMenu()
+{
+    const auto* window = qobject_cast<QWidget*>(parent());
+    m_toggleAction->setText(window && window->isVisible() ? QStringLiteral("Скрыть") : QStringLiteral("Показать"));
+}
+
+void TrayIcon::closeWindow()
+{
+    if (auto* window = qobject_cast<QWidget*>(parent()))
+        window->close();
 }
 
 void TrayIcon::activated(QSystemTrayIcon::ActivationReason reason)
@@ -53,29 +86,52 @@ void TrayIcon::setAvailableForTesting(std::optional<bool> available)
 
 QIcon TrayIcon::programIcon()
 {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(128, 0, 0));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(24);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("V"));
-    painter.end();
-    return QIcon(pixmap);
+    initIconResource();
+    // Drawn here from the SVG at the sizes desktops ask for, so no image plug-in is needed for it.
+    QSvgRenderer renderer(QStringLiteral(":/icons/vortak.svg"));
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 void TrayIcon::setVisible(bool visible)
 {
     m_visible = visible;
-    // Only a desktop with a notification area gets the real icon; Qt would warn otherwise.
-    if (QSystemTrayIcon::isSystemTrayAvailable())
+    m_trayWatch->stop();
+    // Only a desktop with a notification area gets the real icon; Qt would warn otherwise. A panel
+    // often starts after the programs of the session, so a missing one is looked for again.
+    if (isAvailable())
         m_icon->setVisible(visible);
+    else if (visible)
+        m_trayWatch->start();
+}
+
+void TrayIcon::lookForTray()
+{
+    if (!isAvailable())
+        return;
+    m_trayWatch->stop();
+    m_icon->setVisible(m_visible);
+}
+
+bool TrayIcon::isShownInTray() const
+{
+    return m_icon->isVisible();
+}
+
+void TrayIcon::notify(const QString& title, const QString& text)
+{
+    if (!m_icon->isVisible())
+        return;
+    m_notices.append(text);
+    m_icon->showMessage(title, text, QSystemTrayIcon::Information, 10000);
 }
 
 void TrayIcon::setHint(const QString& hint)

@@ -5,14 +5,22 @@
 #include <QIcon>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QSystemTrayIcon>
+#include <memory>
 #include <optional>
+
+class QAction;
+class QMenu;
+class QTimer;
 
 namespace vortak
 {
 
-/// The notification-area icon: hidden until the login, its hint set by the session start; a click
-/// is the only thing it reports.
+/// The notification-area icon: hidden until the login, its hint set by the session start. A click
+/// and the menu's "Показать"/"Скрыть" report clicked(); the menu's "Выход" closes the window the
+/// icon belongs to (its parent), which ends the program. A notification area that appears only
+/// after the login still gets the icon.
 class TrayIcon final : public QObject
 {
     Q_OBJECT
@@ -26,11 +34,21 @@ public:
     static bool isAvailable();
     /// Tests decide availability; nullopt asks the desktop again.
     static void setAvailableForTesting(std::optional<bool> available);
-    /// The program's icon, drawn rather than shipped.
+    /// The program's icon, from the SVG the installation also puts in the icon theme.
     static QIcon programIcon();
 
     void setVisible(bool visible);
+    /// Whether the program wants the icon; isShownInTray() whether the desktop has it.
     bool isVisible() const { return m_visible; }
+    bool isShownInTray() const;
+    /// A balloon message, shown only while the icon is in a notification area.
+    void notify(const QString& title, const QString& text);
+    /// The texts of the balloons shown so far (for tests).
+    const QStringList& notices() const { return m_notices; }
+
+    QMenu& menu() { return *m_menu; }
+    /// Looks for a notification area that appeared after the program started.
+    QTimer& trayWatch() { return *m_trayWatch; }
     void setHint(const QString& hint);
     const QString& hint() const { return m_hint; }
 
@@ -40,8 +58,15 @@ Q_SIGNALS:
 
 private:
     void activated(QSystemTrayIcon::ActivationReason reason);
+    void updateMenu();
+    void closeWindow();
+    void lookForTray();
 
     QSystemTrayIcon* m_icon = nullptr;
+    std::unique_ptr<QMenu> m_menu; // a QMenu takes only a widget for a parent
+    QAction* m_toggleAction = nullptr;
+    QTimer* m_trayWatch = nullptr;
+    QStringList m_notices;
     QElapsedTimer m_sinceTrigger;
     QString m_hint;
     bool m_visible = false;

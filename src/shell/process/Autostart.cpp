@@ -118,6 +118,7 @@ bool Autostart::enable(const QString& executablePath, const QStringList& argumen
                                             "Type=Application\n"
                                             "Name=%1\n"
                                             "Exec=%2\n"
+                                            "Icon=" VORTAK_APP_ID "\n"
                                             "Terminal=false\n"
                                             "X-GNOME-Autostart-enabled=true\n")
                                  .arg(QLatin1String(EntryName), execValue(executablePath, arguments))

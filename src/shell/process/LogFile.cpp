@@ -20,9 +20,28 @@ void LogFile::append(const QString& line)
 {
     if (!m_file.isOpen())
         return;
-    m_file.write(line.toUtf8());
-    m_file.write("\n", 1);
+    if (m_file.size() >= m_rotationSize) {
+        rotate();
+        if (!m_file.isOpen())
+            return;
+    }
+    const QByteArray date = Clock::instance().now().date().toString(Qt::ISODate).toLatin1();
+    m_file.write(date + ' ' + line.toUtf8() + '\n');
     m_file.flush();
+}
+
+void LogFile::rotate()
+{
+    const QString path = m_file.fileName();
+    m_file.close();
+    const auto old = [&](int n) -> QString { return path + QLatin1Char('.') + QString::number(n); };
+    QFile::remove(old(KeptFiles));
+    for (int n = KeptFiles - 1; n >= 1; --n)
+        QFile::rename(old(n), old(n + 1));
+    QFile::rename(path, old(1));
+    // When the rename failed the file goes on growing rather than the log being lost.
+    m_file.setFileName(path);
+    (void)m_file.open(QIODevice::WriteOnly | QIODevice::Append);
 }
 
 void LogFile::close()

@@ -8,10 +8,14 @@ namespace vortak
 {
 
 /// The mirror of the log panel: vortak.log beside the config.ini in use, UTF-8, every line flushed
-/// at once so that nothing is lost when the program ends abruptly.
+/// at once so that nothing is lost when the program ends abruptly. The file spans days, so each line
+/// begins with its date; at 10 MiB it becomes vortak.log.1 (five old files kept) and a new one begins.
 class LogFile final
 {
 public:
+    static constexpr qint64 RotationSize = 10 * 1024 * 1024;
+    static constexpr int KeptFiles = 5;
+
     LogFile() = default;
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
@@ -20,8 +24,11 @@ public:
     bool open(const QString& path);
     bool isOpen() const { return m_file.isOpen(); }
     QString path() const { return m_file.fileName(); }
+    /// Writes "YYYY-MM-DD " + line, first rotating the files when this one has reached its size.
     void append(const QString& line);
     void close();
+    /// Tests rotate at a smaller size.
+    void setRotationSize(qint64 bytes) { m_rotationSize = bytes; }
 
     /// The file name beside a config.ini.
     static QString pathBeside(const QString& configPath);
@@ -29,7 +36,10 @@ public:
     static QString stampedLine(const QString& Str);
 
 private:
+    void rotate();
+
     QFile m_file;
+    qint64 m_rotationSize = RotationSize;
 };
 
 } // namespace vortak

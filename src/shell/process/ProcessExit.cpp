@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/process/ProcessExit.h"
 
+#include <QFile>
+#include <QStringList>
 #include <cstdio>
 #include <unistd.h>
 
@@ -10,7 +12,8 @@ namespace vortak
 namespace
 {
 std::function<void(int)> g_handler;
-}
+QStringList g_removeAtExit;
+} // namespace
 
 void ProcessExit::now(int code)
 {
@@ -18,11 +21,19 @@ void ProcessExit::now(int code)
         g_handler(code);
         return;
     }
+    for (const QString& path : std::as_const(g_removeAtExit))
+        QFile::remove(path);
     std::fflush(stdout);
     std::fflush(stderr);
     // _exit skips static destructors and atexit handlers, which would otherwise run while worker
     // threads and nested event loops still use the objects they tear down.
     ::_exit(code);
+}
+
+void ProcessExit::removeAtExit(const QString& path)
+{
+    if (!g_removeAtExit.contains(path))
+        g_removeAtExit.append(path);
 }
 
 void ProcessExit::setHandlerForTesting(std::function<void(int)> handler)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
 #include <functional>
 
 namespace vortak
@@ -12,6 +13,8 @@ namespace ProcessExit
 {
 /// Ends the process; returns only when a test installed a handler (which is then called instead).
 void now(int code = 0);
+/// A file of this run (a lock, a socket) that the ending removes, since no destructor will.
+void removeAtExit(const QString& path);
 /// Tests replace the ending; an empty handler restores it.
 void setHandlerForTesting(std::function<void(int)> handler);
 } // namespace ProcessExit

@@ -79,6 +79,11 @@ void KeyringStore::setTimeoutForTesting(int milliseconds)
     g_timeoutMs = milliseconds > 0 ? milliseconds : 1000;
 }
 
+void KeyringStore::disable()
+{
+    g_keyringSilent = true;
+}
+
 void KeyringStore::resetForTesting()
 {
     g_keyringSilent = false;

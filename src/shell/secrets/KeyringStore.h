@@ -35,6 +35,9 @@ void remove(const QString& entry);
 
 /// False once a keyring failed to answer in this process (then nobody waits for it again).
 bool mayAnswer();
+/// Never asks the keyring in this process (a user service's keyring is locked and nobody could
+/// unlock it): keys are then sealed.
+void disable();
 /// The time bound of one keyring job (1000 ms unless a test changes it).
 void setTimeoutForTesting(int milliseconds);
 /// Forgets that no keyring answered.

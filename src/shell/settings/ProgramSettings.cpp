@@ -100,6 +100,16 @@ ServerTable ProgramSettings::serverTable() const
     return table;
 }
 
+bool ProgramSettings::hasOnlyPlaceholderServers(const ServerTable& table)
+{
+    for (int number = 1; number <= 6; ++number) {
+        const QString& address = table.servers[static_cast<size_t>(number - 1)];
+        if (address.trimmed().compare(settingDefault(ProgramKey::server(number)), Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
 QString ProgramSettings::updateHost() const
 {
     return value(QLatin1String(ProgramKey::UpdateHost));

@@ -75,6 +75,9 @@ public:
 
     /// The six servers and the Referer for the request core.
     ServerTable serverTable() const;
+    /// True while all six servers are still the placeholders of a fresh config.ini: a login would
+    /// only wait for hosts that do not exist.
+    static bool hasOnlyPlaceholderServers(const ServerTable& table);
     QString updateHost() const;
     QString profileUrl() const;
     /// The profile page of a game user id: profileUrl followed by the id.

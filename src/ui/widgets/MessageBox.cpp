@@ -18,6 +18,22 @@ std::optional<bool> g_nextAnswer;
 std::optional<QString> g_nextFileName;
 QList<MessageBox::Shown> g_shown;
 bool g_nonInteractive = false;
+std::function<void(const QString&)> g_logHandler;
+
+// One line of the log: the title, then the text's lines as sentences of one line.
+void logBox(const QString& title, const QString& text, const QString& answer = {})
+{
+    QString line = title + QLatin1String(":");
+    for (const QString& part : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString sentence = part.simplified();
+        if (line.back() != u':' && !QStringLiteral(".!?").contains(line.back()))
+            line += QLatin1Char('.');
+        line += QLatin1Char(' ') + sentence;
+    }
+    if (!answer.isEmpty())
+        line += QStringLiteral(" — ") + answer;
+    g_logHandler(line);
+}
 
 QMessageBox::Icon toQt(MessageBox::Icon icon)
 {
@@ -81,9 +97,15 @@ bool MessageBox::installTranslations()
 
 void MessageBox::show(QWidget* parent, const QString& title, const QString& text, Icon icon)
 {
-    g_shown.append({title, text, icon});
+    // Without windows the log keeps them; a service running for months must not keep them twice.
+    if (!g_logHandler)
+        g_shown.append({title, text, icon});
     if (g_nextAnswer) {
         g_nextAnswer.reset();
+        return;
+    }
+    if (g_logHandler) {
+        logBox(title, text);
         return;
     }
     if (g_nonInteractive)
@@ -95,11 +117,16 @@ void MessageBox::show(QWidget* parent, const QString& title, const QString& text
 
 bool MessageBox::ask(QWidget* parent, const QString& title, const QString& text, Icon icon, bool beep)
 {
-    g_shown.append({title, text, icon});
+    if (!g_logHandler)
+        g_shown.append({title, text, icon});
     if (g_nextAnswer) {
         const bool yes = *g_nextAnswer;
         g_nextAnswer.reset();
         return yes;
+    }
+    if (g_logHandler) {
+        logBox(title, text, QStringLiteral("ответ: Нет"));
+        return false;
     }
     if (g_nonInteractive)
         return false;
@@ -117,6 +144,10 @@ QString MessageBox::getOpenFileName(QWidget* parent, const QString& caption, con
         g_nextFileName.reset();
         return name;
     }
+    if (g_logHandler) {
+        logBox(caption, filter, QStringLiteral("файл не выбран"));
+        return {};
+    }
     if (g_nonInteractive)
         return {};
     return runFileDialog(parent, caption, filter, QFileDialog::AcceptOpen);
@@ -129,6 +160,10 @@ QString MessageBox::getSaveFileName(
         QString name = *g_nextFileName;
         g_nextFileName.reset();
         return name;
+    }
+    if (g_logHandler) {
+        logBox(caption, filter, QStringLiteral("файл не выбран"));
+        return {};
     }
     if (g_nonInteractive)
         return {};
@@ -153,6 +188,11 @@ QList<MessageBox::Shown> MessageBox::shownBoxes()
 void MessageBox::clearShown()
 {
     g_shown.clear();
+}
+
+void MessageBox::setLogHandler(std::function<void(const QString&)> handler)
+{
+    g_logHandler = std::move(handler);
 }
 
 void MessageBox::setNonInteractive(bool on)

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace vortak
 {
@@ -42,6 +43,9 @@ public:
     static void clearShown();
     /// When set, any box without a prepared answer is answered No/OK instead of blocking a test.
     static void setNonInteractive(bool on);
+    /// Without windows: every box and file chooser becomes one line for the log instead, questions
+    /// are answered No and no file is chosen. An empty handler shows boxes again.
+    static void setLogHandler(std::function<void(const QString&)> handler);
 };
 
 } // namespace vortak

@@ -7,6 +7,7 @@
 #include "ui/widgets/UrlOpener.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace vortak::test
@@ -38,6 +39,20 @@ ShellTestSetup::~ShellTestSetup()
 QString ShellTestSetup::logPath() const
 {
     return m_dir.filePath(QStringLiteral("vortak.log"));
+}
+
+QString ShellTestSetup::logText() const
+{
+    QFile file(logPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} "), QRegularExpression::MultilineOption);
+    QString text = QString::fromUtf8(file.readAll());
+    const qsizetype lines = text.count(QLatin1Char('\n'));
+    // Every line has its date: a line without one is left in and fails the comparison.
+    if (text.count(date) != lines)
+        return text;
+    return text.remove(date);
 }
 
 void ShellTestSetup::writeConfig(const QString& text)

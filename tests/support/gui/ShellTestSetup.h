@@ -22,6 +22,8 @@ public:
 
     const QString& configPath() const { return m_configPath; }
     QString logPath() const;
+    /// vortak.log without the date that begins each of its lines.
+    QString logText() const;
     /// Replaces config.ini with this text (UTF-8).
     void writeConfig(const QString& text);
     QString readConfig() const;

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/Headless.h"
+
+#include "session/Accounts.h"
+#include "session/GameSession.h"
+#include "shell/secrets/KeyProtection.h"
+#include "shell/secrets/KeyringStore.h"
+#include "shell/settings/ConfigFile.h"
+#include "shell/settings/ProgramSettings.h"
+#include "ui/TForm1.h"
+#include "ui/widgets/MessageBox.h"
+
+#include <QTimer>
+#include <cstdio>
+
+namespace vortak
+{
+
+namespace
+{
+void echo(const QString& line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+} // namespace
+
+void HeadlessRun::prepare()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A box of the start, before the session and its log exist, must not wait for a click either.
+    MessageBox::setLogHandler(echo);
+}
+
+HeadlessRun::HeadlessRun(GameSession& game, QObject* parent)
+    : QObject(parent)
+    , m_game(game)
+{
+    MessageBox::setLogHandler([this](const QString& line) { m_game.Log(line); });
+    connect(&m_game, &GameSession::lineLogged, this, echo);
+    KeyringStore::disable();
+    sealKeys();
+    m_game.session().autoLogin = true;
+
+    m_retry = new QTimer(this);
+    m_retry->setInterval(RetryInterval);
+    connect(m_retry, &QTimer::timeout, this, &HeadlessRun::retry);
+}
+
+HeadlessRun::~HeadlessRun()
+{
+    MessageBox::setLogHandler({});
+}
+
+void HeadlessRun::sealKeys()
+{
+    Accounts accounts(m_game.configPath(), KeyStorage::SealedOnly);
+    const ConfigFile file(m_game.configPath());
+    for (const QString& name : accounts.names()) {
+        const QString stored = file.read(name, QString::fromLatin1(AccountKey::Auth));
+        if (stored.isEmpty())
+            continue;
+        const Accounts::Entry entry = accounts.load(name);
+        if (!isProtectedAuth(stored)) {
+            // A key written by hand into the file: from now on it is kept sealed, never in clear.
+            if (accounts.save(name, entry.id, entry.key) == Accounts::SaveResult::Saved)
+                m_game.Log(QStringLiteral("Ключ аккаунта ") + name + QStringLiteral(" зашифрован в config.ini"));
+        } else if (entry.keyUnreadable || entry.key.isEmpty()) {
+            m_game.Log(QStringLiteral("Ключ аккаунта ") + name
+                + QStringLiteral(" хранится в связке ключей, недоступной без рабочего стола: впишите его в ")
+                + m_game.configPath() + QStringLiteral(" заново (auth=ключ), при запуске он будет зашифрован"));
+        }
+    }
+}
+
+void HeadlessRun::watchLogin(TForm1& login)
+{
+    m_login = &login;
+    if (login.isLoggedIn())
+        return;
+    m_game.Log(QStringLiteral("Вход не удался, следующая попытка через 10 минут"));
+    m_retry->start();
+}
+
+void HeadlessRun::retry()
+{
+    if (!m_login || m_login->isLoggedIn()) {
+        m_retry->stop();
+        return;
+    }
+    m_login->Button1Click();
+    if (m_login->isLoggedIn())
+        m_retry->stop();
+    else
+        m_game.Log(QStringLiteral("Вход не удался, следующая попытка через 10 минут"));
+}
+
+} // namespace vortak

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+namespace vortak
+{
+
+/// One program per config.ini: two programs on one account would fight over its timers and over the
+/// file. The first start for a file holds a lock and listens; a later start for the same file asks
+/// it to raise its window and ends. Another file is another program.
+class SingleInstance final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SingleInstance(const QString& configPath, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    /// True when this is the only program for the file (it then listens for later starts); false
+    /// when another one runs, which has been asked to raise its window.
+    bool claim();
+
+    /// The lock and socket name of a config.ini: the same for every spelling of its path.
+    static QString keyFor(const QString& configPath);
+
+Q_SIGNALS:
+    /// A later start for the same file asked for the window.
+    void raiseRequested();
+
+private:
+    void acceptConnection();
+
+    QString m_lockPath;
+    QString m_socketPath;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer* m_server = nullptr;
+};
+
+} // namespace vortak

@@ -1,0 +1,273 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ShellTestSetup.h"
+#include "app/Headless.h"
+#include "session/Accounts.h"
+#include "session/GameSession.h"
+#include "shell/secrets/KeyProtection.h"
+#include "shell/secrets/KeyringStore.h"
+#include "shell/secrets/SealedStore.h"
+#include "shell/settings/ConfigFile.h"
+#include "ui/TForm1.h"
+#include "ui/TForm2.h"
+#include "ui/widgets/MessageBox.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+
+using namespace vortak;
+
+namespace
+{
+const QString LoggedIn = QStringLiteral("<result>1</result><ideascount>4</ideascount>");
+const QString NoIdeas = QStringLiteral("<result>1</result><money>10</money>");
+
+// The text after the "[H:MM:SS] " of each line.
+QStringList texts(const QSignalSpy& lines)
+{
+    static const QRegularExpression stamp(QStringLiteral("^\\[\\d+:\\d\\d:\\d\\d\\] "));
+    QStringList out;
+    for (const auto& line : lines)
+        out << line.at(0).toString().remove(stamp);
+    return out;
+}
+} // namespace
+
+class TestHeadless final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void boxesBecomeLogLines();
+    void keysAreSealed();
+    void failedLoginIsTriedAgain();
+    void twoAccountsFromTheUnit();
+    void boxAtTheStartDoesNotWait();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void TestHeadless::initTestCase()
+{
+    SealedStore::setKeyFileForTesting(m_home.filePath(QStringLiteral("auth.key")));
+}
+
+void TestHeadless::cleanup()
+{
+    KeyringStore::resetForTesting();
+}
+
+// Nobody could answer a box: each is one log line, questions take No, choosers no file.
+void TestHeadless::boxesBecomeLogLines()
+{
+    test::ShellTestSetup setup;
+    GameSession game(setup.configPath());
+    QSignalSpy lines(&game, &GameSession::lineLogged);
+    MessageBox::clearShown();
+    {
+        HeadlessRun headless(game);
+        lines.clear();
+        MessageBox::show(nullptr, QStringLiteral("Ошибка"), QStringLiteral("Первая строка\nвторая строка"),
+            MessageBox::Icon::Warning);
+        QVERIFY(!MessageBox::ask(nullptr, QStringLiteral("Вопрос"), QStringLiteral("Удалить?")));
+        QCOMPARE(
+            MessageBox::getOpenFileName(nullptr, QStringLiteral("Список боссов"), QStringLiteral("*.txt")), QString());
+        QCOMPARE(texts(lines),
+            QStringList({QStringLiteral("Ошибка: Первая строка. вторая строка"),
+                QStringLiteral("Вопрос: Удалить? — ответ: Нет"),
+                QStringLiteral("Список боссов: *.txt — файл не выбран")}));
+        QVERIFY(game.session().autoLogin);
+        QVERIFY(MessageBox::shownBoxes().isEmpty()); // kept by the log alone
+    }
+    // Gone with the headless run: boxes are boxes again (here the tests' own non-interactive seam).
+    lines.clear();
+    MessageBox::show(nullptr, QStringLiteral("Ошибка"), QStringLiteral("x"), MessageBox::Icon::Warning);
+    QCOMPARE(lines.count(), 0);
+}
+
+// A hand-written clear key is sealed at the start; a key kept in a keyring is not asked for (nobody
+// could unlock it) and the log says how to fix it.
+void TestHeadless::keysAreSealed()
+{
+    test::ShellTestSetup setup;
+    const QString inKeyring = QStringLiteral("$vortak1$keyring$YXV0aCBrZXlyaW5n");
+    setup.writeConfig(QStringLiteral("[programmSettings]\nlastLogin=Main\n[Main]\nid=1\nauth=clear-key\n"
+                                     "[Other]\nid=2\nauth=")
+        + inKeyring + QStringLiteral("\n[Empty]\nid=3\n"));
+    GameSession game(setup.configPath());
+    QSignalSpy lines(&game, &GameSession::lineLogged);
+    HeadlessRun headless(game);
+
+    const ConfigFile file(setup.configPath());
+    const QString sealed = file.read(QStringLiteral("Main"), QStringLiteral("auth"));
+    QVERIFY(sealed.startsWith(QStringLiteral("$vortak1$sealed$")));
+    QVERIFY(!setup.readConfig().contains(QStringLiteral("clear-key")));
+    QCOMPARE(unprotectAuth(sealed), QStringLiteral("clear-key"));
+    QCOMPARE(file.read(QStringLiteral("Other"), QStringLiteral("auth")), inKeyring);
+    QCOMPARE(file.read(QStringLiteral("Empty"), QStringLiteral("auth")), QString());
+
+    const QStringList logged = texts(lines);
+    QCOMPARE(logged.size(), 2);
+    QCOMPARE(logged.at(0), QStringLiteral("Ключ аккаунта Main зашифрован в config.ini"));
+    QVERIFY(logged.at(1).startsWith(QStringLiteral("Ключ аккаунта Other хранится в связке ключей")));
+    QVERIFY(logged.at(1).contains(setup.configPath()));
+    // A new key saved now is sealed too, not sent to a keyring.
+    QVERIFY(protectAuth(QStringLiteral("New"), QStringLiteral("k")).startsWith(QStringLiteral("$vortak1$sealed$")));
+}
+
+// The automatic login fails (no server takes the key); the retry timer tries again until one does.
+void TestHeadless::failedLoginIsTriedAgain()
+{
+    test::ShellTestSetup setup;
+    setup.writeConfig(QStringLiteral("[programmSettings]\nload=manual\nlastLogin=Main\n[Main]\nid=1\nauth=k\n"));
+    for (int i = 1; i <= 6; ++i)
+        setup.server(i).setReply(QStringLiteral("office"), NoIdeas);
+    GameSession game(setup.configPath());
+    game.setServers(setup.serverTable());
+    QSignalSpy lines(&game, &GameSession::lineLogged);
+    HeadlessRun headless(game);
+    TForm2 main(game);
+    TForm1 login(game, Accounts(setup.configPath(), KeyStorage::SealedOnly), {});
+    QVERIFY(login.FormCreate());
+    headless.watchLogin(login);
+    QVERIFY(!login.isLoggedIn());
+    QVERIFY(headless.retryTimer().isActive());
+    QCOMPARE(headless.retryTimer().interval(), 10 * 60 * 1000);
+    QVERIFY(texts(lines).contains(QStringLiteral("Вход не удался, следующая попытка через 10 минут")));
+    const qsizetype probes = setup.server(1).requests().size();
+    QCOMPARE(probes, 1);
+
+    headless.retryTimer().setInterval(20);
+    QTest::qWait(200);
+    QVERIFY(setup.server(1).requests().size() > probes); // still failing, still trying
+    QVERIFY(!login.isLoggedIn());
+    setup.server(3).setReply(QStringLiteral("office"), LoggedIn);
+    QTRY_VERIFY(login.isLoggedIn());
+    QVERIFY(!headless.retryTimer().isActive());
+    QCOMPARE(game.session().serverNumber, 3);
+}
+
+// Two accounts as two instances of the user unit, against one stand-in server: both log in, both
+// logs grow and reach the journal (standard output), a second start of one account ends at once,
+// and systemctl stop (SIGTERM) ends each as closing the window does, leaving no temporary file.
+void TestHeadless::twoAccountsFromTheUnit()
+{
+    QFile unit(QStringLiteral(VORTAK_UNIT_FILE));
+    QVERIFY(unit.open(QIODevice::ReadOnly));
+    QString execStart;
+    for (const QString& line : QString::fromUtf8(unit.readAll()).split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("ExecStart=")))
+            execStart = line.mid(10);
+    QStringList unitArguments = execStart.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QVERIFY(unitArguments.size() > 1);
+    QVERIFY(unitArguments.takeFirst().endsWith(QStringLiteral("/vortak")));
+
+    sim::SimServer server;
+    server.enableDemoGame(true);
+    QVERIFY(server.start(0));
+    QTemporaryDir home;
+    const QString configHome = home.filePath(QStringLiteral("config"));
+    const QStringList accounts{QStringLiteral("main"), QStringLiteral("twink")};
+    std::vector<std::unique_ptr<QProcess>> processes;
+    const auto startInstance = [&](const QString& instance) {
+        QStringList arguments;
+        for (QString argument : unitArguments)
+            arguments << argument.replace(QStringLiteral("%E"), configHome).replace(QStringLiteral("%i"), instance);
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM")); // --headless chooses it
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+        process->setProcessEnvironment(env);
+        process->start(QStringLiteral(VORTAK_EXECUTABLE), arguments);
+        return process;
+    };
+    for (const QString& instance : accounts) {
+        QDir().mkpath(configHome + QStringLiteral("/Vortak/") + instance);
+        ConfigFile config(configHome + QStringLiteral("/Vortak/") + instance + QStringLiteral("/config.ini"));
+        for (int i = 1; i <= 6; ++i)
+            QVERIFY(
+                config.write(QStringLiteral("programmSettings"), QStringLiteral("server%1").arg(i), server.address()));
+        QVERIFY(config.write(QStringLiteral("programmSettings"), QStringLiteral("lastLogin"), instance));
+        QVERIFY(config.write(instance, QStringLiteral("id"), QStringLiteral("100500")));
+        QVERIFY(config.write(instance, QStringLiteral("auth"), QStringLiteral("demo-key")));
+
+        auto process = startInstance(instance);
+        QVERIFY(process->waitForStarted());
+        processes.push_back(std::move(process));
+    }
+
+    const QString friends = QStringLiteral("Из друзей ");
+    for (size_t i = 0; i < processes.size(); ++i) {
+        const QString log =
+            configHome + QStringLiteral("/Vortak/") + accounts.at(qsizetype(i)) + QStringLiteral("/vortak.log");
+        QByteArray journal;
+        QTRY_VERIFY_WITH_TIMEOUT((journal += processes[i]->readAllStandardOutput()).contains(friends.toUtf8()), 20000);
+        QVERIFY(journal.contains("\nVortak by Ostrel\n"));
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY(text.contains(QStringLiteral(" Vortak by Ostrel\n")));
+        QVERIFY(text.contains(friends));
+        QVERIFY(text.contains(QStringLiteral("зашифрован в config.ini")));
+    }
+    // One program per config file: a second main ends at once, the running one goes on.
+    auto again = startInstance(accounts.at(0));
+    QVERIFY(again->waitForFinished(10000));
+    QCOMPARE(again->exitCode(), 0);
+    QVERIFY(again->readAllStandardError().contains("is in use by a running Vortak"));
+    QCOMPARE(processes[0]->state(), QProcess::Running);
+
+    for (auto& process : processes)
+        ::kill(pid_t(process->processId()), SIGTERM);
+    for (size_t i = 0; i < processes.size(); ++i) {
+        QVERIFY(processes[i]->waitForFinished(10000));
+        QCOMPARE(processes[i]->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(processes[i]->exitCode(), 0);
+        const QDir dir(configHome + QStringLiteral("/Vortak/") + accounts.at(qsizetype(i)));
+        QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden),
+            QStringList({QStringLiteral("config.ini"), QStringLiteral("vortak.log")}));
+    }
+    // Nor the lock and socket of the one-program-per-file rule.
+    QCOMPARE(QDir(home.path()).entryList({QStringLiteral("vortak-*")}, QDir::AllEntries | QDir::System), QStringList());
+}
+
+// A config.ini that cannot be used is reported by a box before the session exists: without windows
+// it is a line on standard output, and the program goes on to its login.
+void TestHeadless::boxAtTheStartDoesNotWait()
+{
+    QTemporaryDir home;
+    const QString config = home.filePath(QStringLiteral("config.ini"));
+    QVERIFY(QDir().mkpath(config)); // a folder where the file should be
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    process.setProcessEnvironment(env);
+    process.start(
+        QStringLiteral(VORTAK_EXECUTABLE), {QStringLiteral("--headless"), QStringLiteral("--config"), config});
+    QVERIFY(process.waitForStarted());
+    QByteArray journal;
+    QTRY_VERIFY_WITH_TIMEOUT((journal += process.readAllStandardOutput()).contains("Vortak by Ostrel\n"), 10000);
+    QVERIFY2(journal.startsWith("Ошибка: "), journal.constData());
+    process.terminate();
+    QVERIFY(process.waitForFinished(5000));
+    QCOMPARE(process.exitCode(), 0);
+}
+
+QTEST_MAIN(TestHeadless)
+#include "TestHeadless.moc"

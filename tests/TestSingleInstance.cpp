@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/process/SingleInstance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vortak;
+
+class TestSingleInstance final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void onePerConfigFile();
+    void samePathHowEverSpelt();
+
+private:
+    QTemporaryDir m_runtime;
+    QTemporaryDir m_dir;
+};
+
+void TestSingleInstance::initTestCase()
+{
+    qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
+    QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The first start holds the file; a second for it is refused and raises the first; another file
+// runs beside them; once the first ends the file is free again.
+void TestSingleInstance::onePerConfigFile()
+{
+    const QString config = m_dir.filePath(QStringLiteral("config.ini"));
+    auto first = std::make_unique<SingleInstance>(config);
+    QVERIFY(first->claim());
+    QSignalSpy raised(first.get(), &SingleInstance::raiseRequested);
+
+    SingleInstance second(config);
+    QVERIFY(!second.claim());
+    QTRY_COMPARE(raised.count(), 1);
+
+    SingleInstance other(m_dir.filePath(QStringLiteral("other/config.ini")));
+    QVERIFY(other.claim());
+    QCOMPARE(raised.count(), 1);
+
+    first.reset();
+    SingleInstance third(config);
+    QVERIFY(third.claim());
+}
+
+void TestSingleInstance::samePathHowEverSpelt()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("real")));
+    QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("real")), m_dir.filePath(QStringLiteral("link"))));
+    const QString key = SingleInstance::keyFor(m_dir.filePath(QStringLiteral("real/config.ini")));
+    QCOMPARE(SingleInstance::keyFor(m_dir.filePath(QStringLiteral("real/./config.ini"))), key);
+    QCOMPARE(SingleInstance::keyFor(m_dir.filePath(QStringLiteral("link/config.ini"))), key);
+    QCOMPARE(SingleInstance::keyFor(m_dir.filePath(QStringLiteral("link/../real/config.ini"))), key);
+    QVERIFY(SingleInstance::keyFor(m_dir.filePath(QStringLiteral("real/other.ini"))) != key);
+    // Not yet existing folders still give one key per path.
+    QCOMPARE(SingleInstance::keyFor(m_dir.filePath(QStringLiteral("new/./config.ini"))),
+        SingleInstance::keyFor(m_dir.filePath(QStringLiteral("new/config.ini"))));
+}
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "TestSingleInstance.moc"
