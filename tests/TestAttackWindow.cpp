@@ -98,6 +98,7 @@ private Q_SLOTS:
     void threeAttacks();
     void itemsAndRating_data();
     void itemsAndRating();
+    void ratingSumBeyondAWholeNumber();
     void stopDuringAPause();
     void failedRequestOrEmptyDelayEndsTheRun_data();
     void failedRequestOrEmptyDelayEndsTheRun();
@@ -285,6 +286,17 @@ void TestAttackWindow::itemsAndRating()
     QCOMPARE(f.statistic(u"Авторитет"), rating);
     QCOMPARE(f.log.at(2), QStringLiteral("Поднял авторитета: ") + rating);
     QCOMPARE(f.log.at(3), QStringLiteral("Выпало нычек: ") + items);
+}
+
+void TestAttackWindow::ratingSumBeyondAWholeNumber()
+{
+    // The game's ratings are summed: two of the largest 32-bit values must not wrap round.
+    AttackFixture f;
+    f.server().setReply(Duel, duelReply(QStringLiteral("1"), QStringLiteral("2147483647")));
+    f.start(QStringLiteral("777"), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 10000);
+    QCOMPARE(f.statistic(u"Авторитет"), QStringLiteral("4294967294"));
+    QVERIFY(f.log.contains(QStringLiteral("Поднял авторитета: 4294967294")));
 }
 
 void TestAttackWindow::stopDuringAPause()

@@ -196,7 +196,7 @@ void FriendAttack::countAttack(const Outcome& outcome, int runWins)
     m_view.showStatistics(m_statistics);
 }
 
-void FriendAttack::runEnded(const beatFriend* run, int wins, int attacks, int rating, int collect)
+void FriendAttack::runEnded(const beatFriend* run, int wins, int attacks, qint64 rating, int collect)
 {
     if (run == m_current) {
         m_current = nullptr;

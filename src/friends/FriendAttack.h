@@ -53,7 +53,7 @@ public:
     void countAttack(const Outcome& outcome, int runWins);
     /// The run's end step: the summary lines; the controls return to idle when run is still the
     /// window's current run (a stopped run has returned them already).
-    void runEnded(const beatFriend* run, int wins, int attacks, int rating, int collect);
+    void runEnded(const beatFriend* run, int wins, int attacks, qint64 rating, int collect);
     GameSession& game() { return m_game; }
     FriendAttackDisplay& view() { return m_view; }
 

@@ -9,11 +9,11 @@ namespace vortak
 /// The statistics rows of the attack window. Kept over runs until "Сбросить статистику".
 struct AttackStatistics
 {
-    int attacks = 0; ///< "Наехал раз"
-    int wins = 0;    ///< "Выиграл": the wins of the current run, set at each of its wins
-    int losses = 0;  ///< "Проиграл"
-    int items = 0;   ///< "Выпало нычек"
-    int rating = 0;  ///< "Авторитет"
+    int attacks = 0;   ///< "Наехал раз"
+    int wins = 0;      ///< "Выиграл": the wins of the current run, set at each of its wins
+    int losses = 0;    ///< "Проиграл"
+    int items = 0;     ///< "Выпало нычек"
+    qint64 rating = 0; ///< "Авторитет" (a sum of reply values: 64 bits, no overflow)
 };
 
 /// The window side of the attack on a friend. Called on the user-interface thread only.

@@ -5,6 +5,8 @@
 #include "api/WholeNumber.h"
 #include "friends/FriendAttack.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace vortak
@@ -20,7 +22,8 @@ void beatFriend::Execute()
     const bool started = synchronised([this] {
         FriendAttackDisplay& view = m_owner.view();
         const auto count = wholeNumberIfAny(view.countText());
-        num = count ? std::abs(*count) : 0;
+        // The count in 64 bits: the absolute value of the smallest int does not fit an int.
+        num = count ? static_cast<int>(std::min<qint64>(std::abs(static_cast<qint64>(*count)), INT_MAX)) : 0;
         enemy = view.friendIdText();
         // Read once: the box cannot change while the run goes on, and once a stop has returned
         // the window to idle it is the next run's.

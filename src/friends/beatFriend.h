@@ -28,7 +28,7 @@ private:
     int num = 0;                  ///< attacks planned
     int wins = 0;                 ///< replies with win "1"
     int collect = 0;              ///< items found
-    int rating = 0;               ///< sum of the replies' rating values
+    qint64 rating = 0;            ///< sum of the replies' rating values (64 bits: no overflow)
     QString enemy;                ///< the friend id when the run started
     std::optional<int> m_delayMs; ///< the pause; none when the delay box held no whole number
     QStringList Data;

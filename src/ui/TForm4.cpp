@@ -245,7 +245,8 @@ void TForm4::setStartCaption(const QString& caption)
 
 void TForm4::showStatistics(const AttackStatistics& statistics)
 {
-    const int values[] = {statistics.attacks, statistics.wins, statistics.losses, statistics.items, statistics.rating};
+    const qint64 values[] = {
+        statistics.attacks, statistics.wins, statistics.losses, statistics.items, statistics.rating};
     for (int row = 0; row < m_statistics.size(); ++row)
         m_statistics[row].second->setText(QString::number(values[row]));
 }
