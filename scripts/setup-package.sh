@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The tools that check the package (scripts/check-deb.sh) and make the README's screenshots
-# (scripts/make-screenshots.sh); not needed to build or run Vortak.
+# The tools that build the package (cpack's DEB generator needs file and dpkg-shlibdeps), check it
+# (scripts/check-deb.sh) and make the README's screenshots (scripts/make-screenshots.sh); not needed
+# to build or run Vortak.
 set -euo pipefail
-PACKAGES=(lintian desktop-file-utils appstream debootstrap xvfb xauth)
+PACKAGES=(file dpkg-dev lintian desktop-file-utils appstream debootstrap xvfb xauth)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
