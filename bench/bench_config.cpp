@@ -2,6 +2,7 @@
 // A config.ini of many accounts: the program's start to the login window, the login (the probe and
 // the session start, which read the file again), and "Сохранить" of one account. Run:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_config [SECTIONS] [SAVES]
+#include "BenchEnvironment.h"
 #include "SimServer.h"
 #include "app/AppStart.h"
 #include "shell/settings/ConfigFile.h"
@@ -50,12 +51,8 @@ qint64 median(std::vector<qint64> values)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    bench::isolateFromTheUser(home);
 
     QApplication app(argc, argv);
     const int sections = argc > 1 ? std::max(2, atoi(argv[1])) : 100000;

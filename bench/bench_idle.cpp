@@ -4,6 +4,7 @@
 // the message loop. Prints the CPU time and the wake-ups (voluntary context switches) of the whole
 // process, every thread included, and the timer events the user-interface thread received. Run:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_idle [SECONDS]
+#include "BenchEnvironment.h"
 #include "actions/AutoExecution.h"
 #include "app/AppStart.h"
 #include "shell/secrets/KeyProtection.h"
@@ -98,12 +99,8 @@ void runLoopFor(int milliseconds)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    bench::isolateFromTheUser(home);
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 60;
     MessageBox::setNonInteractive(true);

@@ -2,6 +2,7 @@
 // Start to the login window shown, and the resident memory after a login, in one process with the
 // program's own start code against the demo's stand-in server. Run:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_start [runs]
+#include "BenchEnvironment.h"
 #include "app/AppStart.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
@@ -35,13 +36,8 @@ long residentKiB()
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    // The demo config goes to the per-user data folder: keep it out of the user's own.
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    bench::isolateFromTheUser(home);
 
     QElapsedTimer sinceStart;
     sinceStart.start();

@@ -137,7 +137,11 @@ bool MessageBox::ask(QWidget* parent, const QString& title, const QString& text,
     return box.exec() == QMessageBox::Yes;
 }
 
-QString MessageBox::getOpenFileName(QWidget* parent, const QString& caption, const QString& filter)
+namespace
+{
+/// The answer of a file chooser that is not shown: a test's prepared name, or none where boxes are
+/// log lines or must not block; nullopt when the chooser is to be shown.
+std::optional<QString> fileNameWithoutChooser(const QString& caption, const QString& filter)
 {
     if (g_nextFileName) {
         QString name = *g_nextFileName;
@@ -146,27 +150,26 @@ QString MessageBox::getOpenFileName(QWidget* parent, const QString& caption, con
     }
     if (g_logHandler) {
         logBox(caption, filter, QStringLiteral("файл не выбран"));
-        return {};
+        return QString();
     }
     if (g_nonInteractive)
-        return {};
+        return QString();
+    return std::nullopt;
+}
+} // namespace
+
+QString MessageBox::getOpenFileName(QWidget* parent, const QString& caption, const QString& filter)
+{
+    if (auto name = fileNameWithoutChooser(caption, filter))
+        return *name;
     return runFileDialog(parent, caption, filter, QFileDialog::AcceptOpen);
 }
 
 QString MessageBox::getSaveFileName(
     QWidget* parent, const QString& caption, const QString& filter, const QString& defaultSuffix)
 {
-    if (g_nextFileName) {
-        QString name = *g_nextFileName;
-        g_nextFileName.reset();
-        return name;
-    }
-    if (g_logHandler) {
-        logBox(caption, filter, QStringLiteral("файл не выбран"));
-        return {};
-    }
-    if (g_nonInteractive)
-        return {};
+    if (auto name = fileNameWithoutChooser(caption, filter))
+        return *name;
     return runFileDialog(parent, caption, filter, QFileDialog::AcceptSave, defaultSuffix);
 }
 
