@@ -33,6 +33,7 @@ constexpr QLatin1StringView kDownloadPath("/Vortak/download.txt");
 constexpr int kDripIntervalMs = 6000;
 constexpr int kTrickleIntervalMs = 1000;
 constexpr qsizetype kOversizedBytes = 17 * 1024 * 1024;
+constexpr int kLateMs = 300;
 constexpr qsizetype kResetBodyBytes = 4096;
 
 enum class Ending {
@@ -473,6 +474,11 @@ Ending SimServer::Impl::answerGame(int fd, const HttpRequest& request, const QSt
         return Ending::Close;
     case Fault::CloseNoStatus:
         return Ending::Close;
+    case Fault::Late:
+        if (!waitQuietly(fd, kLateMs))
+            return Ending::Close;
+        fault = Fault::None;
+        break;
     default:
         break;
     }

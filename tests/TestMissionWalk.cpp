@@ -356,6 +356,8 @@ void TestMissionWalk::clickWhileATickWaits()
     Walk w;
     SingleActions actions(w.context, w.labels);
     w.context.server().setReply("getCityInfo", cityInfo({5}));
+    // Answered late, so that the tick surely waits in its loop (a quick reply is not waited for).
+    w.context.server().setFault("getCityInfo", sim::Fault::Late);
     w.context.server().setReplySequence("office", {"<ideascount>1</ideascount>", "<result>1</result><money>9</money>"});
     QObject receiver;
     QTimer::singleShot(0, &receiver, [&actions] { actions.collectCigarettes(); });

@@ -321,6 +321,7 @@ private Q_SLOTS:
         QTest::newRow("redirect") << Fault::Redirect << QStringLiteral("<result>1</result>") << int(CURLE_OK) << 302L;
         QTest::newRow("gzip") << Fault::Gzip << cyrillic << int(CURLE_OK) << 200L;
         QTest::newRow("windows-1251") << Fault::Windows1251 << cyrillic << int(CURLE_OK) << 200L;
+        QTest::newRow("late") << Fault::Late << cyrillic << int(CURLE_OK) << 200L;
         QTest::newRow("oversized") << Fault::Oversized << QStringLiteral("<result>1</result>") << int(CURLE_OK) << 200L;
     }
 
@@ -338,7 +339,10 @@ private Q_SLOTS:
         server.setFault(QStringLiteral("getInfo"), fault);
 
         // Plain libcurl has no per-read time-out; a total one well below the drip interval shows the same.
+        QElapsedTimer clock;
+        clock.start();
         const CurlReply reply = postGame(server, "getInfo", 2500);
+        const qint64 tookMs = clock.elapsed();
         QCOMPARE(int(reply.code), code);
         QCOMPARE(reply.status, status);
         QCOMPARE(server.requests().size(), 1);
@@ -380,6 +384,10 @@ private Q_SLOTS:
             QCOMPARE(reply.header("Content-Type"), QByteArray("text/html; charset=windows-1251"));
             QVERIFY(reply.header("Content-Encoding").isEmpty());
             QCOMPARE(reply.body, QByteArray("<name>\xC8\xE2\xE0\xED \xA8\xE6\xE8\xEA\xEE\xE2</name>"));
+            break;
+        case Fault::Late:
+            QVERIFY2(tookMs >= 300, qPrintable(QString::number(tookMs)));
+            QCOMPARE(QString::fromUtf8(reply.body), script);
             break;
         case Fault::Oversized:
             QCOMPARE(reply.body.size(), qsizetype(17) * 1024 * 1024);
