@@ -273,8 +273,8 @@ void TestGameRequest::nestedCallsOwnTheirReplies()
 
     m_sim.setReply("getBoss", "<outer>1</outer>");
     m_sim.setReply("getInfo", "<inner>2</inner>");
-    if (outerSilent)
-        m_sim.setFault("getBoss", Fault::Silent);
+    // A quick outer reply is not waited for in a loop; a late one surely is.
+    m_sim.setFault("getBoss", outerSilent ? Fault::Silent : Fault::Late);
     if (innerSilent)
         m_sim.setFault("getInfo", Fault::Silent);
 
