@@ -15,9 +15,10 @@ home=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
 demo=$home/data/Vortak/demo
 mkdir -p "$demo"
-# Every queue line twice over: the watch works the queue down and the demo refills its bosses.
+# The five bosses that need no key, each more often than the demo's five battles a day: about an
+# hour of battles for the watch (the lines past a limit are passed over at once).
 queue=$demo/bosses.txt
-for i in $(seq 1 50); do printf 'Кирпич - 1\nСизый - 1\n'; done >"$queue"
+for i in $(seq 1 10); do printf 'Кирпич - 1\nСизый - 1\nМахно - 1\nЛютый - 1\nШайба - 1\n'; done >"$queue"
 cat >"$demo/config.ini" <<INI
 [programmSettings]
 lastLogin=Демо
