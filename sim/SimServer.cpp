@@ -161,6 +161,7 @@ public:
     QString version;
     QString download;
     bool demoOn = false;
+    bool recording = true;
     QList<RecordedRequest> requests;
     DemoGame demo;
 
@@ -411,7 +412,8 @@ Ending SimServer::Impl::answer(int fd, const HttpRequest& request)
     QString updateText;
     {
         const std::lock_guard lock(mutex);
-        requests.append(record);
+        if (recording)
+            requests.append(record);
         const QString faultKey = isGame ? method : path;
         if (const auto it = faults.find(faultKey); it != faults.end())
             fault = it->second;
@@ -615,6 +617,12 @@ QList<RecordedRequest> SimServer::requests() const
 {
     const std::lock_guard lock(m_impl->mutex);
     return m_impl->requests;
+}
+
+void SimServer::setRecording(bool on)
+{
+    const std::lock_guard lock(m_impl->mutex);
+    m_impl->recording = on;
 }
 
 void SimServer::clearRequests()

@@ -83,8 +83,11 @@ public:
     /// The demo game itself (it lives as long as the server, on or off), e.g. for its friend ids.
     DemoGame& demoGame();
 
-    /// Every request received (game requests, update files, unknown paths), faulted ones included.
+    /// Every request received (game requests, update files, unknown paths), faulted ones included,
+    /// while recording is on (the default).
     QList<RecordedRequest> requests() const;
+    /// Off for a server that runs for days (the demo): the record would grow with every request.
+    void setRecording(bool on);
     void clearRequests();
 
 private:

@@ -40,6 +40,7 @@ int main(int argc, char* argv[])
 
     vortak::sim::SimServer server;
     server.enableDemoGame(true);
+    server.setRecording(false);
     if (!server.start(static_cast<quint16>(port))) {
         err << "vortak-sim: cannot listen on 127.0.0.1:" << port << Qt::endl;
         return 1;

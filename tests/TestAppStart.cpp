@@ -230,6 +230,8 @@ void TestAppStart::demoLogsIn()
     QCOMPARE(start.mainWindow().session().serverNumber, 1);
     QVERIFY(start.mainWindow().session().friendCount > 0);
     QVERIFY(start.mainWindow().logPanel().toPlainText().contains(QStringLiteral("\nИз друзей ")));
+    // The demo runs for days: its server keeps no record of the requests it answered.
+    QVERIFY(start.demoServer()->requests().isEmpty());
 
     // Once logged in, the empty boss queue is told through the tray's balloon as well.
     TrayIcon::setAvailableForTesting(true);

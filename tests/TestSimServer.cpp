@@ -247,6 +247,15 @@ private Q_SLOTS:
         QVERIFY(requests.at(1).method.isEmpty());
         server.clearRequests();
         QVERIFY(server.requests().isEmpty());
+
+        // With recording off the requests are still answered (by the demo game here), not kept.
+        server.enableDemoGame();
+        server.setRecording(false);
+        QVERIFY(postGame(server, "office").body.contains("<ideascount>"));
+        QVERIFY(server.requests().isEmpty());
+        server.setRecording(true);
+        postGame(server, "office");
+        QCOMPARE(server.requests().size(), 1);
     }
 
     void keptConnectionServesManyRequests()

@@ -207,6 +207,7 @@ bool AppStart::startDemoServer()
 {
     m_demoServer = std::make_unique<sim::SimServer>();
     m_demoServer->enableDemoGame(true);
+    m_demoServer->setRecording(false);
     // The demo's update site publishes this very version: a new user is not asked to update.
     m_demoServer->setUpdateFiles(UpdateCheck::GetFileVersion(), QString());
     if (!m_demoServer->start(0)) {
