@@ -79,8 +79,9 @@ bool waitQuietly(int fd, int ms)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     char sink[4096];
     for (;;) {
+        // Rounded up: a last fraction of a millisecond is waited for, not dropped.
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0)
             return true;
         pollfd waiter{fd, POLLIN, 0};

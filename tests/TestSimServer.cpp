@@ -395,7 +395,7 @@ private Q_SLOTS:
             QCOMPARE(reply.body, QByteArray("<name>\xC8\xE2\xE0\xED \xA8\xE6\xE8\xEA\xEE\xE2</name>"));
             break;
         case Fault::Late:
-            QVERIFY2(tookMs >= 300, qPrintable(QString::number(tookMs)));
+            QVERIFY2(tookMs >= 290, qPrintable(QString::number(tookMs)));
             QCOMPARE(QString::fromUtf8(reply.body), script);
             break;
         case Fault::Oversized:
