@@ -12,6 +12,7 @@
 #include "ui/widgets/MessageBox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void cleanup();
     void boxesBecomeLogLines();
     void keysAreSealed();
+    void keyThatCannotBeSealedIsReported();
     void failedLoginIsTriedAgain();
     void twoAccountsFromTheUnit();
     void boxAtTheStartDoesNotWait();
@@ -121,6 +123,35 @@ void TestHeadless::keysAreSealed()
     QVERIFY(logged.at(1).contains(setup.configPath()));
     // A new key saved now is sealed too, not sent to a keyring.
     QVERIFY(protectAuth(QStringLiteral("New"), QStringLiteral("k")).startsWith(QStringLiteral("$vortak1$sealed$")));
+}
+
+// A damaged key file: the clear key cannot be sealed, and the log says so instead of keeping quiet.
+void TestHeadless::keyThatCannotBeSealedIsReported()
+{
+    test::ShellTestSetup setup;
+    setup.writeConfig(QStringLiteral("[programmSettings]\nlastLogin=Main\n[Main]\nid=1\nauth=clear-key\n"));
+    QTemporaryDir keys;
+    const QString damaged = keys.filePath(QStringLiteral("auth.key"));
+    QFile file(damaged);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("short");
+    file.close();
+    SealedStore::setKeyFileForTesting(damaged);
+    GameSession game(setup.configPath());
+    QSignalSpy lines(&game, &GameSession::lineLogged);
+    HeadlessRun headless(game);
+    SealedStore::setKeyFileForTesting(m_home.filePath(QStringLiteral("auth.key")));
+    const QString named = damaged + QStringLiteral(" повреждён или недоступен.");
+
+    QCOMPARE(ConfigFile(setup.configPath()).read(QStringLiteral("Main"), QStringLiteral("auth")),
+        QStringLiteral("clear-key"));
+    const QStringList logged = texts(lines);
+    QCOMPARE(logged.size(), 1);
+    QVERIFY2(logged.at(0).startsWith(QStringLiteral("Не удалось сохранить аккаунт Main. Ключ негде сохранить")),
+        qPrintable(logged.at(0)));
+    QVERIFY(logged.at(0).contains(named));
+    QVERIFY(logged.at(0).endsWith(
+        QStringLiteral(" Ключ остался в ") + setup.configPath() + QStringLiteral(" незашифрованным.")));
 }
 
 // The automatic login fails (no server takes the key); the retry timer tries again until one does.
@@ -213,7 +244,7 @@ void TestHeadless::twoAccountsFromTheUnit()
             configHome + QStringLiteral("/Vortak/") + accounts.at(qsizetype(i)) + QStringLiteral("/vortak.log");
         QByteArray journal;
         QTRY_VERIFY_WITH_TIMEOUT((journal += processes[i]->readAllStandardOutput()).contains(friends.toUtf8()), 20000);
-        QVERIFY(journal.contains("\nVortak by Ostrel\n"));
+        QVERIFY2(journal.contains("\nVortak by Ostrel\n"), journal.constData());
         QFile file(log);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());

@@ -10,6 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <latch>
+#include <optional>
+#include <thread>
+#include <vector>
+
 using namespace vortak;
 
 namespace
@@ -43,6 +48,7 @@ private Q_SLOTS:
     void unprotectableValueReadsEmpty();
     void keyFromAnotherUserReadsEmpty();
     void damagedKeyFileIsNeverReplaced();
+    void firstSealsAtOnceShareOneKey();
     void keyNeverReachesTheLog();
 
 private:
@@ -162,6 +168,33 @@ void TestKeyProtection::damagedKeyFileIsNeverReplaced()
     QCOMPARE(protectAuth(Account, Key), QString());
     QCOMPARE(QFile(keyFile()).size(), 5);
     QCOMPARE(unprotectAuth(stored), QString());
+}
+
+void TestKeyProtection::firstSealsAtOnceShareOneKey()
+{
+    // Two accounts' services started together both find no key file: each seal must succeed, with
+    // the one key that ends up in the file, also for the one that saw the file appear mid-look.
+    constexpr int Rounds = 40;
+    constexpr int Sealers = 12;
+    for (int round = 0; round < Rounds; ++round) {
+        SealedStore::setKeyFileForTesting(m_dir->filePath(QStringLiteral("round%1/auth.key").arg(round)));
+        std::latch start(Sealers);
+        std::vector<std::optional<QByteArray>> sealed(Sealers);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < Sealers; ++i)
+            threads.emplace_back([&, i] {
+                start.arrive_and_wait();
+                // Spread over the time a key takes to be made, so that some look while it appears.
+                std::this_thread::sleep_for(std::chrono::microseconds(50 * i));
+                sealed[size_t(i)] = SealedStore::seal(Key);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (int i = 0; i < Sealers; ++i) {
+            QVERIFY2(sealed[size_t(i)], qPrintable(QStringLiteral("round %1, sealer %2").arg(round).arg(i)));
+            QCOMPARE(SealedStore::open(*sealed[size_t(i)]), std::optional<QString>(Key));
+        }
+    }
 }
 
 void TestKeyProtection::keyNeverReachesTheLog()

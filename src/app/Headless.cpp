@@ -64,8 +64,13 @@ void HeadlessRun::sealKeys()
         const Accounts::Entry entry = accounts.load(name);
         if (!isProtectedAuth(stored)) {
             // A key written by hand into the file: from now on it is kept sealed, never in clear.
-            if (accounts.save(name, entry.id, entry.key) == Accounts::SaveResult::Saved)
+            WriteError error;
+            const Accounts::SaveResult result = accounts.save(name, entry.id, entry.key, &error);
+            if (result == Accounts::SaveResult::Saved)
                 m_game.Log(QStringLiteral("Ключ аккаунта ") + name + QStringLiteral(" зашифрован в config.ini"));
+            else
+                m_game.Log(Accounts::saveFailureText(name, result, error).replace(u'\n', QStringLiteral(". "))
+                    + QStringLiteral(" Ключ остался в ") + m_game.configPath() + QStringLiteral(" незашифрованным."));
         } else if (entry.keyUnreadable || entry.key.isEmpty()) {
             m_game.Log(QStringLiteral("Ключ аккаунта ") + name
                 + QStringLiteral(" хранится в связке ключей, недоступной без рабочего стола: впишите его в ")

@@ -2,6 +2,7 @@
 #include "session/Accounts.h"
 
 #include "shell/secrets/KeyringStore.h"
+#include "shell/secrets/SealedStore.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/IniDocument.h"
 #include "shell/settings/ProgramSettings.h"
@@ -151,9 +152,8 @@ QString Accounts::saveFailureText(const QString& name, SaveResult result, const 
             + QStringLiteral("\nИмя аккаунта не может быть пустым, называться programmSettings, содержать «]» "
                              "или перенос строки.");
     case SaveResult::KeyNotProtected:
-        return text
-            + QStringLiteral("\nКлюч негде сохранить защищённым: хранилище паролей не отвечает, а файл ключа "
-                             "повреждён или недоступен.");
+        return text + QStringLiteral("\nКлюч негде сохранить защищённым: хранилище паролей не отвечает, а файл ключа ")
+            + SealedStore::keyFilePath() + QStringLiteral(" повреждён или недоступен.");
     case SaveResult::WriteFailed:
         return text + u'\n'
             + (error.failure == WriteFailure::None ? QStringLiteral("Не удалось записать файл настроек.")

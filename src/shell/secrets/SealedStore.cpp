@@ -87,9 +87,12 @@ std::optional<Key> keyForSealing()
     const QString path = SealedStore::keyFilePath();
     if (std::optional<Key> key = readKey(path))
         return key;
-    if (QFileInfo::exists(path))
-        return std::nullopt; // There but unreadable or damaged: replacing it would lose every sealed key.
-    return createKey(path);
+    if (!QFileInfo::exists(path))
+        return createKey(path);
+    // Another program (a second account's service started at the same time) may have made it
+    // between the two looks; a file still unreadable now is damaged, and replacing it would lose
+    // every sealed key.
+    return readKey(path);
 }
 
 } // namespace
