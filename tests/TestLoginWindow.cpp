@@ -329,9 +329,10 @@ void TestLoginWindow::saveKeepsNothingWhenTheKeyCannotBeProtected()
     w.login.Edit1().setText(QStringLiteral("999"));
     w.login.Edit2().setText(QStringLiteral("fresh-key"));
     w.login.Button3Click();
-    SealedStore::setKeyFileForTesting({});
-    QCOMPARE(setup.readConfig(), before);
     QCOMPARE(lastBoxText(), Accounts::saveFailureText(QStringLiteral("Main"), Accounts::SaveResult::KeyNotProtected));
+    SealedStore::setKeyFileForTesting({});
+    QVERIFY(lastBoxText().contains(keyFile + QStringLiteral(" повреждён"))); // the file to mend
+    QCOMPARE(setup.readConfig(), before);
     QVERIFY(lastBoxText().startsWith(QStringLiteral("Не удалось сохранить аккаунт Main\n")));
     QCOMPARE(w.login.Edit2().text(), QStringLiteral("fresh-key"));
 }
