@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "DamagedKeyFile.h"
 #include "ShellTestSetup.h"
 #include "app/Headless.h"
 #include "session/Accounts.h"
@@ -130,18 +131,14 @@ void TestHeadless::keyThatCannotBeSealedIsReported()
 {
     test::ShellTestSetup setup;
     setup.writeConfig(QStringLiteral("[programmSettings]\nlastLogin=Main\n[Main]\nid=1\nauth=clear-key\n"));
-    QTemporaryDir keys;
-    const QString damaged = keys.filePath(QStringLiteral("auth.key"));
-    QFile file(damaged);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("short");
-    file.close();
-    SealedStore::setKeyFileForTesting(damaged);
     GameSession game(setup.configPath());
     QSignalSpy lines(&game, &GameSession::lineLogged);
-    HeadlessRun headless(game);
-    SealedStore::setKeyFileForTesting(m_home.filePath(QStringLiteral("auth.key")));
-    const QString named = damaged + QStringLiteral(" повреждён или недоступен.");
+    QString named;
+    {
+        const test::DamagedKeyFile damaged(m_home.filePath(QStringLiteral("auth.key")));
+        HeadlessRun headless(game);
+        named = damaged.path() + QStringLiteral(" повреждён или недоступен.");
+    }
 
     QCOMPARE(ConfigFile(setup.configPath()).read(QStringLiteral("Main"), QStringLiteral("auth")),
         QStringLiteral("clear-key"));

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "DamagedKeyFile.h"
 #include "ShellTestSetup.h"
 #include "app/AppStart.h"
 #include "session/Accounts.h"
@@ -316,22 +317,19 @@ void TestLoginWindow::saveKeepsNothingWhenTheKeyCannotBeProtected()
     // be protected, so neither it nor the id is written, and the user is told.
     test::ShellTestSetup setup;
     setup.writeConfig(accountsConfig());
-    QTemporaryDir keyDir;
-    const QString keyFile = keyDir.filePath(QStringLiteral("auth.key"));
-    QFile damaged(keyFile);
-    QVERIFY(damaged.open(QIODevice::WriteOnly));
-    damaged.write("x");
-    damaged.close();
-    SealedStore::setKeyFileForTesting(keyFile);
     Windows w(setup);
-    QVERIFY(w.login.FormCreate());
-    const QString before = setup.readConfig();
-    w.login.Edit1().setText(QStringLiteral("999"));
-    w.login.Edit2().setText(QStringLiteral("fresh-key"));
-    w.login.Button3Click();
-    QCOMPARE(lastBoxText(), Accounts::saveFailureText(QStringLiteral("Main"), Accounts::SaveResult::KeyNotProtected));
-    SealedStore::setKeyFileForTesting({});
-    QVERIFY(lastBoxText().contains(keyFile + QStringLiteral(" повреждён"))); // the file to mend
+    QString before;
+    {
+        const test::DamagedKeyFile damaged;
+        QVERIFY(w.login.FormCreate());
+        before = setup.readConfig();
+        w.login.Edit1().setText(QStringLiteral("999"));
+        w.login.Edit2().setText(QStringLiteral("fresh-key"));
+        w.login.Button3Click();
+        QCOMPARE(
+            lastBoxText(), Accounts::saveFailureText(QStringLiteral("Main"), Accounts::SaveResult::KeyNotProtected));
+        QVERIFY(lastBoxText().contains(damaged.path() + QStringLiteral(" повреждён"))); // the file to mend
+    }
     QCOMPARE(setup.readConfig(), before);
     QVERIFY(lastBoxText().startsWith(QStringLiteral("Не удалось сохранить аккаунт Main\n")));
     QCOMPARE(w.login.Edit2().text(), QStringLiteral("fresh-key"));
