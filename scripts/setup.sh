@@ -18,14 +18,4 @@ PACKAGES=(
 # Not dbus-x11: with it, a program started without a session bus under X makes D-Bus start one
 # by itself, and the keyring's password prompt then pops up for a key that is sealed anyway.
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+bash "$(dirname "$0")/install-missing.sh" "${PACKAGES[@]}"
