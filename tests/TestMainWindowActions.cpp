@@ -41,6 +41,23 @@ struct DemoWindow
     QString info(const QString& caption) { return w.information().value(caption).text(); }
     QPushButton& button(const char* name) { return *w.findChild<QPushButton*>(QString::fromLatin1(name)); }
 
+    /// Every request the server has had, as its method followed by its own fields ("office getidea=3").
+    QStringList sent()
+    {
+        QStringList result;
+        for (const sim::RecordedRequest& request : setup.server(1).requests()) {
+            QStringList parts{request.method};
+            bool own = false;
+            for (const auto& [name, value] : request.fields) {
+                if (own)
+                    parts << name + u'=' + value;
+                own = own || name == u"method";
+            }
+            result << parts.join(u' ');
+        }
+        return result;
+    }
+
     /// The log lines written since the last call, without their time stamps.
     QStringList newLines()
     {
@@ -77,6 +94,8 @@ private Q_SLOTS:
     void groupsAndCaptions();
     void demoActions();
     void demoMissionWalk();
+    void urgentTasksInTheWindow_data();
+    void urgentTasksInTheWindow();
 };
 
 void TestMainWindowActions::groupsAndCaptions()
@@ -235,7 +254,47 @@ void TestMainWindowActions::demoMissionWalk()
     QCOMPARE(d.newLines(), QStringList{"Прохождение движух выключено"});
     QCOMPARE(captionColour(missions.walkButton()), windowTextColour());
     QVERIFY(!missions.walk().ticker().isActive());
-    QVERIFY(missions.prisonBox().isEnabled() && missions.nightBox().isEnabled());
+    QVERIFY(missions.prisonBox().isEnabled() && missions.nightBox().isEnabled() && missions.presentsBox().isEnabled());
+}
+
+void TestMainWindowActions::urgentTasksInTheWindow_data()
+{
+    QTest::addColumn<QString>("id");
+    // getFriendRatings at the session start, then any later load (as the attack window's "Обновить").
+    QTest::addColumn<QStringList>("friendLists");
+    QTest::addColumn<QStringList>("sent");
+
+    const QString three = R"([{"uid":"11","rating":"5"},{"uid":"22","rating":"6"},{"uid":"33","rating":"7"}])";
+    QTest::newRow("Подняться: a click of Собрать сиги") << "5" << QStringList{three} << QStringList{"office"};
+    QTest::newRow("Повысить авторитет: a click of Собрать прибыль")
+        << "7" << QStringList{three} << QStringList{"getAllBuildingsRewardsInfo"};
+    QTest::newRow("Наехать на терпилу: the last friend")
+        << "6" << QStringList{three} << QStringList{"challengeToDuel enemy=33", "challengeToDuel enemy=33"};
+    QTest::newRow("Наехать на терпилу: no friends at the start, a later list does not count")
+        << "6" << QStringList{QString(), three} << QStringList{"challengeToDuel enemy=", "challengeToDuel enemy="};
+}
+
+void TestMainWindowActions::urgentTasksInTheWindow()
+{
+    // The group's own buttons and the session's friend list behind the tasks, not stand-ins.
+    QFETCH(QString, id);
+    QFETCH(QStringList, friendLists);
+    DemoWindow d;
+    sim::SimServer& server = d.setup.server(1);
+    server.setReplySequence("getFriendRatings", friendLists);
+    d.w.startSession();
+    for (qsizetype i = 1; i < friendLists.size(); ++i)
+        d.game.getFriends();
+    server.setReply("getUsersTasks",
+        "<date>25.12.2026</date><job><count>0</count><amount>3</amount><id>" + id + "</id></job><job><id>0</id></job>");
+    server.setReply("office", "<ideascount>0</ideascount>");
+    server.setReply("getAllBuildingsRewardsInfo", "<timetoprofit>600</timetoprofit>");
+    server.clearRequests();
+
+    d.click("BitBtn6");
+    QStringList sent = d.sent();
+    QCOMPARE(sent.value(0), "getUsersTasks");
+    QTEST(sent.mid(1), "sent");
 }
 
 QTEST_MAIN(TestMainWindowActions)

@@ -173,13 +173,26 @@ void TestMissionWalk::tickSteps()
     Walk w;
     w.view.prison = prison;
     w.view.night = night;
+    // The walk is on, its first tick finding every mission finished; the timer's next tick is the one
+    // looked at.
+    w.context.server().setReply("getCityInfo", cityInfo({}));
+    w.walk.switchWalk();
+    w.context.clear();
     // Refused steps, but the option is off: nothing follows them.
     w.context.server().setReply("getCityInfo", reply);
     w.context.server().setReply("doCityAction", "<num>2002</num><new_collection_element>5</new_collection_element>");
-    w.walk.Timer1Timer();
+    w.ticker->advance(MissionWalk::TickIntervalMs);
     QTEST(w.context.sent(), "sent");
     QTEST(w.context.logLines(), "log");
     QVERIFY(w.labels.changed().isEmpty());
+
+    // A failed tick as well leaves the walk on: a minute later the next tick runs.
+    QVERIFY(w.walk.walkOn());
+    QVERIFY(w.view.shownOn);
+    QVERIFY(!w.view.choicesEnabled);
+    w.context.clear();
+    w.ticker->advance(MissionWalk::TickIntervalMs);
+    QCOMPARE(w.context.methods().value(0), "getCityInfo");
 }
 
 void TestMissionWalk::presents_data()
@@ -214,6 +227,17 @@ void TestMissionWalk::presents_data()
         << QStringList{getCityInfo(1), action(1, 4), "getTakeData"}
         << QStringList{"У вас нет подогревов", "Найдена нычка на зоне Бутырка!"} << false
         << QStringList{"Нашел нычек=1", "Энергия=2"};
+    // Only the game's own "no data" comment means that nothing is held.
+    QTest::newRow("a comment like the marker")
+        << refused << "<takeData><!-- No data in takeData --><!-- no data in--><present>2</present></takeData>"
+        << "<code>0</code><energy>120</energy>"
+        << QStringList{getCityInfo(1), action(1, 4), "getTakeData", "useAllPresents"}
+        << QStringList{"Вы съели подогревы"} << true << QStringList{"Энергия=120"};
+    QTest::newRow("the marker's words outside a comment")
+        << refused << "<takeData><present><name>no data in sight</name></present><!--no data in --></takeData>"
+        << "<code>0</code><energy>120</energy>"
+        << QStringList{getCityInfo(1), action(1, 4), "getTakeData", "useAllPresents"}
+        << QStringList{"Вы съели подогревы"} << true << QStringList{"Энергия=120"};
     QTest::newRow("another refusal") << "<num>2001</num><energy>2</energy>" << held << QString()
                                      << QStringList{getCityInfo(1), action(1, 4)} << QStringList{} << true
                                      << QStringList{};

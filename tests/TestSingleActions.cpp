@@ -129,6 +129,13 @@ void TestSingleActions::outcomes_data()
                "<love>3</love>"}
         << "0" << QStringList{Info} << QStringList{"Прибыль собрана: ", "1 папирос", "2 авторитета", "3 уважения"}
         << QStringList{} << QStringList{"До прибыли=7:59:59"};
+    // Only the very text "28800" collects, not any number of as many seconds or more.
+    QTest::newRow("profit: 28801 is not ready")
+        << "profit" << QStringList{Info, "<timetoprofit>28801</timetoprofit><code>1</code>"} << "0" << QStringList{Info}
+        << QStringList{} << QStringList{} << QStringList{"До прибыли=8:00:01"};
+    QTest::newRow("profit: 028800 is not ready")
+        << "profit" << QStringList{Info, "<timetoprofit>028800</timetoprofit><code>1</code>"} << "0"
+        << QStringList{Info} << QStringList{} << QStringList{} << QStringList{"До прибыли=8:00:00"};
     QTest::newRow("profit: not ready") << "profit" << QStringList{Info, "<timetoprofit>600</timetoprofit>"} << "0"
                                        << QStringList{Info} << QStringList{} << QStringList{}
                                        << QStringList{"До прибыли=0:10:00"};
