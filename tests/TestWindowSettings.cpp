@@ -139,6 +139,8 @@ private Q_SLOTS:
     void bossListFromTheFile();
     void deletedBossListFile_data();
     void deletedBossListFile();
+    void loginChoiceFromTheFlagReadAtStart_data();
+    void loginChoiceFromTheFlagReadAtStart();
     void saveWritesTheTenKeysInOrder();
     void saveWithoutALoadWritesTheDialogsInitialState();
     void saveThenLoadGivesTheSameState();
@@ -213,6 +215,7 @@ void TestWindowSettings::actionMarks_data()
     QTest::newRow("some marked and on") << QByteArray("1010011") << "101001" << true << true;
     QTest::newRow("other characters mark") << QByteArray("x0a0001") << "101000" << true << true;
     QTest::newRow("short value: missing positions are 0") << QByteArray("11") << "110000" << false << false;
+    QTest::newRow("seventh position other than 1: no click") << QByteArray("100000x") << "100000" << false << false;
 }
 
 void TestWindowSettings::actionMarks()
@@ -325,6 +328,25 @@ void TestWindowSettings::deletedBossListFile()
     QCOMPARE(m_features.queue.value(0), loaded ? QStringLiteral("Борзов - 3") : QStringLiteral("old line"));
     QCOMPARE(m_features.attack, loaded);
     QCOMPARE(m_dialog.loadSettings, loaded); // a failed step ends the load
+}
+
+void TestWindowSettings::loginChoiceFromTheFlagReadAtStart_data()
+{
+    QTest::addColumn<QByteArray>("load");
+    QTest::addColumn<bool>("flagReadAtStart");
+    // The file may say otherwise by now; the dialog shows how this program was started.
+    QTest::newRow("file auto, started manual") << QByteArray("auto") << false;
+    QTest::newRow("file manual, started auto") << QByteArray("manual") << true;
+}
+
+void TestWindowSettings::loginChoiceFromTheFlagReadAtStart()
+{
+    QFETCH(QByteArray, load);
+    QFETCH(bool, flagReadAtStart);
+    m_dialog.autoLogin = !flagReadAtStart;
+    writeConfig("saveLoadSettings=1\n[programmSettings]\nload=" + load + "\n");
+    QCOMPARE(this->load(flagReadAtStart), QString());
+    QCOMPARE(m_dialog.autoLogin, flagReadAtStart);
 }
 
 void TestWindowSettings::saveWritesTheTenKeysInOrder()
