@@ -43,6 +43,7 @@ private Q_SLOTS:
     void buttonShowsAndHides();
     void fileChooserRules();
     void marksByTheRightButtonOnly();
+    void savedSettingsComeBackAtTheNextLogin_data();
     void savedSettingsComeBackAtTheNextLogin();
 
 private:
@@ -183,8 +184,17 @@ void TestSettingsDialog::marksByTheRightButtonOnly()
     }
 }
 
+void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin_data()
+{
+    QTest::addColumn<bool>("loadSettings");
+    QTest::newRow("saved with Загружать настройки") << true;
+    // The account's settings stay the player's to apply: nothing is switched on at the login.
+    QTest::newRow("saved without Загружать настройки") << false;
+}
+
 void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin()
 {
+    QFETCH(bool, loadSettings);
     AppStart::Options options;
     options.demo = true;
     {
@@ -204,7 +214,7 @@ void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin()
         QVERIFY(main.missions().walk().walkOn());
         main.bossBattle().currentBattle().hits().setAutomaticHit(4);
         TForm3& dialog = start.settingsDialog();
-        dialog.CheckBox1().setChecked(true);
+        dialog.CheckBox1().setChecked(loadSettings);
         dialog.RadioButton2().setChecked(true);
         dialog.CheckBox3().setChecked(true);
         dialog.Button2().click();
@@ -227,17 +237,19 @@ void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin()
     const AutoExecution& autoExecution = main.actions().autoExecution();
     for (int position = 1; position <= AutoExecution::MarkCount; ++position)
         QCOMPARE(autoExecution.isMarked(position),
-            position == AutoExecution::Profit || position == AutoExecution::FreeCards);
-    QVERIFY(autoExecution.isOn());
-    QCOMPARE(main.missions().prisonBox().currentIndex(), 3);
-    QVERIFY(main.missions().nightBox().isChecked());
+            loadSettings && (position == AutoExecution::Profit || position == AutoExecution::FreeCards));
+    QCOMPARE(autoExecution.isOn(), loadSettings);
+    QCOMPARE(main.missions().prisonBox().currentIndex() == 3, loadSettings);
+    QCOMPARE(main.missions().nightBox().isChecked(), loadSettings);
     QVERIFY(!main.missions().presentsBox().isChecked());
-    QVERIFY(main.missions().walk().walkOn());
-    QCOMPARE(main.bossBattle().currentBattle().hits().automaticHit(), 4);
+    QCOMPARE(main.missions().walk().walkOn(), loadSettings);
+    QCOMPARE(main.bossBattle().currentBattle().hits().automaticHit(), loadSettings ? 4 : 0);
     QVERIFY2(!main.bossBattle().bossAttackOn(), "the boss attack was off and stays off");
-    QVERIFY(start.settingsDialog().CheckBox1().isChecked());
-    QVERIFY(start.settingsDialog().RadioButton2().isChecked());
-    QVERIFY(start.settingsDialog().CheckBox3().isChecked());
+    QCOMPARE(start.settingsDialog().CheckBox1().isChecked(), loadSettings);
+    if (loadSettings) {
+        QVERIFY(start.settingsDialog().RadioButton2().isChecked());
+        QVERIFY(start.settingsDialog().CheckBox3().isChecked());
+    }
     QVERIFY(MessageBox::shownBoxes().isEmpty());
 }
 
