@@ -43,6 +43,8 @@ private Q_SLOTS:
     void buttonShowsAndHides();
     void fileChooserRules();
     void marksByTheRightButtonOnly();
+    void storedBossListAsksThroughTheDialog_data();
+    void storedBossListAsksThroughTheDialog();
     void savedSettingsComeBackAtTheNextLogin_data();
     void savedSettingsComeBackAtTheNextLogin();
 
@@ -182,6 +184,55 @@ void TestSettingsDialog::marksByTheRightButtonOnly()
         start.mainWindow().show();
         start.mainWindow().grab().save(QString::fromLocal8Bit(shot));
     }
+}
+
+void TestSettingsDialog::storedBossListAsksThroughTheDialog_data()
+{
+    QTest::addColumn<bool>("storedFileThere");
+    QTest::addColumn<bool>("chooseAFile");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("stored file there: nothing asked") << true << false << true;
+    QTest::newRow("stored file deleted: asks, player chooses") << false << true << true;
+    QTest::newRow("stored file deleted: asks, player cancels") << false << false << false;
+}
+
+void TestSettingsDialog::storedBossListAsksThroughTheDialog()
+{
+    QFETCH(bool, storedFileThere);
+    QFETCH(bool, chooseAFile);
+    QFETCH(bool, loaded);
+    QTemporaryDir dir;
+    const QString stored = dir.filePath(QStringLiteral("stored.txt"));
+    const QString chosen = dir.filePath(QStringLiteral("chosen.txt"));
+    for (const QString& path : storedFileThere ? QStringList{stored, chosen} : QStringList{chosen}) {
+        QFile list(path);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("Кирпич - 1\n");
+    }
+    AppStart::Options options;
+    options.demo = true;
+    {
+        AppStart first; // makes the demo account
+        QVERIFY(first.start(options));
+    }
+    ConfigFile file(AppPaths::demoConfigPath());
+    QVERIFY(file.write(QString::fromUtf8(AppStart::DemoAccount),
+        {{QStringLiteral("saveLoadSettings"), QStringLiteral("1")},
+            {QStringLiteral("loadBossList"), QStringLiteral("1")}, {QStringLiteral("bossListPath"), stored}}));
+    QVERIFY(file.write(QStringLiteral("programmSettings"), QStringLiteral("load"), QStringLiteral("auto")));
+
+    // The settings dialog's own check of "Загружать список боссов", as the automatic login meets it;
+    // an unprepared chooser is cancelled.
+    if (chooseAFile)
+        MessageBox::setNextFileName(chosen);
+    AppStart start;
+    QVERIFY(start.start(options));
+    QVERIFY(start.loginWindow().isLoggedIn());
+    TForm3& dialog = start.settingsDialog();
+    QCOMPARE(dialog.CheckBox2().isChecked(), loaded);
+    QCOMPARE(dialog.Edit1().text(), loaded ? (storedFileThere ? stored : chosen) : QString());
+    QCOMPARE(start.mainWindow().bossBattle().bossAttackOn(), loaded);
+    QCOMPARE(MessageBox::shownBoxes().size(), loaded ? 0 : 1);
 }
 
 void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin_data()
