@@ -12,6 +12,7 @@
 #include "ui/CurrentBattleGroup.h"
 #include "ui/FriendActionsGroup.h"
 #include "ui/HitsGroup.h"
+#include "ui/LogPanel.h"
 #include "ui/MissionsGroup.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +45,8 @@ private Q_SLOTS:
     void buttonShowsAndHides();
     void fileChooserRules();
     void marksByTheRightButtonOnly();
+    void saveFailureSaysWhatFailed_data();
+    void saveFailureSaysWhatFailed();
     void storedBossListAsksThroughTheDialog_data();
     void storedBossListAsksThroughTheDialog();
     void savedSettingsComeBackAtTheNextLogin_data();
@@ -184,6 +188,56 @@ void TestSettingsDialog::marksByTheRightButtonOnly()
         start.mainWindow().show();
         start.mainWindow().grab().save(QString::fromLocal8Bit(shot));
     }
+}
+
+void TestSettingsDialog::saveFailureSaysWhatFailed_data()
+{
+    QTest::addColumn<bool>("fileFails");
+    QTest::newRow("config.ini cannot be written") << true;
+    QTest::newRow("the autostart entry cannot be written") << false;
+}
+
+void TestSettingsDialog::saveFailureSaysWhatFailed()
+{
+    QFETCH(bool, fileFails);
+    AppStart start;
+    AppStart::Options options;
+    options.demo = true;
+    QVERIFY(start.start(options));
+    start.loginWindow().Button1Click();
+    QVERIFY(start.loginWindow().isLoggedIn());
+    const QString config = AppPaths::demoConfigPath();
+    // A file where the autostart folder should be.
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("file"));
+    QFile file(fileFails ? config : blocker);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(QByteArray("\0", 1)); // config.ini with a NUL is unusable, never written over
+    file.close();
+    Autostart::setAutostartDirForTesting(blocker + QStringLiteral("/autostart"));
+    QString what;
+    WriteError reason;
+    if (fileFails) {
+        what = QStringLiteral("Не удалось записать файл ") + QDir::toNativeSeparators(config) + u'.';
+        reason = {WriteFailure::FileUnusable, ConfigFile(config).unusableReason()};
+    } else {
+        what = QStringLiteral("Не удалось создать запись автозапуска ")
+            + QDir::toNativeSeparators(blocker + QStringLiteral("/autostart/Vortak by Ostrel.desktop")) + u'.';
+        reason = {WriteFailure::FolderNotCreated, blocker + QStringLiteral("/autostart")};
+    }
+    start.settingsDialog().CheckBox3().setChecked(true);
+    MessageBox::clearShown();
+    start.settingsDialog().Button2().click();
+    Autostart::setAutostartDirForTesting(m_home.filePath(QStringLiteral("autostart")));
+
+    QCOMPARE(MessageBox::shownBoxes().size(), 1);
+    const MessageBox::Shown box = MessageBox::shownBoxes().at(0);
+    QCOMPARE(box.title, QStringLiteral("Ошибка"));
+    QCOMPARE(box.text, QStringLiteral("Ошибка сохранения настроек\n") + what + u'\n' + writeFailureText(reason));
+    QCOMPARE(int(box.icon), int(MessageBox::Icon::Error));
+    const QString logged = start.mainWindow().logPanel().lastLine();
+    QVERIFY2(logged.endsWith(QStringLiteral("] Ошибка сохранения настроек. ") + what + u' ' + writeFailureText(reason)),
+        qPrintable(logged));
 }
 
 void TestSettingsDialog::storedBossListAsksThroughTheDialog_data()

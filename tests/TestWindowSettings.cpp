@@ -111,15 +111,21 @@ struct FakeAutostart final : AutostartSwitch
 {
     std::optional<bool> enabled;
     bool fails = false;
-    bool enable() override
+    bool enable(WriteError* error) override
     {
         enabled = true;
-        return !fails;
+        return !fails || fail(error);
     }
-    bool disable() override
+    bool disable(WriteError* error) override
     {
         enabled = false;
-        return !fails;
+        return !fails || fail(error);
+    }
+    QString location() const override { return QStringLiteral("~/autostart/Vortak by Ostrel.desktop"); }
+    static bool fail(WriteError* error)
+    {
+        *error = {WriteFailure::DiskFull, {}};
+        return false;
     }
 };
 } // namespace
@@ -437,10 +443,11 @@ void TestWindowSettings::failedWriteSaysWhy()
     blocker.close();
     const QString config = m_dir->filePath(QStringLiteral("file/config.ini"));
     WindowSettings settings(ConfigFile(config), m_features, m_dialog, m_autostart);
-    WriteError error;
-    QVERIFY(!settings.saveConfig(Account, &error));
-    QCOMPARE(error.failure, WriteFailure::FolderNotCreated);
-    QVERIFY(!writeFailureText(error).isEmpty());
+    SaveFailure failure;
+    QVERIFY(!settings.saveConfig(Account, &failure));
+    QCOMPARE(failure.write, SaveFailure::Write::File);
+    QCOMPARE(failure.error.failure, WriteFailure::FolderNotCreated);
+    QVERIFY(!writeFailureText(failure.error).isEmpty());
     QVERIFY(!QFileInfo::exists(config));
 }
 
