@@ -18,6 +18,7 @@ namespace
 struct DialogReader
 {
     QStringList texts;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
     void arm(const QString& pressText)
     {
         QTimer::singleShot(0, qApp, [this, pressText] {
@@ -26,6 +27,8 @@ struct DialogReader
                 arm(pressText); // not shown yet: look again
                 return;
             }
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                icon = box->icon();
             QAbstractButton* press = nullptr;
             const auto buttons = modal->findChildren<QAbstractButton*>();
             for (QAbstractButton* button : buttons) {
@@ -52,6 +55,7 @@ private Q_SLOTS:
     void initTestCase();
     void questionSaysDaNet_data();
     void questionSaysDaNet();
+    void boxSaysOk_data();
     void boxSaysOk();
     void fileChoosersSpeakRussian();
     void qtOwnDialogsAreTranslated();
@@ -83,13 +87,23 @@ void TestMessageBox::questionSaysDaNet()
     QCOMPARE(reader.texts, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
 }
 
+void TestMessageBox::boxSaysOk_data()
+{
+    QTest::addColumn<MessageBox::Icon>("icon");
+    QTest::addColumn<QMessageBox::Icon>("shownIcon");
+    QTest::newRow("warning") << MessageBox::Icon::Warning << QMessageBox::Warning;
+    QTest::newRow("error") << MessageBox::Icon::Error << QMessageBox::Critical;
+}
+
 void TestMessageBox::boxSaysOk()
 {
+    QFETCH(MessageBox::Icon, icon);
+    QFETCH(QMessageBox::Icon, shownIcon);
     DialogReader reader;
     reader.arm(QStringLiteral("ОК"));
-    MessageBox::show(
-        nullptr, QStringLiteral("Ошибка"), QStringLiteral("Сервера тюряги не отвечают"), MessageBox::Icon::Warning);
+    MessageBox::show(nullptr, QStringLiteral("Ошибка"), QStringLiteral("Сервера тюряги не отвечают"), icon);
     QCOMPARE(reader.texts, QStringList{QStringLiteral("ОК")});
+    QCOMPARE(reader.icon, shownIcon);
 }
 
 void TestMessageBox::fileChoosersSpeakRussian()

@@ -12,6 +12,7 @@
 #include "ui/CurrentBattleGroup.h"
 #include "ui/FriendActionsGroup.h"
 #include "ui/HitsGroup.h"
+#include "ui/LogPanel.h"
 #include "ui/MissionsGroup.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +45,11 @@ private Q_SLOTS:
     void buttonShowsAndHides();
     void fileChooserRules();
     void marksByTheRightButtonOnly();
+    void saveFailureSaysWhatFailed_data();
+    void saveFailureSaysWhatFailed();
+    void storedBossListAsksThroughTheDialog_data();
+    void storedBossListAsksThroughTheDialog();
+    void savedSettingsComeBackAtTheNextLogin_data();
     void savedSettingsComeBackAtTheNextLogin();
 
 private:
@@ -183,8 +190,116 @@ void TestSettingsDialog::marksByTheRightButtonOnly()
     }
 }
 
+void TestSettingsDialog::saveFailureSaysWhatFailed_data()
+{
+    QTest::addColumn<bool>("fileFails");
+    QTest::newRow("config.ini cannot be written") << true;
+    QTest::newRow("the autostart entry cannot be written") << false;
+}
+
+void TestSettingsDialog::saveFailureSaysWhatFailed()
+{
+    QFETCH(bool, fileFails);
+    AppStart start;
+    AppStart::Options options;
+    options.demo = true;
+    QVERIFY(start.start(options));
+    start.loginWindow().Button1Click();
+    QVERIFY(start.loginWindow().isLoggedIn());
+    const QString config = AppPaths::demoConfigPath();
+    // A file where the autostart folder should be.
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("file"));
+    QFile file(fileFails ? config : blocker);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(QByteArray("\0", 1)); // config.ini with a NUL is unusable, never written over
+    file.close();
+    Autostart::setAutostartDirForTesting(blocker + QStringLiteral("/autostart"));
+    QString what;
+    WriteError reason;
+    if (fileFails) {
+        what = QStringLiteral("Не удалось записать файл ") + QDir::toNativeSeparators(config) + u'.';
+        reason = {WriteFailure::FileUnusable, ConfigFile(config).unusableReason()};
+    } else {
+        what = QStringLiteral("Не удалось создать запись автозапуска ")
+            + QDir::toNativeSeparators(blocker + QStringLiteral("/autostart/Vortak by Ostrel.desktop")) + u'.';
+        reason = {WriteFailure::FolderNotCreated, blocker + QStringLiteral("/autostart")};
+    }
+    start.settingsDialog().CheckBox3().setChecked(true);
+    MessageBox::clearShown();
+    start.settingsDialog().Button2().click();
+    Autostart::setAutostartDirForTesting(m_home.filePath(QStringLiteral("autostart")));
+
+    QCOMPARE(MessageBox::shownBoxes().size(), 1);
+    const MessageBox::Shown box = MessageBox::shownBoxes().at(0);
+    QCOMPARE(box.title, QStringLiteral("Ошибка"));
+    QCOMPARE(box.text, QStringLiteral("Ошибка сохранения настроек\n") + what + u'\n' + writeFailureText(reason));
+    QCOMPARE(int(box.icon), int(MessageBox::Icon::Error));
+    const QString logged = start.mainWindow().logPanel().lastLine();
+    QVERIFY2(logged.endsWith(QStringLiteral("] Ошибка сохранения настроек. ") + what + u' ' + writeFailureText(reason)),
+        qPrintable(logged));
+}
+
+void TestSettingsDialog::storedBossListAsksThroughTheDialog_data()
+{
+    QTest::addColumn<bool>("storedFileThere");
+    QTest::addColumn<bool>("chooseAFile");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("stored file there: nothing asked") << true << false << true;
+    QTest::newRow("stored file deleted: asks, player chooses") << false << true << true;
+    QTest::newRow("stored file deleted: asks, player cancels") << false << false << false;
+}
+
+void TestSettingsDialog::storedBossListAsksThroughTheDialog()
+{
+    QFETCH(bool, storedFileThere);
+    QFETCH(bool, chooseAFile);
+    QFETCH(bool, loaded);
+    QTemporaryDir dir;
+    const QString stored = dir.filePath(QStringLiteral("stored.txt"));
+    const QString chosen = dir.filePath(QStringLiteral("chosen.txt"));
+    for (const QString& path : storedFileThere ? QStringList{stored, chosen} : QStringList{chosen}) {
+        QFile list(path);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("Кирпич - 1\n");
+    }
+    AppStart::Options options;
+    options.demo = true;
+    {
+        AppStart first; // makes the demo account
+        QVERIFY(first.start(options));
+    }
+    ConfigFile file(AppPaths::demoConfigPath());
+    QVERIFY(file.write(QString::fromUtf8(AppStart::DemoAccount),
+        {{QStringLiteral("saveLoadSettings"), QStringLiteral("1")},
+            {QStringLiteral("loadBossList"), QStringLiteral("1")}, {QStringLiteral("bossListPath"), stored}}));
+    QVERIFY(file.write(QStringLiteral("programmSettings"), QStringLiteral("load"), QStringLiteral("auto")));
+
+    // The settings dialog's own check of "Загружать список боссов", as the automatic login meets it;
+    // an unprepared chooser is cancelled.
+    if (chooseAFile)
+        MessageBox::setNextFileName(chosen);
+    AppStart start;
+    QVERIFY(start.start(options));
+    QVERIFY(start.loginWindow().isLoggedIn());
+    TForm3& dialog = start.settingsDialog();
+    QCOMPARE(dialog.CheckBox2().isChecked(), loaded);
+    QCOMPARE(dialog.Edit1().text(), loaded ? (storedFileThere ? stored : chosen) : QString());
+    QCOMPARE(start.mainWindow().bossBattle().bossAttackOn(), loaded);
+    QCOMPARE(MessageBox::shownBoxes().size(), loaded ? 0 : 1);
+}
+
+void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin_data()
+{
+    QTest::addColumn<bool>("loadSettings");
+    QTest::newRow("saved with Загружать настройки") << true;
+    // The account's settings stay the player's to apply: nothing is switched on at the login.
+    QTest::newRow("saved without Загружать настройки") << false;
+}
+
 void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin()
 {
+    QFETCH(bool, loadSettings);
     AppStart::Options options;
     options.demo = true;
     {
@@ -204,7 +319,7 @@ void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin()
         QVERIFY(main.missions().walk().walkOn());
         main.bossBattle().currentBattle().hits().setAutomaticHit(4);
         TForm3& dialog = start.settingsDialog();
-        dialog.CheckBox1().setChecked(true);
+        dialog.CheckBox1().setChecked(loadSettings);
         dialog.RadioButton2().setChecked(true);
         dialog.CheckBox3().setChecked(true);
         dialog.Button2().click();
@@ -227,17 +342,19 @@ void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin()
     const AutoExecution& autoExecution = main.actions().autoExecution();
     for (int position = 1; position <= AutoExecution::MarkCount; ++position)
         QCOMPARE(autoExecution.isMarked(position),
-            position == AutoExecution::Profit || position == AutoExecution::FreeCards);
-    QVERIFY(autoExecution.isOn());
-    QCOMPARE(main.missions().prisonBox().currentIndex(), 3);
-    QVERIFY(main.missions().nightBox().isChecked());
+            loadSettings && (position == AutoExecution::Profit || position == AutoExecution::FreeCards));
+    QCOMPARE(autoExecution.isOn(), loadSettings);
+    QCOMPARE(main.missions().prisonBox().currentIndex() == 3, loadSettings);
+    QCOMPARE(main.missions().nightBox().isChecked(), loadSettings);
     QVERIFY(!main.missions().presentsBox().isChecked());
-    QVERIFY(main.missions().walk().walkOn());
-    QCOMPARE(main.bossBattle().currentBattle().hits().automaticHit(), 4);
+    QCOMPARE(main.missions().walk().walkOn(), loadSettings);
+    QCOMPARE(main.bossBattle().currentBattle().hits().automaticHit(), loadSettings ? 4 : 0);
     QVERIFY2(!main.bossBattle().bossAttackOn(), "the boss attack was off and stays off");
-    QVERIFY(start.settingsDialog().CheckBox1().isChecked());
-    QVERIFY(start.settingsDialog().RadioButton2().isChecked());
-    QVERIFY(start.settingsDialog().CheckBox3().isChecked());
+    QCOMPARE(start.settingsDialog().CheckBox1().isChecked(), loadSettings);
+    if (loadSettings) {
+        QVERIFY(start.settingsDialog().RadioButton2().isChecked());
+        QVERIFY(start.settingsDialog().CheckBox3().isChecked());
+    }
     QVERIFY(MessageBox::shownBoxes().isEmpty());
 }
 

@@ -111,15 +111,21 @@ struct FakeAutostart final : AutostartSwitch
 {
     std::optional<bool> enabled;
     bool fails = false;
-    bool enable() override
+    bool enable(WriteError* error) override
     {
         enabled = true;
-        return !fails;
+        return !fails || fail(error);
     }
-    bool disable() override
+    bool disable(WriteError* error) override
     {
         enabled = false;
-        return !fails;
+        return !fails || fail(error);
+    }
+    QString location() const override { return QStringLiteral("~/autostart/Vortak by Ostrel.desktop"); }
+    static bool fail(WriteError* error)
+    {
+        *error = {WriteFailure::DiskFull, {}};
+        return false;
     }
 };
 } // namespace
@@ -139,6 +145,8 @@ private Q_SLOTS:
     void bossListFromTheFile();
     void deletedBossListFile_data();
     void deletedBossListFile();
+    void loginChoiceFromTheFlagReadAtStart_data();
+    void loginChoiceFromTheFlagReadAtStart();
     void saveWritesTheTenKeysInOrder();
     void saveWithoutALoadWritesTheDialogsInitialState();
     void saveThenLoadGivesTheSameState();
@@ -213,6 +221,7 @@ void TestWindowSettings::actionMarks_data()
     QTest::newRow("some marked and on") << QByteArray("1010011") << "101001" << true << true;
     QTest::newRow("other characters mark") << QByteArray("x0a0001") << "101000" << true << true;
     QTest::newRow("short value: missing positions are 0") << QByteArray("11") << "110000" << false << false;
+    QTest::newRow("seventh position other than 1: no click") << QByteArray("100000x") << "100000" << false << false;
 }
 
 void TestWindowSettings::actionMarks()
@@ -327,6 +336,25 @@ void TestWindowSettings::deletedBossListFile()
     QCOMPARE(m_dialog.loadSettings, loaded); // a failed step ends the load
 }
 
+void TestWindowSettings::loginChoiceFromTheFlagReadAtStart_data()
+{
+    QTest::addColumn<QByteArray>("load");
+    QTest::addColumn<bool>("flagReadAtStart");
+    // The file may say otherwise by now; the dialog shows how this program was started.
+    QTest::newRow("file auto, started manual") << QByteArray("auto") << false;
+    QTest::newRow("file manual, started auto") << QByteArray("manual") << true;
+}
+
+void TestWindowSettings::loginChoiceFromTheFlagReadAtStart()
+{
+    QFETCH(QByteArray, load);
+    QFETCH(bool, flagReadAtStart);
+    m_dialog.autoLogin = !flagReadAtStart;
+    writeConfig("saveLoadSettings=1\n[programmSettings]\nload=" + load + "\n");
+    QCOMPARE(this->load(flagReadAtStart), QString());
+    QCOMPARE(m_dialog.autoLogin, flagReadAtStart);
+}
+
 void TestWindowSettings::saveWritesTheTenKeysInOrder()
 {
     m_features.marks = {true, false, true, false, false, true};
@@ -415,10 +443,11 @@ void TestWindowSettings::failedWriteSaysWhy()
     blocker.close();
     const QString config = m_dir->filePath(QStringLiteral("file/config.ini"));
     WindowSettings settings(ConfigFile(config), m_features, m_dialog, m_autostart);
-    WriteError error;
-    QVERIFY(!settings.saveConfig(Account, &error));
-    QCOMPARE(error.failure, WriteFailure::FolderNotCreated);
-    QVERIFY(!writeFailureText(error).isEmpty());
+    SaveFailure failure;
+    QVERIFY(!settings.saveConfig(Account, &failure));
+    QCOMPARE(failure.write, SaveFailure::Write::File);
+    QCOMPARE(failure.error.failure, WriteFailure::FolderNotCreated);
+    QVERIFY(!writeFailureText(failure.error).isEmpty());
     QVERIFY(!QFileInfo::exists(config));
 }
 

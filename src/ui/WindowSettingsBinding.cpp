@@ -37,14 +37,18 @@ WindowSettings WindowSettingsBinding::settings()
 
 void WindowSettingsBinding::saveConfig()
 {
-    if (settings().saveConfig(m_game.session().accountName))
+    WindowSettings windowSettings = settings();
+    SaveFailure failure;
+    if (windowSettings.saveConfig(m_game.session().accountName, &failure)) {
         MessageBox::show(&m_dialog, QStringLiteral("Информация"), QStringLiteral("Настройки сохранены"),
             MessageBox::Icon::Information);
-    else
-        MessageBox::show(&m_dialog, QStringLiteral("Ошибка"),
-            QStringLiteral("Ошибка сохранения настроек\nНе удалось записать ") + m_game.configPath()
-                + QStringLiteral(" или запись автозапуска."),
-            MessageBox::Icon::Warning);
+        return;
+    }
+    const QString failed = windowSettings.saveFailureText(failure);
+    // The box is gone once closed; the log keeps what failed and why.
+    m_game.Log(QStringLiteral("Ошибка сохранения настроек. ") + QString(failed).replace(u'\n', u' '));
+    MessageBox::show(&m_dialog, QStringLiteral("Ошибка"), QStringLiteral("Ошибка сохранения настроек\n") + failed,
+        MessageBox::Icon::Error);
 }
 
 void WindowSettingsBinding::loadConfig()
@@ -153,14 +157,19 @@ bool WindowSettingsBinding::replaceBossQueue(const QString& path, QString* error
     return m_main.bossBattle().queuePanel().loadQueueFile(path, errorText);
 }
 
-bool WindowSettingsBinding::enable()
+bool WindowSettingsBinding::enable(WriteError* error)
 {
-    return Autostart::enable(QCoreApplication::applicationFilePath(), m_autostartArguments);
+    return Autostart::enable(QCoreApplication::applicationFilePath(), m_autostartArguments, error);
 }
 
-bool WindowSettingsBinding::disable()
+bool WindowSettingsBinding::disable(WriteError* error)
 {
-    return Autostart::disable();
+    return Autostart::disable(error);
+}
+
+QString WindowSettingsBinding::location() const
+{
+    return Autostart::entryLocation();
 }
 
 } // namespace vortak

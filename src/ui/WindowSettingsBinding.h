@@ -25,7 +25,8 @@ public:
     WindowSettingsBinding(
         GameSession& game, TForm2& main, TForm3& dialog, QStringList autostartArguments, QObject* parent = nullptr);
 
-    /// saveConfig, then "Настройки сохранены" or "Ошибка сохранения настроек".
+    /// saveConfig, then "Настройки сохранены" or "Ошибка сохранения настроек" with what failed and
+    /// why, which the log keeps too.
     void saveConfig();
     /// loadConfig; a step that cannot be applied ends it with a box that says what failed.
     void loadConfig();
@@ -56,8 +57,9 @@ private:
     void toggleBossAttack() override;
     bool replaceBossQueue(const QString& path, QString* errorText) override;
     // AutostartSwitch
-    bool enable() override;
-    bool disable() override;
+    bool enable(WriteError* error) override;
+    bool disable(WriteError* error) override;
+    QString location() const override;
 
     GameSession& m_game;
     TForm2& m_main;

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <algorithm>
@@ -93,14 +92,30 @@ bool Autostart::isEnabled()
 #endif
 }
 
-bool Autostart::enable(const QString& executablePath, const QStringList& arguments)
+QString Autostart::entryLocation()
 {
+#ifdef _WIN32
+    return QLatin1String(RunKey) + u'\\' + QLatin1String(EntryName);
+#else
+    return QDir::toNativeSeparators(entryFile());
+#endif
+}
+
+bool Autostart::enable(const QString& executablePath, const QStringList& arguments, WriteError* error)
+{
+    const auto fail = [error](const QString& detail) {
+        if (error)
+            *error = {WriteFailure::Other, detail};
+        return false;
+    };
     // A line break would end the entry's line and start another one of our choosing.
     const auto unsafe = [](const QString& text) {
         return text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar(0));
     };
-    if (executablePath.isEmpty() || unsafe(executablePath) || std::any_of(arguments.begin(), arguments.end(), unsafe))
-        return false;
+    if (executablePath.isEmpty())
+        return fail(QStringLiteral("путь программы неизвестен"));
+    if (unsafe(executablePath) || std::any_of(arguments.begin(), arguments.end(), unsafe))
+        return fail(QStringLiteral("путь программы или её параметры содержат перевод строки"));
 #ifdef _WIN32
     QSettings key = runKey();
     // Quoted, so that a path with blanks cannot be taken for a shorter program path plus arguments.
@@ -109,11 +124,9 @@ bool Autostart::enable(const QString& executablePath, const QStringList& argumen
         command += QLatin1String(" \"") + QString(argument).replace(u'"', QLatin1String("\\\"")) + u'"';
     key.setValue(QLatin1String(EntryName), command);
     key.sync();
-    return key.status() == QSettings::NoError;
+    return key.status() == QSettings::NoError
+        || fail(QStringLiteral("нет доступа к разделу реестра %1").arg(QLatin1String(RunKey)));
 #else
-    const QString dir = autostartDir();
-    if (!QDir().mkpath(dir))
-        return false;
     const QByteArray entry = QStringLiteral("[Desktop Entry]\n"
                                             "Type=Application\n"
                                             "Name=%1\n"
@@ -123,23 +136,23 @@ bool Autostart::enable(const QString& executablePath, const QStringList& argumen
                                             "X-GNOME-Autostart-enabled=true\n")
                                  .arg(QLatin1String(EntryName), execValue(executablePath, arguments))
                                  .toUtf8();
-    QSaveFile file(entryFile());
-    if (!file.open(QIODevice::WriteOnly) || file.write(entry) != entry.size())
-        return false;
-    return file.commit();
+    return writeFileAtomically(entryFile(), entry, error);
 #endif
 }
 
-bool Autostart::disable()
+bool Autostart::disable(WriteError* error)
 {
 #ifdef _WIN32
     QSettings key = runKey();
     key.remove(QLatin1String(EntryName));
     key.sync();
-    return key.status() == QSettings::NoError;
+    if (key.status() == QSettings::NoError)
+        return true;
+    if (error)
+        *error = {WriteFailure::Other, QStringLiteral("нет доступа к разделу реестра %1").arg(QLatin1String(RunKey))};
+    return false;
 #else
-    const QString file = entryFile();
-    return !QFile::exists(file) || QFile::remove(file);
+    return removeFile(entryFile(), error);
 #endif
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "shell/settings/FileWrite.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,11 +13,14 @@ namespace vortak
 namespace Autostart
 {
 bool isEnabled();
+/// Where the entry is: the desktop file, or the registry value.
+QString entryLocation();
 /// Creates or refreshes the entry that starts executablePath with arguments (a --config of the
-/// running program, so that the same account's file starts). False when it cannot be written.
-bool enable(const QString& executablePath, const QStringList& arguments = {});
+/// running program, so that the same account's file starts). False, with the reason, when it cannot
+/// be written.
+bool enable(const QString& executablePath, const QStringList& arguments = {}, WriteError* error = nullptr);
 /// Removes the entry; an entry that does not exist is no failure.
-bool disable();
+bool disable(WriteError* error = nullptr);
 /// Tests point the XDG autostart folder elsewhere; empty restores the default.
 void setAutostartDirForTesting(const QString& dir);
 } // namespace Autostart

@@ -180,6 +180,22 @@ bool writeFileAtomically(const QString& linkOrPath, const QByteArray& bytes, Wri
     return replaceFile(path, bytes, error);
 }
 
+bool removeFile(const QString& path, WriteError* error)
+{
+#ifndef _WIN32
+    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
+        return true;
+    failFromErrno(error, errno, path);
+    return false;
+#else
+    QFile file(path);
+    if (!file.exists() || file.remove())
+        return true;
+    fail(error, WriteFailure::Other, file.errorString());
+    return false;
+#endif
+}
+
 int removeStaleWriteTemporaries(const QString& path, std::chrono::seconds maxAge)
 {
     // Where writeFileAtomically puts them: beside the file that a link names.

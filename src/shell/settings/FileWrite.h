@@ -36,6 +36,9 @@ QString writeFailureText(const WriteError& error);
 /// cut leaves the old or the new file, and at worst a temporary beside it.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, WriteError* error = nullptr);
 
+/// Removes the file; a file that is not there is no failure.
+bool removeFile(const QString& path, WriteError* error = nullptr);
+
 /// Removes the temporaries that writeFileAtomically left beside path (a killed save) or beside its
 /// ".bak" copy, when older than maxAge; only names of that pattern, so another program's files and a
 /// save still running in another instance are left alone. Returns the number removed.

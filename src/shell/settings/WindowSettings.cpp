@@ -4,6 +4,7 @@
 #include "api/WholeNumber.h"
 #include "shell/settings/ProgramSettings.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace vortak
@@ -79,8 +80,10 @@ QString WindowSettings::loadConfig(const QString& account, bool autoLoginFlag)
     return {};
 }
 
-bool WindowSettings::saveConfig(const QString& account, WriteError* error)
+bool WindowSettings::saveConfig(const QString& account, SaveFailure* failure)
 {
+    SaveFailure ignored;
+    SaveFailure& failed = failure ? *failure : ignored;
     QString actions;
     for (int position = 1; position <= MarkableActions; ++position)
         actions += digit(m_features.actionMarked(position));
@@ -91,21 +94,48 @@ bool WindowSettings::saveConfig(const QString& account, WriteError* error)
     const auto key = [](const char* name) { return QString::fromLatin1(name); };
 
     // Two rewrites of the file instead of ten: with many accounts each one counts.
-    return m_file.write(account,
-               {{key(AccountKey::Actions), actions},
-                   {key(AccountKey::Prison), QString::number(m_features.prisonIndex())},
-                   {key(AccountKey::DoPrison), doPrison},
-                   {key(AccountKey::SaveLoadSettings), digit(m_dialog.loadSettingsChecked())},
-                   {key(AccountKey::LoadBossList), digit(m_dialog.loadBossListChecked())},
-                   {key(AccountKey::BossListPath), m_dialog.bossListPath()},
-                   {key(AccountKey::AutoHit), QString::number(m_features.automaticHit())}},
-               error)
+    failed.write = SaveFailure::Write::File;
+    const bool written =
+        m_file.write(account,
+            {{key(AccountKey::Actions), actions}, {key(AccountKey::Prison), QString::number(m_features.prisonIndex())},
+                {key(AccountKey::DoPrison), doPrison},
+                {key(AccountKey::SaveLoadSettings), digit(m_dialog.loadSettingsChecked())},
+                {key(AccountKey::LoadBossList), digit(m_dialog.loadBossListChecked())},
+                {key(AccountKey::BossListPath), m_dialog.bossListPath()},
+                {key(AccountKey::AutoHit), QString::number(m_features.automaticHit())}},
+            &failed.error)
         && m_file.write(QLatin1String(ProgramSection),
             {{key(ProgramKey::LastLogin), account},
                 {key(ProgramKey::Load), key(m_dialog.autoLoginChosen() ? LoadAuto : LoadManual)},
                 {key(ProgramKey::AutoStart), digit(autoStart)}},
-            error)
-        && (autoStart ? m_autostart.enable() : m_autostart.disable());
+            &failed.error);
+    if (!written)
+        return false;
+    failed.write = autoStart ? SaveFailure::Write::AutostartOn : SaveFailure::Write::AutostartOff;
+    if (!(autoStart ? m_autostart.enable(&failed.error) : m_autostart.disable(&failed.error)))
+        return false;
+    failed = {};
+    return true;
+}
+
+QString WindowSettings::saveFailureText(const SaveFailure& failure) const
+{
+    QString what;
+    switch (failure.write) {
+    case SaveFailure::Write::None:
+        return {};
+    case SaveFailure::Write::File:
+        what = QStringLiteral("Не удалось записать файл %1.").arg(QDir::toNativeSeparators(m_file.path()));
+        break;
+    case SaveFailure::Write::AutostartOn:
+        what = QStringLiteral("Не удалось создать запись автозапуска %1.").arg(m_autostart.location());
+        break;
+    case SaveFailure::Write::AutostartOff:
+        what = QStringLiteral("Не удалось удалить запись автозапуска %1.").arg(m_autostart.location());
+        break;
+    }
+    const QString why = writeFailureText(failure.error);
+    return why.isEmpty() ? what : what + u'\n' + why;
 }
 
 void WindowSettings::reloadBossListDaily(const std::function<void(const QString&)>& log)

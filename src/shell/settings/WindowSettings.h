@@ -69,8 +69,19 @@ class AutostartSwitch
 {
 public:
     virtual ~AutostartSwitch() = default;
-    virtual bool enable() = 0;
-    virtual bool disable() = 0;
+    /// False, with the reason, when the entry cannot be written or removed.
+    virtual bool enable(WriteError* error) = 0;
+    virtual bool disable(WriteError* error) = 0;
+    /// Where the entry is, for the player.
+    virtual QString location() const = 0;
+};
+
+/// Which write of a save failed, and why.
+struct SaveFailure
+{
+    enum class Write { None, File, AutostartOn, AutostartOff };
+    Write write = Write::None;
+    WriteError error;
 };
 
 /// loadConfig and saveConfig: the window settings of one account between the features, the
@@ -86,8 +97,10 @@ public:
     QString loadConfig(const QString& account, bool autoLoginFlag);
     /// Writes the ten keys (the account's seven in one write, then the program's three in one) and
     /// sets or removes the autostart entry; false at the first step that fails (what was written
-    /// before it stays written), with the reason in error when a write failed.
-    bool saveConfig(const QString& account, WriteError* error = nullptr);
+    /// before it stays written), with that write and its reason in failure.
+    bool saveConfig(const QString& account, SaveFailure* failure = nullptr);
+    /// What failed, then why, on two lines.
+    QString saveFailureText(const SaveFailure& failure) const;
     /// The clock's daily reset: with "Загружать список боссов" checked, the boss queue is reloaded
     /// from the dialog's file and the boss attack switched on when it is off; log takes the line.
     void reloadBossListDaily(const std::function<void(const QString&)>& log);

@@ -42,6 +42,8 @@ QMessageBox::Icon toQt(MessageBox::Icon icon)
         return QMessageBox::Information;
     case MessageBox::Icon::Warning:
         return QMessageBox::Warning;
+    case MessageBox::Icon::Error:
+        return QMessageBox::Critical;
     case MessageBox::Icon::Question:
         return QMessageBox::Question;
     }

@@ -13,7 +13,7 @@ namespace vortak
 class MessageBox final
 {
 public:
-    enum class Icon { Information, Warning, Question };
+    enum class Icon { Information, Warning, Error, Question };
 
     /// Loads Qt's own Russian texts (qtbase_ru) for every standard dialog and context menu; false
     /// when they are not installed. The boxes here set their button texts themselves either way.
