@@ -312,6 +312,21 @@ void TestAttackWindow::stopDuringAPause()
     QCOMPARE(f.log.at(1), QStringLiteral("Выиграл раз (2 из 2)"));
     QCOMPARE(f.duels().size(), 2);
     QVERIFY(f.idle());
+
+    // Started again at once after a stop: the stopped run's end leaves the new run's controls alone.
+    f.start(QStringLiteral("12345"), 10, QStringLiteral("1500"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.statistic(u"Наехал раз"), QStringLiteral("3"), 10000);
+    f.w.startButton().click();
+    f.start(QStringLiteral("54321"), 10, QStringLiteral("1500"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.log.size(), 8, 5000);
+    QCOMPARE(f.log.at(5), QStringLiteral("Выиграл раз (1 из 1)"));
+    QCOMPARE(f.w.startButton().text(), QStringLiteral("Остановить нападение"));
+    QVERIFY(!f.w.friendIdBox().isEnabled());
+    QVERIFY(!f.w.countBox().isEnabled());
+    QVERIFY(!f.w.delayBox().isEnabled());
+    f.w.startButton().click();
+    QVERIFY(f.idle());
+    QTRY_COMPARE_WITH_TIMEOUT(f.log.size(), 12, 5000);
 }
 
 void TestAttackWindow::failedRequestOrEmptyDelayEndsTheRun_data()
@@ -428,6 +443,13 @@ void TestAttackWindow::listClickAndDoubleClick()
     QCOMPARE(f.setup.openedUrls().size(), 1);
     QCOMPARE(f.setup.openedUrls().first().toString(), QStringLiteral("https://vk.com/id12345"));
 
+    // During a run the id box keeps the friend under attack.
+    f.server().setReply(Duel, duelReply(QStringLiteral("0"), QStringLiteral("0")));
+    f.start(QStringLiteral("555"), 1, QStringLiteral("1000"));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, line);
+    QCOMPARE(f.w.friendIdBox().text(), QStringLiteral("555"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 10000);
+
     // A profile address that is no web page is not opened.
     f.setup.writeConfig(QStringLiteral("[programmSettings]\nprofileUrl=file:///etc/\n"));
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, line);
@@ -437,10 +459,13 @@ void TestAttackWindow::listClickAndDoubleClick()
 void TestAttackWindow::mainWindowButtonShowsAndHides()
 {
     AttackFixture f;
-    f.w.Button32Click(QStringLiteral("Дополнительные функции"));
+    // The caption is the button's, whatever the window had.
+    f.w.Button32Click(QStringLiteral("Нападения"));
     QVERIFY(f.w.isVisible());
+    QCOMPARE(f.w.windowTitle(), QStringLiteral("Нападения"));
     f.w.Button32Click(QStringLiteral("Дополнительные функции"));
     QVERIFY(!f.w.isVisible());
+    QCOMPARE(f.w.windowTitle(), QStringLiteral("Дополнительные функции"));
 }
 
 QTEST_MAIN(TestAttackWindow)
