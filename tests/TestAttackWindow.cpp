@@ -380,6 +380,15 @@ void TestAttackWindow::countClamp()
     QCOMPARE(count.text(), QStringLiteral("500"));
     AttackFixture::focus(count, QEvent::FocusOut);
     QCOMPARE(count.text(), QStringLiteral("20"));
+    // However large it is typed, also past what a whole number holds.
+    for (const QString& typed : {QStringLiteral("99999999999"), QStringLiteral("123456789012345678901234567890")}) {
+        AttackFixture::focus(count, QEvent::FocusIn);
+        count.clear();
+        QTest::keyClicks(&count, typed);
+        QCOMPARE(count.text(), typed);
+        AttackFixture::focus(count, QEvent::FocusOut);
+        QCOMPARE(count.text(), QStringLiteral("20"));
+    }
     // The up-down stops at the largest attack count, which it reads at each step.
     f.w.upDown().step(1);
     QCOMPARE(count.text(), QStringLiteral("20"));
