@@ -7,6 +7,7 @@
 #include "ui/widgets/MessageBox.h"
 #include "ui/widgets/UpDown.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QLabel>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace vortak;
 
@@ -410,7 +413,27 @@ void TestAttackWindow::allCigarettes()
     QCOMPARE(f.w.countBox().text(), QStringLiteral("2"));
     QVERIFY(!f.w.countBox().isEnabled());
     QVERIFY(!f.w.upDown().isEnabled());
+    const auto infoRequests = [&] {
+        const QList<sim::RecordedRequest> requests = f.server().requests();
+        return std::count_if(requests.cbegin(), requests.cend(),
+            [](const sim::RecordedRequest& request) { return request.method == u"getInfo"; });
+    };
+    QCOMPARE(infoRequests(), 1);
     box.click();
+    QVERIFY(f.w.countBox().isEnabled());
+    QVERIFY(f.w.upDown().isEnabled());
+
+    // An assistive tool's Toggle action changes the state without a click; it counts as one.
+    f.server().setReply(QStringLiteral("getInfo"), QStringLiteral("<money>300</money>"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
+    QVERIFY(accessible != nullptr && accessible->actionInterface() != nullptr);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(box.isChecked());
+    QCOMPARE(infoRequests(), 2);
+    QCOMPARE(f.w.countBox().text(), QStringLiteral("6"));
+    QVERIFY(!f.w.countBox().isEnabled());
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(!box.isChecked());
     QVERIFY(f.w.countBox().isEnabled());
     QVERIFY(f.w.upDown().isEnabled());
 

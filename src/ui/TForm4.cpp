@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QUrl>
 
 namespace vortak
@@ -94,7 +95,8 @@ void TForm4::createAttackGroup(QWidget* parent)
     m_checkBox1 = new QCheckBox(QStringLiteral("На все папиросы"), group);
     m_checkBox1->setObjectName(QStringLiteral("CheckBox1"));
     m_checkBox1->setGeometry(8, 74, 188, 20);
-    connect(m_checkBox1, &QCheckBox::clicked, this, [this](bool checked) { m_attack->CheckBox1Click(checked); });
+    // The state, not the click: an assistive tool's Toggle action checks the box without a click.
+    connect(m_checkBox1, &QCheckBox::toggled, this, [this](bool checked) { m_attack->CheckBox1Click(checked); });
 
     label(QStringLiteral("Задержка (мс):"), QRect(8, 98, 100, 22), group);
     m_edit3 = new QLineEdit(QStringLiteral("500"), group);
@@ -222,7 +224,8 @@ bool TForm4::allCigarettesChecked() const
 
 void TForm4::setAllCigarettesChecked(bool checked)
 {
-    m_checkBox1->setChecked(checked); // setChecked does not emit clicked
+    const QSignalBlocker quiet(m_checkBox1); // not a change of the player's
+    m_checkBox1->setChecked(checked);
 }
 
 void TForm4::setCountEnabled(bool enabled)
