@@ -139,6 +139,12 @@ void TestAttackWindow::friendIdBoxStates()
     QVERIFY(box.placeholderText().isEmpty());
     QVERIFY(box.validator() == nullptr);
     QCOMPARE(box.palette().color(QPalette::Text), QColor(Qt::gray));
+    // The window opens with the focus on the list of friends: the hint stays to be seen.
+    f.w.Button32Click(QStringLiteral("Дополнительные функции"));
+    QVERIFY(QTest::qWaitForWindowActive(&f.w));
+    QCOMPARE(QApplication::focusWidget(), &f.w.friendsList());
+    QCOMPARE(box.text(), QStringLiteral("ID кореша"));
+    QVERIFY(f.w.attack().friendIdPlaceholder());
     AttackFixture::focus(box, QEvent::FocusIn);
     QCOMPARE(box.text(), QString());
     QVERIFY(box.palette().color(QPalette::Text) != QColor(Qt::gray));

@@ -58,6 +58,8 @@ TForm4::TForm4(GameSession& game, QWidget* parent)
     createAttackGroup(frame);
     createFriendsGroup(frame);
     m_attack = std::make_unique<FriendAttack>(m_game, *this);
+    // Opened with the focus on the friend id box, its grey hint would vanish before anyone saw it.
+    m_listBox1->setFocus();
     hide();
 }
 
