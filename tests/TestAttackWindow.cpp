@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -128,6 +129,25 @@ void TestAttackWindow::frame()
     for (const char16_t* caption : {u"Наехал раз", u"Выиграл", u"Проиграл", u"Выпало нычек", u"Авторитет"})
         QCOMPARE(f.statistic(caption), QStringLiteral("0"));
     QCOMPARE(f.w.friendsList().count(), 0);
+
+    // Each control lies inside its group, clear of its neighbours, with room for its text.
+    for (const QGroupBox* group : f.w.findChildren<QGroupBox*>()) {
+        const QList<QWidget*> controls = group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (const QWidget* control : controls) {
+            const QString name = group->title() + QStringLiteral(": ") + control->property("text").toString()
+                + control->property("title").toString() + control->objectName();
+            QVERIFY2(group->rect().contains(control->geometry()), qPrintable(name));
+            for (const QWidget* other : controls) {
+                QVERIFY2(other == control || !other->geometry().intersects(control->geometry()),
+                    qPrintable(
+                        name + QStringLiteral(" / ") + other->property("text").toString() + other->objectName()));
+            }
+            if (qobject_cast<const QLabel*>(control) || qobject_cast<const QAbstractButton*>(control))
+                QVERIFY2(control->sizeHint().width() <= control->width(), qPrintable(name));
+            if (qobject_cast<const QLabel*>(control))
+                QVERIFY2(control->sizeHint().height() <= control->height(), qPrintable(name));
+        }
+    }
 }
 
 void TestAttackWindow::friendIdBoxStates()
