@@ -7,14 +7,18 @@
 #include "ui/widgets/MessageBox.h"
 #include "ui/widgets/UpDown.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace vortak;
 
@@ -125,6 +129,25 @@ void TestAttackWindow::frame()
     for (const char16_t* caption : {u"Наехал раз", u"Выиграл", u"Проиграл", u"Выпало нычек", u"Авторитет"})
         QCOMPARE(f.statistic(caption), QStringLiteral("0"));
     QCOMPARE(f.w.friendsList().count(), 0);
+
+    // Each control lies inside its group, clear of its neighbours, with room for its text.
+    for (const QGroupBox* group : f.w.findChildren<QGroupBox*>()) {
+        const QList<QWidget*> controls = group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (const QWidget* control : controls) {
+            const QString name = group->title() + QStringLiteral(": ") + control->property("text").toString()
+                + control->property("title").toString() + control->objectName();
+            QVERIFY2(group->rect().contains(control->geometry()), qPrintable(name));
+            for (const QWidget* other : controls) {
+                QVERIFY2(other == control || !other->geometry().intersects(control->geometry()),
+                    qPrintable(
+                        name + QStringLiteral(" / ") + other->property("text").toString() + other->objectName()));
+            }
+            if (qobject_cast<const QLabel*>(control) || qobject_cast<const QAbstractButton*>(control))
+                QVERIFY2(control->sizeHint().width() <= control->width(), qPrintable(name));
+            if (qobject_cast<const QLabel*>(control))
+                QVERIFY2(control->sizeHint().height() <= control->height(), qPrintable(name));
+        }
+    }
 }
 
 void TestAttackWindow::friendIdBoxStates()
@@ -136,6 +159,12 @@ void TestAttackWindow::friendIdBoxStates()
     QVERIFY(box.placeholderText().isEmpty());
     QVERIFY(box.validator() == nullptr);
     QCOMPARE(box.palette().color(QPalette::Text), QColor(Qt::gray));
+    // The window opens with the focus on the list of friends: the hint stays to be seen.
+    f.w.Button32Click(QStringLiteral("Дополнительные функции"));
+    QVERIFY(QTest::qWaitForWindowActive(&f.w));
+    QCOMPARE(QApplication::focusWidget(), &f.w.friendsList());
+    QCOMPARE(box.text(), QStringLiteral("ID кореша"));
+    QVERIFY(f.w.attack().friendIdPlaceholder());
     AttackFixture::focus(box, QEvent::FocusIn);
     QCOMPARE(box.text(), QString());
     QVERIFY(box.palette().color(QPalette::Text) != QColor(Qt::gray));
@@ -312,6 +341,21 @@ void TestAttackWindow::stopDuringAPause()
     QCOMPARE(f.log.at(1), QStringLiteral("Выиграл раз (2 из 2)"));
     QCOMPARE(f.duels().size(), 2);
     QVERIFY(f.idle());
+
+    // Started again at once after a stop: the stopped run's end leaves the new run's controls alone.
+    f.start(QStringLiteral("12345"), 10, QStringLiteral("1500"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.statistic(u"Наехал раз"), QStringLiteral("3"), 10000);
+    f.w.startButton().click();
+    f.start(QStringLiteral("54321"), 10, QStringLiteral("1500"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.log.size(), 8, 5000);
+    QCOMPARE(f.log.at(5), QStringLiteral("Выиграл раз (1 из 1)"));
+    QCOMPARE(f.w.startButton().text(), QStringLiteral("Остановить нападение"));
+    QVERIFY(!f.w.friendIdBox().isEnabled());
+    QVERIFY(!f.w.countBox().isEnabled());
+    QVERIFY(!f.w.delayBox().isEnabled());
+    f.w.startButton().click();
+    QVERIFY(f.idle());
+    QTRY_COMPARE_WITH_TIMEOUT(f.log.size(), 12, 5000);
 }
 
 void TestAttackWindow::failedRequestOrEmptyDelayEndsTheRun_data()
@@ -365,6 +409,15 @@ void TestAttackWindow::countClamp()
     QCOMPARE(count.text(), QStringLiteral("500"));
     AttackFixture::focus(count, QEvent::FocusOut);
     QCOMPARE(count.text(), QStringLiteral("20"));
+    // However large it is typed, also past what a whole number holds.
+    for (const QString& typed : {QStringLiteral("99999999999"), QStringLiteral("123456789012345678901234567890")}) {
+        AttackFixture::focus(count, QEvent::FocusIn);
+        count.clear();
+        QTest::keyClicks(&count, typed);
+        QCOMPARE(count.text(), typed);
+        AttackFixture::focus(count, QEvent::FocusOut);
+        QCOMPARE(count.text(), QStringLiteral("20"));
+    }
     // The up-down stops at the largest attack count, which it reads at each step.
     f.w.upDown().step(1);
     QCOMPARE(count.text(), QStringLiteral("20"));
@@ -386,7 +439,27 @@ void TestAttackWindow::allCigarettes()
     QCOMPARE(f.w.countBox().text(), QStringLiteral("2"));
     QVERIFY(!f.w.countBox().isEnabled());
     QVERIFY(!f.w.upDown().isEnabled());
+    const auto infoRequests = [&] {
+        const QList<sim::RecordedRequest> requests = f.server().requests();
+        return std::count_if(requests.cbegin(), requests.cend(),
+            [](const sim::RecordedRequest& request) { return request.method == u"getInfo"; });
+    };
+    QCOMPARE(infoRequests(), 1);
     box.click();
+    QVERIFY(f.w.countBox().isEnabled());
+    QVERIFY(f.w.upDown().isEnabled());
+
+    // An assistive tool's Toggle action changes the state without a click; it counts as one.
+    f.server().setReply(QStringLiteral("getInfo"), QStringLiteral("<money>300</money>"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
+    QVERIFY(accessible != nullptr && accessible->actionInterface() != nullptr);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(box.isChecked());
+    QCOMPARE(infoRequests(), 2);
+    QCOMPARE(f.w.countBox().text(), QStringLiteral("6"));
+    QVERIFY(!f.w.countBox().isEnabled());
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(!box.isChecked());
     QVERIFY(f.w.countBox().isEnabled());
     QVERIFY(f.w.upDown().isEnabled());
 
@@ -428,6 +501,13 @@ void TestAttackWindow::listClickAndDoubleClick()
     QCOMPARE(f.setup.openedUrls().size(), 1);
     QCOMPARE(f.setup.openedUrls().first().toString(), QStringLiteral("https://vk.com/id12345"));
 
+    // During a run the id box keeps the friend under attack.
+    f.server().setReply(Duel, duelReply(QStringLiteral("0"), QStringLiteral("0")));
+    f.start(QStringLiteral("555"), 1, QStringLiteral("1000"));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, line);
+    QCOMPARE(f.w.friendIdBox().text(), QStringLiteral("555"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 10000);
+
     // A profile address that is no web page is not opened.
     f.setup.writeConfig(QStringLiteral("[programmSettings]\nprofileUrl=file:///etc/\n"));
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, line);
@@ -437,10 +517,13 @@ void TestAttackWindow::listClickAndDoubleClick()
 void TestAttackWindow::mainWindowButtonShowsAndHides()
 {
     AttackFixture f;
-    f.w.Button32Click(QStringLiteral("Дополнительные функции"));
+    // The caption is the button's, whatever the window had.
+    f.w.Button32Click(QStringLiteral("Нападения"));
     QVERIFY(f.w.isVisible());
+    QCOMPARE(f.w.windowTitle(), QStringLiteral("Нападения"));
     f.w.Button32Click(QStringLiteral("Дополнительные функции"));
     QVERIFY(!f.w.isVisible());
+    QCOMPARE(f.w.windowTitle(), QStringLiteral("Дополнительные функции"));
 }
 
 QTEST_MAIN(TestAttackWindow)

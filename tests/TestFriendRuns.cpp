@@ -163,6 +163,7 @@ private Q_SLOTS:
     void failedRequestEndsTheRun_data();
     void failedRequestEndsTheRun();
     void silentServerEndsTheRunWithinTheTimeOut();
+    void secondRunOfTheSameKind_data();
     void secondRunOfTheSameKind();
     void reloadDuringRuns();
     void mainWindowButtonsAndBars();
@@ -411,29 +412,48 @@ void TestFriendRuns::silentServerEndsTheRunWithinTheTimeOut()
     f.server().setFault(Vote, sim::Fault::None);
 }
 
+void TestFriendRuns::secondRunOfTheSameKind_data()
+{
+    QTest::addColumn<FriendRunKind>("kind");
+    QTest::addColumn<int>("friends");
+    QTest::addColumn<int>("startAt"); // the first run's bar position at which the second starts
+    QTest::addColumn<int>("secondTarget");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QStringList>("endLines");
+    QTest::newRow("presents") << FriendRunKind::Presents << 120 << 50 << 120 << 6
+                              << QStringList{QStringLiteral("Подогревы отправлены (150 из 120)"),
+                                     QStringLiteral("Подогревы отправлены (150 из 120)")};
+    // The runs share the target and read it before each pass: the first stops at the lower one.
+    QTest::newRow("strength, lower target")
+        << FriendRunKind::Strength << 10 << 2 << 3 << 6
+        << QStringList{QStringLiteral("Качнул бицуху (3 из 3)"), QStringLiteral("Качнул бицуху (3 из 3)")};
+}
+
 void TestFriendRuns::secondRunOfTheSameKind()
 {
-    RunsFixture f(120);
+    QFETCH(FriendRunKind, kind);
+    QFETCH(int, friends);
+    QFETCH(int, startAt);
+    QFETCH(int, secondTarget);
+    QFETCH(int, requests);
+    QFETCH(QStringList, endLines);
+    RunsFixture f(friends);
     f.server().setReply(Send, presentsReply(50));
+    f.server().setReply(Vote, QStringLiteral("<code>0</code>"));
     bool secondStarted = false;
     f.display.onPosition = [&](FriendRunKind, int position) {
         // The urgent tasks start a second run while the first goes on.
-        if (position == 50 && !secondStarted) {
+        if (position == startAt && !secondStarted) {
             secondStarted = true;
-            f.runs().taskPresents(120);
+            f.start(kind, secondTarget);
         }
     };
-    f.runs().startPresents(120);
-    const auto endLines = [&] {
-        return f.log.filter(QRegularExpression(QStringLiteral("^Подогревы отправлены \\("))).size();
-    };
-    QVERIFY(f.waitIdle(FriendRunKind::Presents));
-    QCOMPARE(endLines(), 2);
-    QCOMPARE(f.requests(Send).size(), 6);
+    f.start(kind, friends);
+    QVERIFY(f.waitIdle(kind));
+    QCOMPARE(f.log.filter(QRegularExpression(QStringLiteral("^(Подогревы отправлены|Качнул бицуху) \\("))), endLines);
+    QCOMPARE(f.requests(methodOf(kind)).size(), requests);
     // The first run's end left the button hidden and the bar shown: the second was still going.
-    QCOMPARE(f.display.shown,
-        (QList<QPair<FriendRunKind, bool>>{
-            {FriendRunKind::Presents, true}, {FriendRunKind::Presents, true}, {FriendRunKind::Presents, false}}));
+    QCOMPARE(f.display.shown, (QList<QPair<FriendRunKind, bool>>{{kind, true}, {kind, true}, {kind, false}}));
 }
 
 void TestFriendRuns::reloadDuringRuns()

@@ -8,6 +8,7 @@
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace vortak
@@ -27,6 +28,11 @@ std::optional<qint64> countOf(const QString& text)
     if (!ok || value < 0 || value > std::numeric_limits<int>::max())
         return std::nullopt;
     return value;
+}
+
+bool allDigits(const QString& text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 } // namespace
 
@@ -71,9 +77,11 @@ void FriendAttack::Edit1Enter()
 
 void FriendAttack::Edit2Exit()
 {
-    const auto count = countOf(m_view.countText());
+    const QString text = m_view.countText();
+    const auto count = countOf(text);
     const int largest = m_game.session().maxAttacks;
-    if (count && *count > largest)
+    // Digits past what the box holds as a number are above the largest count as well.
+    if ((count && *count > largest) || (!count && allDigits(text)))
         m_view.setCountText(QString::number(largest));
 }
 

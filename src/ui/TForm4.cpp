@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QUrl>
 
 namespace vortak
@@ -24,7 +25,7 @@ namespace vortak
 namespace
 {
 constexpr int Width = 430;
-constexpr int Height = 318;
+constexpr int Height = 326;
 
 const QString FriendIdHint = QStringLiteral("ID кореша");
 
@@ -57,6 +58,8 @@ TForm4::TForm4(GameSession& game, QWidget* parent)
     createAttackGroup(frame);
     createFriendsGroup(frame);
     m_attack = std::make_unique<FriendAttack>(m_game, *this);
+    // Opened with the focus on the friend id box, its grey hint would vanish before anyone saw it.
+    m_listBox1->setFocus();
     hide();
 }
 
@@ -70,7 +73,7 @@ TForm4::~TForm4()
 void TForm4::createAttackGroup(QWidget* parent)
 {
     auto* group = new QGroupBox(QStringLiteral("Нападение на корешей"), parent);
-    group->setGeometry(6, 18, 204, 286);
+    group->setGeometry(6, 18, 204, 294);
 
     m_edit1 = new QLineEdit(FriendIdHint, group);
     m_edit1->setObjectName(QStringLiteral("Edit1"));
@@ -94,7 +97,8 @@ void TForm4::createAttackGroup(QWidget* parent)
     m_checkBox1 = new QCheckBox(QStringLiteral("На все папиросы"), group);
     m_checkBox1->setObjectName(QStringLiteral("CheckBox1"));
     m_checkBox1->setGeometry(8, 74, 188, 20);
-    connect(m_checkBox1, &QCheckBox::clicked, this, [this](bool checked) { m_attack->CheckBox1Click(checked); });
+    // The state, not the click: an assistive tool's Toggle action checks the box without a click.
+    connect(m_checkBox1, &QCheckBox::toggled, this, [this](bool checked) { m_attack->CheckBox1Click(checked); });
 
     label(QStringLiteral("Задержка (мс):"), QRect(8, 98, 100, 22), group);
     m_edit3 = new QLineEdit(QStringLiteral("500"), group);
@@ -113,35 +117,38 @@ void TForm4::createAttackGroup(QWidget* parent)
 void TForm4::createStatisticsGroup(QWidget* parent)
 {
     auto* group = new QGroupBox(QStringLiteral("Статистика"), parent);
-    group->setGeometry(8, 156, 188, 122);
+    group->setGeometry(8, 156, 188, 130);
     const QStringList captions{QStringLiteral("Наехал раз"), QStringLiteral("Выиграл"), QStringLiteral("Проиграл"),
         QStringLiteral("Выпало нычек"), QStringLiteral("Авторитет")};
+    constexpr int Top = 18;
+    constexpr int RowHeight = 16;
     for (int row = 0; row < captions.size(); ++row) {
-        const int y = 18 + row * 16;
-        label(captions[row], QRect(8, y, 100, 16), group);
-        QLabel* value = label(QStringLiteral("0"), QRect(110, y, 70, 16), group);
+        const int y = Top + row * RowHeight;
+        label(captions[row], QRect(8, y, 100, RowHeight), group);
+        QLabel* value = label(QStringLiteral("0"), QRect(110, y, 70, RowHeight), group);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_statistics.append({captions[row], value});
     }
     m_button2 = new QPushButton(QStringLiteral("Сбросить статистику"), group);
     m_button2->setObjectName(QStringLiteral("Button2"));
-    m_button2->setGeometry(8, 96, 172, 22);
+    // Clear of the last row, "Авторитет".
+    m_button2->setGeometry(8, Top + int(captions.size()) * RowHeight + 4, 172, 22);
     connect(m_button2, &QPushButton::clicked, this, [this] { m_attack->Button2Click(); });
 }
 
 void TForm4::createFriendsGroup(QWidget* parent)
 {
     auto* group = new QGroupBox(QStringLiteral("ID Корешей - Авторитет"), parent);
-    group->setGeometry(214, 18, 202, 286);
+    group->setGeometry(214, 18, 202, 294);
     m_listBox1 = new QListWidget(group);
     m_listBox1->setObjectName(QStringLiteral("ListBox1"));
-    m_listBox1->setGeometry(8, 20, 186, 228);
+    m_listBox1->setGeometry(8, 20, 186, 236);
     connect(m_listBox1, &QListWidget::itemClicked, this,
         [this](QListWidgetItem* item) { m_attack->ListBox1Click(item->text()); });
     connect(m_listBox1, &QListWidget::itemDoubleClicked, this, &TForm4::ListBox1DblClick);
     m_button3 = new QPushButton(QStringLiteral("Обновить"), group);
     m_button3->setObjectName(QStringLiteral("Button3"));
-    m_button3->setGeometry(8, 254, 186, 25);
+    m_button3->setGeometry(8, 262, 186, 25);
     connect(m_button3, &QPushButton::clicked, this, [this] { m_attack->Button3Click(); });
 }
 
@@ -222,7 +229,8 @@ bool TForm4::allCigarettesChecked() const
 
 void TForm4::setAllCigarettesChecked(bool checked)
 {
-    m_checkBox1->setChecked(checked); // setChecked does not emit clicked
+    const QSignalBlocker quiet(m_checkBox1); // not a change of the player's
+    m_checkBox1->setChecked(checked);
 }
 
 void TForm4::setCountEnabled(bool enabled)
