@@ -79,6 +79,7 @@ private Q_SLOTS:
     void bodyLimitAfterDecompression_data();
     void bodyLimitAfterDecompression();
     void readTimeoutEndsASilentExchange();
+    void deadlineEndsATricklingExchange_data();
     void deadlineEndsATricklingExchange();
     void onlySuccessStatusIsAReply_data();
     void onlySuccessStatusIsAReply();
@@ -184,12 +185,26 @@ void TestHttpClient::readTimeoutEndsASilentExchange()
     QVERIFY2(elapsed >= 350 && elapsed < 2000, qPrintable(QString::number(elapsed)));
 }
 
+void TestHttpClient::deadlineEndsATricklingExchange_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<int>("readTimeoutMs");
+
+    QTest::newRow("body a byte a second") << Fault::Trickle << 5000;
+    // Longer than one gap, shorter than a header line takes: each byte is a wait for data that ended.
+    QTest::newRow("whole answer a byte a second") << Fault::Crawl << 1500;
+}
+
 void TestHttpClient::deadlineEndsATricklingExchange()
 {
+    QFETCH(Fault, fault);
+    QFETCH(int, readTimeoutMs);
+
     // A byte every second never trips the read time-out; only the total deadline ends the exchange.
     m_sim.setReply("getBoss", "<boss>1</boss><name>trickled</name>");
-    m_sim.setFault("getBoss", Fault::Trickle);
+    m_sim.setFault("getBoss", fault);
     HttpLimits limits;
+    limits.readTimeoutMs = readTimeoutMs;
     limits.totalTimeoutMs = 2500;
     HttpClient client({}, limits);
     QElapsedTimer timer;

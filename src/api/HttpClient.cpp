@@ -96,7 +96,6 @@ public:
 
 private:
     static size_t onBody(char* data, size_t size, size_t count, void* self);
-    static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static int onRequestReady(
         void* self, char* connPrimaryIp, char* connLocalIp, int connPrimaryPort, int connLocalPort);
     HttpFailure runTransfer();
@@ -112,8 +111,7 @@ private:
     QByteArray m_received;
     bool m_tooLarge = false;
     bool m_requestSent = false;
-    curl_off_t m_uploaded = 0;
-    Clock::time_point m_lastActivity;
+    Clock::time_point m_lastActivity; ///< the end of the last wait that the connection ended
 };
 
 HttpClient::Impl::Impl(QString referer, HttpLimits limits)
@@ -141,8 +139,6 @@ HttpClient::Impl::Impl(QString referer, HttpLimits limits)
     curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_limits.totalTimeoutMs));
     curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
     curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
-    curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(m_easy, CURLOPT_PREREQFUNCTION, &Impl::onRequestReady);
     curl_easy_setopt(m_easy, CURLOPT_PREREQDATA, this);
 }
@@ -159,7 +155,6 @@ size_t HttpClient::Impl::onBody(char* data, size_t size, size_t count, void* sel
 {
     auto* impl = static_cast<Impl*>(self);
     const size_t bytes = size * count;
-    impl->m_lastActivity = Clock::now();
     if (impl->m_received.size() + static_cast<qint64>(bytes) > impl->m_limits.maxBodyBytes) {
         // Returning less than given makes curl end the transfer: the rest is never read.
         impl->m_tooLarge = true;
@@ -167,12 +162,6 @@ size_t HttpClient::Impl::onBody(char* data, size_t size, size_t count, void* sel
     }
     impl->m_received.append(data, static_cast<qsizetype>(bytes));
     return bytes;
-}
-
-size_t HttpClient::Impl::onHeader(char*, size_t size, size_t count, void* self)
-{
-    static_cast<Impl*>(self)->m_lastActivity = Clock::now();
-    return size * count;
 }
 
 int HttpClient::Impl::onRequestReady(void* self, char*, char*, int, int)
@@ -186,8 +175,10 @@ int HttpClient::Impl::onRequestReady(void* self, char*, char*, int, int)
 
 HttpFailure HttpClient::Impl::runTransfer()
 {
-    // curl's own low-speed limit only starts counting late on a POST with a body, so the pause
-    // between received bytes is timed here.
+    // The read time-out is timed here, as the longest wait for the connection: curl's own
+    // low-speed limit only starts counting late on a POST with a body, and its callbacks come per
+    // whole header line or per decoded piece of the body, so a server that sends a byte a second
+    // could look silent for as long as a line or a compressed block takes.
     const auto readTimeout = std::chrono::milliseconds(m_limits.readTimeoutMs);
     int running = 0;
     for (;;) {
@@ -200,21 +191,19 @@ HttpFailure HttpClient::Impl::runTransfer()
             return HttpFailure::BrokenTransfer;
         int waitMs = 1000;
         if (m_requestSent) {
-            const auto now = Clock::now();
-            curl_off_t uploaded = 0;
-            curl_easy_getinfo(m_easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
-            if (uploaded != m_uploaded) {
-                m_uploaded = uploaded;
-                m_lastActivity = now;
-            }
-            const auto left = m_lastActivity + readTimeout - now;
+            const auto left = m_lastActivity + readTimeout - Clock::now();
             if (left <= Clock::duration::zero())
                 return HttpFailure::TimedOut;
             const auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
             waitMs = static_cast<int>(std::clamp<decltype(leftMs)>(leftMs, 1, waitMs));
         }
-        if (curl_multi_poll(m_multi, nullptr, 0, waitMs, nullptr) != CURLM_OK)
+        // Events are counted only on curl's own sockets (never for a wakeup): data or the end of
+        // the reply came in, or the request could go on out. Either ends one wait for the server.
+        int events = 0;
+        if (curl_multi_poll(m_multi, nullptr, 0, waitMs, &events) != CURLM_OK)
             return HttpFailure::BrokenTransfer;
+        if (events > 0)
+            m_lastActivity = Clock::now();
     }
     int pending = 0;
     while (CURLMsg* message = curl_multi_info_read(m_multi, &pending)) {
@@ -244,7 +233,6 @@ HttpReply HttpClient::Impl::exchange(const QString& url, const QByteArray* postB
     m_received.clear();
     m_tooLarge = false;
     m_requestSent = false;
-    m_uploaded = 0;
     m_lastActivity = Clock::now();
 
     if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK)
