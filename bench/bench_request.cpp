@@ -177,7 +177,7 @@ int main(int argc, char** argv)
         [&] {
             HttpClient threadClient(servers.referer);
             QString text;
-            std::thread worker([&] { text = threadClient.post(referenceUrl, referenceFields); });
+            std::thread worker([&] { text = threadClient.post(referenceUrl, referenceFields).text; });
             worker.join();
             return text == reply;
         },

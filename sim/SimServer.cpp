@@ -534,6 +534,15 @@ Ending SimServer::Impl::answerGame(int fd, const HttpRequest& request, const QSt
         }
         return afterReply;
     }
+    case Fault::Crawl: {
+        const QByteArray body = text.isEmpty() ? QByteArray("<result>1</result>") : text.toUtf8();
+        const QByteArray answer = head(200, utf8Type, body.size(), keepAlive) + body;
+        for (const char byte : answer) {
+            if (!waitQuietly(fd, kTrickleIntervalMs) || !wire::sendAll(fd, &byte, 1))
+                return Ending::Close;
+        }
+        return afterReply;
+    }
     case Fault::ResetMidBody: {
         QByteArray body = text.toUtf8();
         if (body.size() < kResetBodyBytes)

@@ -26,6 +26,7 @@ enum class Fault {
     Silent,        ///< accepts and reads the request, never answers until the client leaves or stop()
     Drip,          ///< status line and headers at once, then one body byte every 6 s (past a 5 s read time-out)
     Trickle,       ///< status line and headers at once, then one body byte every second (within a read time-out)
+    Crawl,         ///< the whole answer, status line and headers included, one byte every second
     Late,          ///< the normal answer, sent 300 ms after the request was read (well within a time-out)
     ResetMidBody,  ///< headers with Content-Length, the first half of the body (padded to 4 KiB), then RST
     CloseNoStatus, ///< reads the request and closes the connection before any status line

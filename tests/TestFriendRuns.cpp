@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ShellTestSetup.h"
+#include "friends/FriendAttack.h"
 #include "friends/FriendRuns.h"
 #include "friends/FriendWorker.h"
 #include "session/GameSession.h"
@@ -16,6 +17,19 @@
 using namespace vortak;
 
 Q_DECLARE_METATYPE(FriendRunKind)
+
+namespace
+{
+/// The four worker runs: the three mass actions and the attack on a friend.
+enum class WorkerRun {
+    Strength,
+    Presents,
+    Soup,
+    Attack,
+};
+} // namespace
+
+Q_DECLARE_METATYPE(WorkerRun)
 
 namespace
 {
@@ -138,6 +152,31 @@ public:
     QStringList log;
 };
 
+/// The attack window's inputs as plain values; the question is answered Yes, no delay.
+class AttackInputs final : public FriendAttackDisplay
+{
+public:
+    QString friendIdText() const override { return friendId; }
+    void setFriendIdText(const QString& text) override { friendId = text; }
+    void showFriendIdNormal() override { friendId.clear(); }
+    QString countText() const override { return count; }
+    void setCountText(const QString& text) override { count = text; }
+    QString delayText() const override { return QStringLiteral("0"); }
+    bool allCigarettesChecked() const override { return false; }
+    void setAllCigarettesChecked(bool) override { }
+    void setCountEnabled(bool) override { }
+    void setInputsEnabled(bool) override { }
+    void setStartCaption(const QString&) override { }
+    void showStatistics(const AttackStatistics& shown) override { statistics = shown; }
+    void appendFriendLine(const QString&) override { }
+    void inform(const QString&) override { }
+    bool ask(const QString&) override { return true; }
+
+    QString friendId;
+    QString count;
+    AttackStatistics statistics;
+};
+
 const QString Vote = QStringLiteral("voteForFriend");
 const QString Send = QStringLiteral("sendPresent");
 
@@ -162,6 +201,8 @@ private Q_SLOTS:
     void presentsBatches();
     void failedRequestEndsTheRun_data();
     void failedRequestEndsTheRun();
+    void emptyReplyGoesUncounted_data();
+    void emptyReplyGoesUncounted();
     void silentServerEndsTheRunWithinTheTimeOut();
     void secondRunOfTheSameKind_data();
     void secondRunOfTheSameKind();
@@ -391,6 +432,65 @@ void TestFriendRuns::failedRequestEndsTheRun()
     QCOMPARE(f.requests(method).size(), requests);
     QCOMPARE(f.log.mid(1), endLines);
     QCOMPARE(f.display.shown.last(), qMakePair(kind, false));
+}
+
+void TestFriendRuns::emptyReplyGoesUncounted_data()
+{
+    QTest::addColumn<WorkerRun>("run");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("success"); // the reply to every request after the first
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QString>("endLine");
+    // The first reply is a status 200 with nothing in it: a reply without code "0", not a failed
+    // request, so the run goes on.
+    const QString voted = QStringLiteral("<code>0</code>");
+    QTest::newRow("strength, target 6") << WorkerRun::Strength << Vote << voted << 7
+                                        << QStringLiteral("Качнул бицуху (6 из 7)");
+    QTest::newRow("presents, the rest in a last request")
+        << WorkerRun::Presents << Send << presentsReply(10) << 2 << QStringLiteral("Подогревы отправлены (10 из 60)");
+    QTest::newRow("soup") << WorkerRun::Soup << Vote << voted << 60 << QStringLiteral("Харкнул (59 из 60)");
+    QTest::newRow("attack, 3 times") << WorkerRun::Attack << QStringLiteral("challengeToDuel")
+                                     << QStringLiteral("<code>0</code><win>1</win>") << 3
+                                     << QStringLiteral("Выиграл раз (2 из 3)");
+}
+
+void TestFriendRuns::emptyReplyGoesUncounted()
+{
+    QFETCH(WorkerRun, run);
+    QFETCH(QString, method);
+    QFETCH(QString, success);
+    QFETCH(int, requests);
+    QFETCH(QString, endLine);
+    RunsFixture f(60);
+    f.server().setReplySequence(method, {QString(), success});
+    f.runs().setPause(std::chrono::milliseconds(0));
+    AttackInputs inputs;
+    FriendAttack attack(f.game, inputs);
+    if (run == WorkerRun::Strength) {
+        f.runs().startStrength(6);
+    } else if (run == WorkerRun::Presents) {
+        f.runs().startPresents(60);
+    } else if (run == WorkerRun::Soup) {
+        f.runs().startSoup();
+    } else {
+        attack.ListBox1Click(QStringLiteral("12345 - 67"));
+        inputs.count = QStringLiteral("3");
+        attack.Button1Click();
+        QVERIFY(attack.running());
+    }
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return !attack.running() && FriendWorker::unfinished() == 0
+                && f.runs().running(FriendRunKind::Strength) == 0 && f.runs().running(FriendRunKind::Presents) == 0
+                && f.runs().running(FriendRunKind::Soup) == 0;
+        },
+        15000));
+    QCOMPARE(f.requests(method).size(), requests);
+    QVERIFY2(f.log.contains(endLine), qPrintable(f.log.join(u'|')));
+    if (run == WorkerRun::Attack) {
+        QCOMPARE(inputs.statistics.attacks, 3);
+        QCOMPARE(inputs.statistics.losses, 1);
+    }
 }
 
 void TestFriendRuns::silentServerEndsTheRunWithinTheTimeOut()

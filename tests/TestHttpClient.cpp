@@ -20,6 +20,7 @@ using vortak::sim::Fault;
 using vortak::sim::SimServer;
 
 Q_DECLARE_METATYPE(vortak::sim::Fault)
+Q_DECLARE_METATYPE(vortak::HttpFailure)
 
 namespace
 {
@@ -78,9 +79,12 @@ private Q_SLOTS:
     void bodyLimitAfterDecompression_data();
     void bodyLimitAfterDecompression();
     void readTimeoutEndsASilentExchange();
+    void deadlineEndsATricklingExchange_data();
     void deadlineEndsATricklingExchange();
     void onlySuccessStatusIsAReply_data();
     void onlySuccessStatusIsAReply();
+    void failureReasons_data();
+    void failureReasons();
     void connectTimeout();
     void abortFromAnotherThread();
     void getUpdateFiles();
@@ -114,13 +118,16 @@ void TestHttpClient::oneClientManyRequests()
     m_sim.setReply("sendPresent", "<result>2</result>");
     m_sim.setFault("sendPresent", Fault::ErrorStatus);
     HttpClient client("http://referer.test/");
-    QCOMPARE(client.post(url("voteForFriend"), {"user=1", "friend_id=5"}), QStringLiteral("<result>1</result>"));
-    QCOMPARE(client.post(url("sendPresent"), {"user=1"}), QString());
-    QCOMPARE(client.post(url("voteForFriend"), {"user=1", "friend_id=6"}), QStringLiteral("<result>1</result>"));
+    QCOMPARE(client.post(url("voteForFriend"), {"user=1", "friend_id=5"}).text, QStringLiteral("<result>1</result>"));
+    QCOMPARE(client.post(url("sendPresent"), {"user=1"}).text, QString());
+    QCOMPARE(client.post(url("voteForFriend"), {"user=1", "friend_id=6"}).text, QStringLiteral("<result>1</result>"));
     m_sim.setFault("voteForFriend", Fault::ResetMidBody);
-    QCOMPARE(client.post(url("voteForFriend"), {"user=1"}), QString());
+    QCOMPARE(client.post(url("voteForFriend"), {"user=1"}).text, QString());
     m_sim.setFault("voteForFriend", Fault::None);
-    QCOMPARE(client.post(url("voteForFriend"), {"user=1", "friend_id=7"}), QStringLiteral("<result>1</result>"));
+    const HttpReply after = client.post(url("voteForFriend"), {"user=1", "friend_id=7"});
+    QCOMPARE(after.text, QStringLiteral("<result>1</result>"));
+    // The reason of the failure before is not carried into a good exchange.
+    QCOMPARE(after.failure, HttpFailure::None);
 
     const auto requests = m_sim.requests();
     QCOMPARE(requests.size(), 5);
@@ -158,7 +165,9 @@ void TestHttpClient::bodyLimitAfterDecompression()
     HttpLimits limits;
     limits.maxBodyBytes = 4096;
     HttpClient client({}, limits);
-    QCOMPARE(client.post(url("getInfo"), {"user=1"}), accepted ? body : QString());
+    const HttpReply reply = client.post(url("getInfo"), {"user=1"});
+    QCOMPARE(reply.text, accepted ? body : QString());
+    QCOMPARE(reply.failure, accepted ? HttpFailure::None : HttpFailure::TooLarge);
 }
 
 void TestHttpClient::readTimeoutEndsASilentExchange()
@@ -169,27 +178,45 @@ void TestHttpClient::readTimeoutEndsASilentExchange()
     HttpClient client({}, limits);
     QElapsedTimer timer;
     timer.start();
-    QCOMPARE(client.post(url("getBoss"), {"user=1"}), QString());
+    const HttpReply reply = client.post(url("getBoss"), {"user=1"});
     const qint64 elapsed = timer.elapsed();
+    QCOMPARE(reply.text, QString());
+    QCOMPARE(reply.failure, HttpFailure::TimedOut);
     QVERIFY2(elapsed >= 350 && elapsed < 2000, qPrintable(QString::number(elapsed)));
+}
+
+void TestHttpClient::deadlineEndsATricklingExchange_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<int>("readTimeoutMs");
+
+    QTest::newRow("body a byte a second") << Fault::Trickle << 5000;
+    // Longer than one gap, shorter than a header line takes: each byte is a wait for data that ended.
+    QTest::newRow("whole answer a byte a second") << Fault::Crawl << 1500;
 }
 
 void TestHttpClient::deadlineEndsATricklingExchange()
 {
+    QFETCH(Fault, fault);
+    QFETCH(int, readTimeoutMs);
+
     // A byte every second never trips the read time-out; only the total deadline ends the exchange.
     m_sim.setReply("getBoss", "<boss>1</boss><name>trickled</name>");
-    m_sim.setFault("getBoss", Fault::Trickle);
+    m_sim.setFault("getBoss", fault);
     HttpLimits limits;
+    limits.readTimeoutMs = readTimeoutMs;
     limits.totalTimeoutMs = 2500;
     HttpClient client({}, limits);
     QElapsedTimer timer;
     timer.start();
-    QCOMPARE(client.post(url("getBoss"), {"user=1"}), QString());
+    const HttpReply reply = client.post(url("getBoss"), {"user=1"});
     const qint64 elapsed = timer.elapsed();
+    QCOMPARE(reply.text, QString());
+    QCOMPARE(reply.failure, HttpFailure::TimedOut);
     QVERIFY2(elapsed >= 2400 && elapsed < 4500, qPrintable(QString::number(elapsed)));
     // The deadline is per exchange, not per client: the next one has its own.
     m_sim.setFault("getBoss", Fault::None);
-    QCOMPARE(client.post(url("getBoss"), {"user=1"}), QStringLiteral("<boss>1</boss><name>trickled</name>"));
+    QCOMPARE(client.post(url("getBoss"), {"user=1"}).text, QStringLiteral("<boss>1</boss><name>trickled</name>"));
 }
 
 void TestHttpClient::onlySuccessStatusIsAReply_data()
@@ -212,10 +239,62 @@ void TestHttpClient::onlySuccessStatusIsAReply()
     m_sim.setUpdateFiles("1.0.0.10", "http://example.test/Vortak.zip");
     m_sim.setFault(get ? "/Vortak/version.txt" : "office", fault);
     HttpClient client;
-    const QString reply =
+    const HttpReply reply =
         get ? client.get("http://" + m_sim.address() + "/Vortak/version.txt") : client.post(url("office"), {"user=1"});
-    QCOMPARE(reply, QString());
+    QCOMPARE(reply.text, QString());
+    QCOMPARE(reply.failure, HttpFailure::ErrorStatus);
     QCOMPARE(m_sim.requests().size(), 1);
+}
+
+void TestHttpClient::failureReasons_data()
+{
+    QTest::addColumn<QString>("host"); // empty: the stand-in server
+    QTest::addColumn<QString>("faultOn");
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<HttpFailure>("failure");
+
+    // An empty body is a reply: only the exchange itself can fail.
+    QTest::newRow("200 with an empty body") << QString() << "getInfo" << Fault::None << "" << HttpFailure::None;
+    QTest::newRow("every method refused") << QString() << "" << Fault::Refused << "<a>1</a>" << HttpFailure::Refused;
+    QTest::newRow("name not found") << "vortak-test.invalid"
+                                    << "getInfo" << Fault::None << "<a>1</a>" << HttpFailure::NameNotFound;
+    QTest::newRow("silent server") << QString() << "getInfo" << Fault::Silent << "<a>1</a>" << HttpFailure::TimedOut;
+    QTest::newRow("error status") << QString() << "getInfo" << Fault::ErrorStatus << "<a>1</a>"
+                                  << HttpFailure::ErrorStatus;
+    QTest::newRow("reset before the answer")
+        << QString() << "getInfo" << Fault::Refused << "<a>1</a>" << HttpFailure::BrokenTransfer;
+    QTest::newRow("closed before the status")
+        << QString() << "getInfo" << Fault::CloseNoStatus << "<a>1</a>" << HttpFailure::BrokenTransfer;
+    QTest::newRow("reset mid-body") << QString() << "getInfo" << Fault::ResetMidBody << "<a>1</a>"
+                                    << HttpFailure::BrokenTransfer;
+    QTest::newRow("oversized") << QString() << "getInfo" << Fault::Oversized << "<a>1</a>" << HttpFailure::TooLarge;
+}
+
+void TestHttpClient::failureReasons()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, faultOn);
+    QFETCH(Fault, fault);
+    QFETCH(QString, script);
+    QFETCH(HttpFailure, failure);
+
+    m_sim.setReply("getInfo", script);
+    m_sim.setFault(faultOn, fault);
+    HttpLimits limits;
+    limits.readTimeoutMs = 500;
+    HttpClient client({}, limits);
+    const QString address = host.isEmpty() ? m_sim.address() : host;
+    const HttpReply reply = client.post("http://" + address + "/prison/universal.php?getInfo", {"user=1"});
+    QCOMPARE(reply.failure, failure);
+    QCOMPARE(reply.failed(), failure != HttpFailure::None);
+    QCOMPARE(reply.text, QString());
+    // Each reason reads differently in the log.
+    for (const HttpFailure other : {HttpFailure::None, HttpFailure::Refused, HttpFailure::NameNotFound,
+             HttpFailure::TimedOut, HttpFailure::ErrorStatus, HttpFailure::BrokenTransfer, HttpFailure::TooLarge}) {
+        if (other != failure)
+            QVERIFY(describeHttpFailure(other) != describeHttpFailure(failure));
+    }
 }
 
 void TestHttpClient::connectTimeout()
@@ -227,9 +306,10 @@ void TestHttpClient::connectTimeout()
     HttpClient client({}, limits);
     QElapsedTimer timer;
     timer.start();
-    const QString reply = client.post("http://127.0.0.1:" + QString::number(listener.port()) + "/x", {"a=1"});
+    const HttpReply reply = client.post("http://127.0.0.1:" + QString::number(listener.port()) + "/x", {"a=1"});
     const qint64 elapsed = timer.elapsed();
-    QCOMPARE(reply, QString());
+    QCOMPARE(reply.text, QString());
+    QCOMPARE(reply.failure, HttpFailure::TimedOut);
     QVERIFY2(elapsed >= 500 && elapsed < 3000, qPrintable(QString::number(elapsed)));
 }
 
@@ -244,14 +324,15 @@ void TestHttpClient::abortFromAnotherThread()
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         client.abort();
     });
-    const QString reply = client.post(url("getBoss"), {"user=1"});
+    const HttpReply reply = client.post(url("getBoss"), {"user=1"});
     const qint64 elapsed = timer.elapsed();
     closer.join();
-    QCOMPARE(reply, QString());
+    QCOMPARE(reply.text, QString());
+    QVERIFY(reply.failed());
     QVERIFY2(elapsed < 2000, qPrintable(QString::number(elapsed)));
     // The program is closing: later requests of this client end at once, too.
     timer.start();
-    QCOMPARE(client.post(url("office"), {"user=1"}), QString());
+    QVERIFY(client.post(url("office"), {"user=1"}).failed());
     QVERIFY(timer.elapsed() < 500);
 }
 
@@ -260,10 +341,10 @@ void TestHttpClient::getUpdateFiles()
     m_sim.setUpdateFiles("1.0.0.10", "http://example.test/Vortak.zip");
     HttpClient client;
     const QString base = "http://" + m_sim.address();
-    QCOMPARE(client.get(base + "/Vortak/version.txt"), QStringLiteral("1.0.0.10"));
-    QCOMPARE(client.get(base + "/Vortak/download.txt"), QStringLiteral("http://example.test/Vortak.zip"));
+    QCOMPARE(client.get(base + "/Vortak/version.txt").text, QStringLiteral("1.0.0.10"));
+    QCOMPARE(client.get(base + "/Vortak/download.txt").text, QStringLiteral("http://example.test/Vortak.zip"));
     m_sim.setUpdateFiles({}, {});
-    QCOMPARE(client.get(base + "/Vortak/version.txt"), QString());
+    QCOMPARE(client.get(base + "/Vortak/version.txt").failure, HttpFailure::ErrorStatus);
 }
 
 QTEST_GUILESS_MAIN(TestHttpClient)

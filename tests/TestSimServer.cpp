@@ -323,6 +323,9 @@ private Q_SLOTS:
                               << 200L;
         QTest::newRow("trickle") << Fault::Trickle << QStringLiteral("<result>1</result>")
                                  << int(CURLE_OPERATION_TIMEDOUT) << 200L;
+        // Not even the status line is complete within 2.5 s.
+        QTest::newRow("crawl") << Fault::Crawl << QStringLiteral("<result>1</result>") << int(CURLE_OPERATION_TIMEDOUT)
+                               << 0L;
         QTest::newRow("reset mid body") << Fault::ResetMidBody << QString() << int(CURLE_RECV_ERROR) << 200L;
         QTest::newRow("close before status") << Fault::CloseNoStatus << QString() << int(CURLE_GOT_NOTHING) << 0L;
         QTest::newRow("error status") << Fault::ErrorStatus << QStringLiteral("<result>1</result>") << int(CURLE_OK)

@@ -65,6 +65,22 @@ const HeaderLists& headerLists()
     return lists;
 }
 
+HttpFailure failureOf(CURLcode result)
+{
+    switch (result) {
+    case CURLE_OK:
+        return HttpFailure::None;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return HttpFailure::NameNotFound;
+    case CURLE_COULDNT_CONNECT:
+        return HttpFailure::Refused;
+    case CURLE_OPERATION_TIMEDOUT:
+        return HttpFailure::TimedOut;
+    default:
+        return HttpFailure::BrokenTransfer;
+    }
+}
+
 } // namespace
 
 class HttpClient::Impl final
@@ -75,15 +91,14 @@ public:
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    QString exchange(const QString& url, const QByteArray* postBody);
+    HttpReply exchange(const QString& url, const QByteArray* postBody);
     void abort();
 
 private:
     static size_t onBody(char* data, size_t size, size_t count, void* self);
-    static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static int onRequestReady(
         void* self, char* connPrimaryIp, char* connLocalIp, int connPrimaryPort, int connLocalPort);
-    bool runTransfer();
+    HttpFailure runTransfer();
 
     const QByteArray m_referer;
     const HttpLimits m_limits;
@@ -96,8 +111,7 @@ private:
     QByteArray m_received;
     bool m_tooLarge = false;
     bool m_requestSent = false;
-    curl_off_t m_uploaded = 0;
-    Clock::time_point m_lastActivity;
+    Clock::time_point m_lastActivity; ///< the end of the last wait that the connection ended
 };
 
 HttpClient::Impl::Impl(QString referer, HttpLimits limits)
@@ -125,8 +139,6 @@ HttpClient::Impl::Impl(QString referer, HttpLimits limits)
     curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_limits.totalTimeoutMs));
     curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
     curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
-    curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(m_easy, CURLOPT_PREREQFUNCTION, &Impl::onRequestReady);
     curl_easy_setopt(m_easy, CURLOPT_PREREQDATA, this);
 }
@@ -143,7 +155,6 @@ size_t HttpClient::Impl::onBody(char* data, size_t size, size_t count, void* sel
 {
     auto* impl = static_cast<Impl*>(self);
     const size_t bytes = size * count;
-    impl->m_lastActivity = Clock::now();
     if (impl->m_received.size() + static_cast<qint64>(bytes) > impl->m_limits.maxBodyBytes) {
         // Returning less than given makes curl end the transfer: the rest is never read.
         impl->m_tooLarge = true;
@@ -151,12 +162,6 @@ size_t HttpClient::Impl::onBody(char* data, size_t size, size_t count, void* sel
     }
     impl->m_received.append(data, static_cast<qsizetype>(bytes));
     return bytes;
-}
-
-size_t HttpClient::Impl::onHeader(char*, size_t size, size_t count, void* self)
-{
-    static_cast<Impl*>(self)->m_lastActivity = Clock::now();
-    return size * count;
 }
 
 int HttpClient::Impl::onRequestReady(void* self, char*, char*, int, int)
@@ -168,49 +173,50 @@ int HttpClient::Impl::onRequestReady(void* self, char*, char*, int, int)
     return CURL_PREREQFUNC_OK;
 }
 
-bool HttpClient::Impl::runTransfer()
+HttpFailure HttpClient::Impl::runTransfer()
 {
-    // curl's own low-speed limit only starts counting late on a POST with a body, so the pause
-    // between received bytes is timed here.
+    // The read time-out is timed here, as the longest wait for the connection: curl's own
+    // low-speed limit only starts counting late on a POST with a body, and its callbacks come per
+    // whole header line or per decoded piece of the body, so a server that sends a byte a second
+    // could look silent for as long as a line or a compressed block takes.
     const auto readTimeout = std::chrono::milliseconds(m_limits.readTimeoutMs);
     int running = 0;
     for (;;) {
         if (curl_multi_perform(m_multi, &running) != CURLM_OK)
-            return false;
+            return HttpFailure::BrokenTransfer;
         if (running == 0)
             break;
+        // The program is closing: nobody reads the reason.
         if (m_aborted.load())
-            return false;
+            return HttpFailure::BrokenTransfer;
         int waitMs = 1000;
         if (m_requestSent) {
-            const auto now = Clock::now();
-            curl_off_t uploaded = 0;
-            curl_easy_getinfo(m_easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
-            if (uploaded != m_uploaded) {
-                m_uploaded = uploaded;
-                m_lastActivity = now;
-            }
-            const auto left = m_lastActivity + readTimeout - now;
+            const auto left = m_lastActivity + readTimeout - Clock::now();
             if (left <= Clock::duration::zero())
-                return false;
+                return HttpFailure::TimedOut;
             const auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
             waitMs = static_cast<int>(std::clamp<decltype(leftMs)>(leftMs, 1, waitMs));
         }
-        if (curl_multi_poll(m_multi, nullptr, 0, waitMs, nullptr) != CURLM_OK)
-            return false;
+        // Events are counted only on curl's own sockets (never for a wakeup): data or the end of
+        // the reply came in, or the request could go on out. Either ends one wait for the server.
+        int events = 0;
+        if (curl_multi_poll(m_multi, nullptr, 0, waitMs, &events) != CURLM_OK)
+            return HttpFailure::BrokenTransfer;
+        if (events > 0)
+            m_lastActivity = Clock::now();
     }
     int pending = 0;
     while (CURLMsg* message = curl_multi_info_read(m_multi, &pending)) {
         if (message->msg == CURLMSG_DONE && message->easy_handle == m_easy)
-            return message->data.result == CURLE_OK;
+            return failureOf(message->data.result);
     }
-    return false;
+    return HttpFailure::BrokenTransfer;
 }
 
-QString HttpClient::Impl::exchange(const QString& url, const QByteArray* postBody)
+HttpReply HttpClient::Impl::exchange(const QString& url, const QByteArray* postBody)
 {
     if (m_easy == nullptr || m_multi == nullptr || m_aborted.load())
-        return {};
+        return {{}, HttpFailure::BrokenTransfer};
 
     const QByteArray urlBytes = url.toUtf8();
     curl_easy_setopt(m_easy, CURLOPT_URL, urlBytes.constData());
@@ -227,26 +233,31 @@ QString HttpClient::Impl::exchange(const QString& url, const QByteArray* postBod
     m_received.clear();
     m_tooLarge = false;
     m_requestSent = false;
-    m_uploaded = 0;
     m_lastActivity = Clock::now();
 
     if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK)
-        return {};
-    const bool done = runTransfer();
+        return {{}, HttpFailure::BrokenTransfer};
+    HttpReply reply;
+    reply.failure = runTransfer();
     curl_multi_remove_handle(m_multi, m_easy);
 
-    QString text;
     long status = 0;
     curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+    // Our own refusal of the rest ends the transfer as a write error.
+    if (m_tooLarge)
+        reply.failure = HttpFailure::TooLarge;
     // A redirect is not followed and its body is not the page asked for: only 2xx is a reply.
-    if (done && !m_tooLarge && status >= 200 && status < 300) {
+    else if (!reply.failed() && (status < 200 || status >= 300))
+        reply.failure = HttpFailure::ErrorStatus;
+    if (!reply.failed()) {
         char* contentType = nullptr;
         curl_easy_getinfo(m_easy, CURLINFO_CONTENT_TYPE, &contentType);
-        text = decodeReplyBody(m_received, contentType == nullptr ? QByteArrayView() : QByteArrayView(contentType));
+        reply.text =
+            decodeReplyBody(m_received, contentType == nullptr ? QByteArrayView() : QByteArrayView(contentType));
     }
     // Nothing of this reply may linger into the next exchange of a reused client.
     m_received = QByteArray();
-    return text;
+    return reply;
 }
 
 void HttpClient::Impl::abort()
@@ -256,19 +267,40 @@ void HttpClient::Impl::abort()
         curl_multi_wakeup(m_multi);
 }
 
+QString describeHttpFailure(HttpFailure failure)
+{
+    switch (failure) {
+    case HttpFailure::None:
+        return QStringLiteral("ответ получен");
+    case HttpFailure::Refused:
+        return QStringLiteral("сервер не принял соединение");
+    case HttpFailure::NameNotFound:
+        return QStringLiteral("имя сервера не найдено");
+    case HttpFailure::TimedOut:
+        return QStringLiteral("сервер не ответил вовремя");
+    case HttpFailure::ErrorStatus:
+        return QStringLiteral("сервер ответил кодом ошибки");
+    case HttpFailure::BrokenTransfer:
+        return QStringLiteral("связь оборвалась во время обмена");
+    case HttpFailure::TooLarge:
+        return QStringLiteral("ответ сервера слишком велик");
+    }
+    return {};
+}
+
 HttpClient::HttpClient(QString referer, HttpLimits limits)
     : m_impl(std::make_unique<Impl>(std::move(referer), limits))
 { }
 
 HttpClient::~HttpClient() = default;
 
-QString HttpClient::post(const QString& url, const QStringList& fields)
+HttpReply HttpClient::post(const QString& url, const QStringList& fields)
 {
     const QByteArray body = encodeFormFields(fields);
     return m_impl->exchange(url, &body);
 }
 
-QString HttpClient::get(const QString& url)
+HttpReply HttpClient::get(const QString& url)
 {
     return m_impl->exchange(url, nullptr);
 }

@@ -20,6 +20,29 @@ struct HttpLimits
     qint64 maxBodyBytes = 16 * 1024 * 1024; // after decompression; a larger reply is a failure
 };
 
+/// Why an exchange gave no reply.
+enum class HttpFailure {
+    None,           ///< a reply came (its body may well be empty)
+    Refused,        ///< the server refused the connection, or none could be made
+    NameNotFound,   ///< the server's name does not resolve
+    TimedOut,       ///< no connection, no data or no end of the reply within its time-out
+    ErrorStatus,    ///< a status other than 2xx (a redirect included)
+    BrokenTransfer, ///< the connection broke off or the reply could not be read
+    TooLarge,       ///< the reply is larger than the limit
+};
+
+/// The reason as the log tells it to the player, e.g. "сервер не ответил вовремя".
+QString describeHttpFailure(HttpFailure failure);
+
+/// The result of one exchange.
+struct HttpReply
+{
+    QString text; ///< the body decoded in its declared charset; the empty text on a failure
+    HttpFailure failure = HttpFailure::None;
+
+    bool failed() const { return failure != HttpFailure::None; }
+};
+
 /// Encodes "name=value" fields the way the game's form posts are encoded (see FormEncoding).
 QByteArray encodeFormFields(const QStringList& fields);
 
@@ -34,11 +57,11 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     /// POST of the encoded fields to url; the body decoded in its declared charset (UTF-8 when
-    /// none is declared), or the empty text on any failure (connect, time-out, a status other than 2xx,
-    /// size).
-    QString post(const QString& url, const QStringList& fields);
+    /// none is declared), or the empty text and the reason on any failure (connect, time-out, a
+    /// status other than 2xx, a broken transfer, size).
+    HttpReply post(const QString& url, const QStringList& fields);
     /// Plain GET (the update site); same failure rule.
-    QString get(const QString& url);
+    HttpReply get(const QString& url);
     /// Makes a running exchange on another thread give up soon (the program is closing).
     void abort();
 

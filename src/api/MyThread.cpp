@@ -24,7 +24,7 @@ void MyThread::startAndWait()
 void MyThread::Execute()
 {
     // HttpClient never throws; a failed exchange leaves the reply empty.
-    m_request.reply = m_request.client.post(m_request.url, m_request.fields);
+    m_request.reply = m_request.client.post(m_request.url, m_request.fields).text;
 }
 
 void runAndWait(const std::function<void()>& work)

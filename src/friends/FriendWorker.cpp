@@ -74,10 +74,10 @@ void FriendWorker::releaseHttp()
     Http.reset();
 }
 
-QString FriendWorker::send(const QString& method, const QStringList& fields)
+HttpReply FriendWorker::send(const QString& method, const QStringList& fields)
 {
     if (!Http || detached())
-        return {};
+        return {{}, HttpFailure::BrokenTransfer};
     return Http->post(GameClient::methodUrl(m_setup.address, method), fields);
 }
 

@@ -57,8 +57,9 @@ protected:
     void createHttp();
     /// Releases Http (end step).
     void releaseHttp();
-    /// One POST to the game method with the run's client: the reply, or the empty text on failure.
-    QString send(const QString& method, const QStringList& fields);
+    /// One POST to the game method with the run's client. Only a failed exchange ends a run: an
+    /// empty body is a reply like any other that does not count as a success.
+    HttpReply send(const QString& method, const QStringList& fields);
     /// Waits delay unless the run is detached. False when the pause ended because of that.
     bool pause(std::chrono::milliseconds delay);
     bool detached() const { return m_detached.load(std::memory_order_acquire); }

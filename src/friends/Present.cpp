@@ -63,8 +63,9 @@ void Present::Execute()
 bool Present::sendGathered()
 {
     Data = FriendRequests::presentsFields(credentials(), f, pid);
-    Output = send(QStringLiteral("sendPresent"), Data);
-    const bool failed = Output.isEmpty();
+    const HttpReply reply = send(QStringLiteral("sendPresent"), Data);
+    Output = reply.text;
+    const bool failed = reply.failed();
     // Counted here rather than in the step: the user-interface thread only adds the figure.
     const int successes = FriendRequests::countPresentReplies(Output);
     const bool stepped = synchronised([&] {

@@ -32,8 +32,9 @@ void Strength::Execute()
     bool failed = false;
     while (!failed && j < m_setup.friendCount && num < m_target->load()) {
         Data = FriendRequests::strengthFields(credentials(), m_setup.friends.id(j + 1));
-        Output = send(QStringLiteral("voteForFriend"), Data);
-        failed = Output.isEmpty();
+        const HttpReply reply = send(QStringLiteral("voteForFriend"), Data);
+        Output = reply.text;
+        failed = reply.failed();
         const bool success = FriendRequests::voteSucceeded(Output);
         const bool stepped = synchronised([&] {
             if (success)

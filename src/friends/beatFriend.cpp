@@ -41,9 +41,10 @@ void beatFriend::Execute()
     while (i < num && !isInterruptionRequested()) {
         ++i;
         Data = FriendRequests::duelFields(credentials(), enemy);
-        Output = send(QStringLiteral("challengeToDuel"), Data);
+        const HttpReply reply = send(QStringLiteral("challengeToDuel"), Data);
+        Output = reply.text;
         Data.clear();
-        const bool failed = Output.isEmpty();
+        const bool failed = reply.failed();
         const FriendAttack::Outcome outcome = FriendAttack::outcomeOf(Output);
         if (outcome.win)
             ++wins;

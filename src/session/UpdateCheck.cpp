@@ -42,7 +42,7 @@ QString UpdateCheck::fetch(const QString& path) const
         return {};
     // A fresh client per fetch, with the game client's time-outs (connect 5100 ms, read 5000 ms, 30 s).
     HttpClient http({}, m_limits);
-    return http.get(QStringLiteral("http://") + m_host + path);
+    return http.get(QStringLiteral("http://") + m_host + path).text;
 }
 
 bool UpdateCheck::isOffered(const QString& published, const QString& programVersion)
