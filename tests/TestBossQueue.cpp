@@ -88,6 +88,7 @@ private Q_SLOTS:
     void removeSelected();
     void clear();
     void removalLaysOutOnlyTheRowsInView();
+    void queueListFollowsItsLines();
     void readingRules_data();
     void readingRules();
     void writing_data();
@@ -200,6 +201,33 @@ void TestBossQueue::removalLaysOutOnlyTheRowsInView()
     QVERIFY2(delegate.asked <= 4 * rowsInView, qPrintable(QString::number(delegate.asked)));
     QCOMPARE(list.verticalScrollBar()->maximum(), range - 2);
     QCOMPARE(list.indexAt(QPoint(1, 1)).data().toString(), third);
+}
+
+void TestBossQueue::queueListFollowsItsLines()
+{
+    BossFixture f;
+    QAbstractItemView& list = f.queue().queueList();
+    BossQueue& queue = f.queue().bossQueue();
+    fill(queue, {QStringLiteral("Дядя Миша - 3"), "a - 1", "b - 1"});
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    // The long line is wider than the list: the list scrolls sideways, as far as that line needs.
+    QTRY_VERIFY(list.horizontalScrollBar()->maximum() > 0);
+
+    // A click selects the line under it.
+    const QRect second = list.visualRect(queue.index(1));
+    QCOMPARE(second.top(), list.visualRect(queue.index(0)).bottom() + 1);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(list.currentIndex().row(), 1);
+    QVERIFY(list.selectionModel()->isSelected(list.currentIndex()));
+    QTest::keyClick(&list, Qt::Key_Down);
+    QCOMPARE(list.currentIndex().row(), 2);
+
+    // With the long line taken, the short ones fit: no sideways scrolling left.
+    QCOMPARE(queue.takeFirst(), QStringLiteral("Дядя Миша - 3"));
+    QTRY_COMPARE(list.horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(list.indexAt(second.center()).data().toString(), "b - 1");
+    QVERIFY(list.selectionModel()->isSelected(queue.index(1)));
 }
 
 void TestBossQueue::readingRules_data()
