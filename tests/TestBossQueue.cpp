@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BossFixture.h"
+#include "bosses/BossNames.h"
+#include "bosses/BossQueue.h"
 #include "bosses/QueueFile.h"
 #include "bosses/QueueLine.h"
 #include "shell/settings/FileWrite.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -11,8 +14,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -36,6 +40,31 @@ void writeAll(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+void fill(BossQueue& queue, const QStringList& lines)
+{
+    queue.clear();
+    for (const QString& line : lines)
+        queue.append(line);
+}
+
+/// Counts what the queue list asks of its rows: a list that lays every row out asks for every row.
+class CountingDelegate final : public QStyledItemDelegate
+{
+public:
+    mutable int asked = 0;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        ++asked;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        ++asked;
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+};
+
 QByteArray utf16(const QString& text, bool bigEndian)
 {
     QByteArray bytes;
@@ -58,6 +87,8 @@ private Q_SLOTS:
     void removeSelected_data();
     void removeSelected();
     void clear();
+    void removalLaysOutOnlyTheRowsInView();
+    void queueListFollowsItsLines();
     void readingRules_data();
     void readingRules();
     void writing_data();
@@ -114,18 +145,18 @@ void TestBossQueue::removeSelected()
     QFETCH(QStringList, left);
     QFETCH(int, selectedAfter);
     BossFixture f;
-    QListWidget& list = f.queue().queueList();
-    list.addItems({"a - 1", "b - 1", "c - 1"});
-    list.setCurrentRow(selected);
+    QAbstractItemView& list = f.queue().queueList();
+    BossQueue& queue = f.queue().bossQueue();
+    fill(queue, {"a - 1", "b - 1", "c - 1"});
+    list.setCurrentIndex(queue.index(selected));
     QTest::mouseClick(&f.queue().removeButton(), Qt::LeftButton);
     QCOMPARE(f.queue().lines(), left);
-    QCOMPARE(list.currentRow(), selectedAfter);
+    QCOMPARE(list.currentIndex().row(), selectedAfter);
     if (selectedAfter >= 0)
-        QVERIFY(list.currentItem()->isSelected());
+        QVERIFY(list.selectionModel()->isSelected(list.currentIndex()));
 
-    list.clear();
-    list.addItem("only - 1");
-    list.setCurrentRow(0);
+    fill(queue, {"only - 1"});
+    list.setCurrentIndex(queue.index(0));
     QTest::mouseClick(&f.queue().removeButton(), Qt::LeftButton);
     QVERIFY(f.queue().isEmpty());
 }
@@ -133,9 +164,70 @@ void TestBossQueue::removeSelected()
 void TestBossQueue::clear()
 {
     BossFixture f;
-    f.queue().queueList().addItems({"a - 1", "b - 1"});
+    fill(f.queue().bossQueue(), {"a - 1", "b - 1"});
     QTest::mouseClick(&f.queue().clearButton(), Qt::LeftButton);
     QVERIFY(f.queue().isEmpty());
+}
+
+void TestBossQueue::removalLaysOutOnlyTheRowsInView()
+{
+    constexpr int Lines = 100000;
+    QTemporaryDir dir;
+    QByteArray bytes;
+    for (int i = 0; i < Lines; ++i)
+        bytes += queueLine(queueButtonNames().at(i % BossCount), i % 3).toUtf8() + "\r\n";
+    writeAll(dir.filePath("long.txt"), bytes);
+
+    BossFixture f;
+    QAbstractItemView& list = f.queue().queueList();
+    CountingDelegate delegate;
+    list.setItemDelegate(&delegate);
+    QString error;
+    QVERIFY(f.queue().bossQueue().load(dir.filePath("long.txt"), &error));
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QTest::qWait(20);
+    const int range = list.verticalScrollBar()->maximum();
+    QVERIFY(range > 0);
+    const int rowsInView = list.viewport()->height() / list.visualRect(f.queue().bossQueue().index(0)).height() + 1;
+
+    // What a watch step does to the queue, then the list catching up and painting.
+    delegate.asked = 0;
+    const QString third = f.queue().lines().at(2);
+    f.queue().bossQueue().takeFirst();
+    f.queue().bossQueue().takeFirst();
+    QCoreApplication::processEvents();
+    list.viewport()->repaint();
+    QVERIFY2(delegate.asked <= 4 * rowsInView, qPrintable(QString::number(delegate.asked)));
+    QCOMPARE(list.verticalScrollBar()->maximum(), range - 2);
+    QCOMPARE(list.indexAt(QPoint(1, 1)).data().toString(), third);
+}
+
+void TestBossQueue::queueListFollowsItsLines()
+{
+    BossFixture f;
+    QAbstractItemView& list = f.queue().queueList();
+    BossQueue& queue = f.queue().bossQueue();
+    fill(queue, {QStringLiteral("Дядя Миша - 3"), "a - 1", "b - 1"});
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    // The long line is wider than the list: the list scrolls sideways, as far as that line needs.
+    QTRY_VERIFY(list.horizontalScrollBar()->maximum() > 0);
+
+    // A click selects the line under it.
+    const QRect second = list.visualRect(queue.index(1));
+    QCOMPARE(second.top(), list.visualRect(queue.index(0)).bottom() + 1);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(list.currentIndex().row(), 1);
+    QVERIFY(list.selectionModel()->isSelected(list.currentIndex()));
+    QTest::keyClick(&list, Qt::Key_Down);
+    QCOMPARE(list.currentIndex().row(), 2);
+
+    // With the long line taken, the short ones fit: no sideways scrolling left.
+    QCOMPARE(queue.takeFirst(), QStringLiteral("Дядя Миша - 3"));
+    QTRY_COMPARE(list.horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(list.indexAt(second.center()).data().toString(), "b - 1");
+    QVERIFY(list.selectionModel()->isSelected(queue.index(1)));
 }
 
 void TestBossQueue::readingRules_data()
@@ -247,7 +339,7 @@ void TestBossQueue::roundTripThroughButtons()
     writeAll(source, writeQueueLines(lines, encoding).chopped(breakSize));
 
     BossFixture f;
-    f.queue().queueList().addItem("old - 1");
+    f.queue().bossQueue().append("old - 1");
     MessageBox::setNextFileName(source);
     QTest::mouseClick(&f.queue().loadButton(), Qt::LeftButton);
     QCOMPARE(f.queue().lines(), lines); // the last line had no break
@@ -261,7 +353,7 @@ void TestBossQueue::roundTripThroughButtons()
     QVERIFY(bytes.endsWith(encoding == QueueFileEncoding::Utf16LE ? QByteArray("\r\0\n\0", 4) : QByteArray("\r\n")));
 
     // Cancelling either chooser changes nothing.
-    f.queue().queueList().clear();
+    f.queue().bossQueue().clear();
     QTest::mouseClick(&f.queue().loadButton(), Qt::LeftButton);
     QVERIFY(f.queue().isEmpty());
     QTest::mouseClick(&f.queue().saveButton(), Qt::LeftButton);
@@ -339,7 +431,7 @@ void TestBossQueue::unreadableAndUnwritableFiles()
 {
     QTemporaryDir dir;
     BossFixture f;
-    f.queue().queueList().addItem("kept - 1");
+    f.queue().bossQueue().append("kept - 1");
     MessageBox::setNextFileName(dir.filePath("missing.txt"));
     QTest::mouseClick(&f.queue().loadButton(), Qt::LeftButton);
     QCOMPARE(f.queue().lines(), QStringList{"kept - 1"});

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BossFixture.h"
+#include "bosses/BossQueue.h"
 #include "bosses/QueueLine.h"
 #include "ui/HitsGroup.h"
 #include "ui/widgets/CaptionColour.h"
@@ -8,7 +9,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -33,8 +33,9 @@ QString battleScreen(int id)
 
 void setQueue(BossFixture& f, const QStringList& lines)
 {
-    f.queue().queueList().clear();
-    f.queue().queueList().addItems(lines);
+    f.queue().bossQueue().clear();
+    for (const QString& line : lines)
+        f.queue().bossQueue().append(line);
 }
 
 /// Switches the attack on without its first watch step running into the test's scripts.

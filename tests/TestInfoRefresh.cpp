@@ -2,6 +2,7 @@
 // "Обновить информацию" without a window: the order of its steps, where a failure stops it, and what
 // the key purchase's refresh leaves out.
 #include "TestGameContext.h"
+#include "bosses/BossQueue.h"
 #include "bosses/BossWatch.h"
 #include "bosses/BossWatchDisplay.h"
 #include "session/GameSession.h"
@@ -36,8 +37,6 @@ public:
 
     bool bossAttackOn() const override { return false; }
     void switchBossAttackOff() override { }
-    bool queueEmpty() const override { return true; }
-    QString takeFirstQueueLine() override { return {}; }
     void clearBattle() override { steps << QStringLiteral("boss"); }
     void showBattle(const BattleScreen&) override { steps << QStringLiteral("battle"); }
     void setResultCaption(const QString&) override { }
@@ -48,7 +47,8 @@ struct Fixture
 {
     TestGameContext context;
     RecordingDisplay display;
-    BossWatch watch{context.game(), display};
+    BossQueue queue;
+    BossWatch watch{context.game(), queue, display};
     InfoRefresh refresh{context.game(), display, watch};
 
     Fixture()

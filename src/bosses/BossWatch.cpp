@@ -4,6 +4,7 @@
 #include "api/ReplyParsing.h"
 #include "api/WholeNumber.h"
 #include "bosses/BossNames.h"
+#include "bosses/BossQueue.h"
 #include "bosses/BossWatchDisplay.h"
 #include "bosses/QueueLine.h"
 #include "session/GameContext.h"
@@ -12,8 +13,9 @@
 namespace vortak
 {
 
-BossWatch::BossWatch(GameContext& context, BossWatchDisplay& view)
+BossWatch::BossWatch(GameContext& context, BossQueue& queue, BossWatchDisplay& view)
     : m_context(context)
+    , m_queue(queue)
     , m_view(view)
 { }
 
@@ -54,11 +56,11 @@ BossWatch::Next BossWatch::watchOnce()
         }
         m_context.Log(QStringLiteral("Можно нападать на босса"));
         if (m_view.bossAttackOn()) {
-            if (m_view.queueEmpty()) {
+            if (m_queue.isEmpty()) {
                 m_context.Log(QStringLiteral("Все боссы завалены!"));
                 m_view.switchBossAttackOff();
             } else {
-                const QueuedBattle battle = queuedBattle(m_view.takeFirstQueueLine());
+                const QueuedBattle battle = queuedBattle(m_queue.takeFirst());
                 tryStart(battle.bossId, battle.mode);
                 return Next::WatchAgain;
             }

@@ -6,6 +6,7 @@
 namespace vortak
 {
 
+class BossQueue;
 class BossWatchDisplay;
 class GameContext;
 
@@ -13,7 +14,7 @@ class GameContext;
 class BossWatch final
 {
 public:
-    BossWatch(GameContext& context, BossWatchDisplay& view);
+    BossWatch(GameContext& context, BossQueue& queue, BossWatchDisplay& view);
 
     /// One watch step; reports through the log and the view, never throws.
     void getBoss();
@@ -35,6 +36,7 @@ private:
     void watchGuarded();
 
     GameContext& m_context;
+    BossQueue& m_queue;
     BossWatchDisplay& m_view;
     int m_wins = 0;
     int m_battles = 0;

@@ -8,8 +8,9 @@
 namespace vortak
 {
 
-/// The window side of the boss watch: the switch, the queue and the battle panel live with the
-/// window, so the watch asks them at the moment it decides.
+/// The window side of the boss watch: the switch and the battle panel live with the window, so the
+/// watch asks them at the moment it decides. The queue is not here: the watch reads the BossQueue
+/// model itself, which the queue list only shows.
 class BossWatchDisplay
 {
 public:
@@ -18,9 +19,6 @@ public:
     virtual bool bossAttackOn() const = 0;
     /// The off transition of "Атаковать", with its log line.
     virtual void switchBossAttackOff() = 0;
-    virtual bool queueEmpty() const = 0;
-    /// Removes the first queue line and returns it.
-    virtual QString takeFirstQueueLine() = 0;
     /// BossClear.
     virtual void clearBattle() = 0;
     /// bossBattle: applies the fields that view holds, in order.

@@ -5,6 +5,7 @@
 #include "shell/settings/Windows1251.h"
 
 #include <QFile>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -38,18 +39,38 @@ QByteArray encodeUtf16(const QString& text, bool bigEndian)
     return bytes;
 }
 
+// A queue file holds few different lines many times over (the same boss and mode again and again):
+// equal lines share one string, so a line of the queue costs a list entry, not a string of its own.
+class LineTable
+{
+public:
+    QString line(QStringView text)
+    {
+        // The raw-data key points into the text being read: a look-up that copies nothing.
+        const QString key = QString::fromRawData(text.data(), text.size());
+        auto found = m_lines.constFind(key);
+        if (found == m_lines.constEnd())
+            found = m_lines.insert(text.toString());
+        return *found;
+    }
+
+private:
+    QSet<QString> m_lines;
+};
+
 QStringList splitLines(QStringView text)
 {
     const qsizetype zero = text.indexOf(QChar(0));
     if (zero >= 0)
         text = text.left(zero);
+    LineTable table;
     QStringList lines;
     qsizetype start = 0;
     qsizetype i = 0;
     while (i < text.size()) {
         const QChar c = text[i];
         if (c == u'\r' || c == u'\n') {
-            lines << text.mid(start, i - start).toString();
+            lines << table.line(text.mid(start, i - start));
             if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
             start = ++i;
@@ -58,7 +79,9 @@ QStringList splitLines(QStringView text)
         }
     }
     if (start < text.size())
-        lines << text.mid(start).toString();
+        lines << table.line(text.mid(start));
+    // The list grew by doubling; what is held afterwards is the lines alone.
+    lines.squeeze();
     return lines;
 }
 

@@ -18,7 +18,7 @@ namespace vortak
 BossBattleGroup::BossBattleGroup(GameContext& context, QWidget* parent)
     : QGroupBox(QStringLiteral("Бой с боссами"), parent)
     , m_context(context)
-    , m_watch(context, *this)
+    , m_watch(context, m_bossQueue, *this)
 {
     resize(758, 318);
     // The sixteen boss buttons, the hits and the queue buttons are many controls in little room:
@@ -26,7 +26,7 @@ BossBattleGroup::BossBattleGroup(GameContext& context, QWidget* parent)
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
-    m_queue = new BossQueuePanel(this);
+    m_queue = new BossQueuePanel(m_bossQueue, this);
     m_queue->move(4, 14);
     m_battle = new CurrentBattleGroup(context, this);
     m_battle->move(252, 14);
@@ -38,7 +38,11 @@ BossBattleGroup::BossBattleGroup(GameContext& context, QWidget* parent)
     connect(&m_battle->refreshButton(), &QPushButton::clicked, this, &BossBattleGroup::getBoss);
 }
 
-BossBattleGroup::~BossBattleGroup() = default;
+BossBattleGroup::~BossBattleGroup()
+{
+    // The queue list shows m_bossQueue: it goes first, while the model it shows is still there.
+    delete m_queue;
+}
 
 void BossBattleGroup::getBoss()
 {
@@ -83,16 +87,6 @@ void BossBattleGroup::switchBossAttackOff()
     m_timer->stop();
     m_battle->intervalBox().setEnabled(true);
     m_context.Log(QStringLiteral("Атака на боссов выключена"));
-}
-
-bool BossBattleGroup::queueEmpty() const
-{
-    return m_queue->isEmpty();
-}
-
-QString BossBattleGroup::takeFirstQueueLine()
-{
-    return m_queue->takeFirst();
 }
 
 void BossBattleGroup::clearBattle()

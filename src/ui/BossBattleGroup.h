@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "bosses/BossQueue.h"
 #include "bosses/BossWatch.h"
 #include "bosses/BossWatchDisplay.h"
 
@@ -27,6 +28,7 @@ public:
 
     CurrentBattleGroup& currentBattle() const { return *m_battle; }
     BossQueuePanel& queuePanel() const { return *m_queue; }
+    BossQueue& bossQueue() { return m_bossQueue; }
     BossWatch& watch() { return m_watch; }
     QTimer& bossWatchTimer() const { return *m_timer; }
 
@@ -42,8 +44,6 @@ private:
 
     // BossWatchDisplay
     void switchBossAttackOff() override;
-    bool queueEmpty() const override;
-    QString takeFirstQueueLine() override;
     void clearBattle() override;
     void showBattle(const BattleScreen& view) override;
     void setResultCaption(const QString& caption) override;
@@ -53,6 +53,7 @@ private:
     BossQueuePanel* m_queue = nullptr;
     CurrentBattleGroup* m_battle = nullptr;
     QTimer* m_timer = nullptr;
+    BossQueue m_bossQueue;
     BossWatch m_watch;
     bool m_attackOn = false;
 };

@@ -2,13 +2,14 @@
 #include "ui/BossQueuePanel.h"
 
 #include "bosses/BossNames.h"
+#include "bosses/BossQueue.h"
 #include "bosses/QueueLine.h"
+#include "ui/widgets/FixedRowListView.h"
 #include "ui/widgets/MessageBox.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
-#include <QListWidget>
 #include <QPushButton>
 
 namespace vortak
@@ -20,13 +21,15 @@ const QString FileFilter = QStringLiteral("Текстовый файл (*.txt)")
 constexpr int ButtonRows = 8;
 } // namespace
 
-BossQueuePanel::BossQueuePanel(QWidget* parent)
+BossQueuePanel::BossQueuePanel(BossQueue& queue, QWidget* parent)
     : QWidget(parent)
+    , m_queue(queue)
 {
     resize(246, 300);
-    m_queue = new QListWidget(this);
-    m_queue->setObjectName(QStringLiteral("ListBox1"));
-    m_queue->setGeometry(2, 4, 86, 226);
+    m_list = new FixedRowListView(this);
+    m_list->setObjectName(QStringLiteral("ListBox1"));
+    m_list->setModel(&m_queue);
+    m_list->setGeometry(2, 4, 86, 226);
     m_save = new QPushButton(QStringLiteral("Сохранить"), this);
     m_save->setGeometry(2, 236, 74, 26);
     m_load = new QPushButton(QStringLiteral("Загрузить"), this);
@@ -60,9 +63,14 @@ BossQueuePanel::BossQueuePanel(QWidget* parent)
     m_result->setGeometry(152, 236, 94, 26);
 
     connect(m_remove, &QPushButton::clicked, this, &BossQueuePanel::removeSelected);
-    connect(m_clear, &QPushButton::clicked, m_queue, &QListWidget::clear);
+    connect(m_clear, &QPushButton::clicked, &m_queue, &BossQueue::clear);
     connect(m_save, &QPushButton::clicked, this, &BossQueuePanel::saveClick);
     connect(m_load, &QPushButton::clicked, this, &BossQueuePanel::loadClick);
+}
+
+QAbstractItemView& BossQueuePanel::queueList() const
+{
+    return *m_list;
 }
 
 QPushButton& BossQueuePanel::bossButton(int number) const
@@ -72,52 +80,27 @@ QPushButton& BossQueuePanel::bossButton(int number) const
 
 QStringList BossQueuePanel::lines() const
 {
-    QStringList result;
-    for (int i = 0; i < m_queue->count(); ++i)
-        result << m_queue->item(i)->text();
-    return result;
+    return m_queue.lines();
 }
 
 bool BossQueuePanel::isEmpty() const
 {
-    return m_queue->count() == 0;
-}
-
-QString BossQueuePanel::takeFirst()
-{
-    std::unique_ptr<QListWidgetItem> item(m_queue->takeItem(0));
-    return item ? item->text() : QString();
+    return m_queue.isEmpty();
 }
 
 void BossQueuePanel::BossListAdd(const QString& s)
 {
-    m_queue->addItem(queueLine(s, m_difficulty->currentIndex()));
+    m_queue.append(queueLine(s, m_difficulty->currentIndex()));
 }
 
 void BossQueuePanel::removeSelected()
 {
-    const int p = m_queue->currentRow();
-    if (p < 0 || !m_queue->currentItem()->isSelected())
+    const QModelIndex current = m_list->currentIndex();
+    if (!current.isValid() || !m_list->selectionModel()->isSelected(current))
         return;
-    delete m_queue->takeItem(p);
-    if (m_queue->count() > 0)
-        m_queue->setCurrentRow(qMin(p, m_queue->count() - 1));
-}
-
-bool BossQueuePanel::loadQueueFile(const QString& path, QString* errorText)
-{
-    const auto text = vortak::loadQueueFile(path, errorText);
-    if (!text)
-        return false;
-    m_queue->clear();
-    m_queue->addItems(text->lines);
-    m_encoding = text->encoding;
-    return true;
-}
-
-bool BossQueuePanel::saveQueueFile(const QString& path, QString* errorText) const
-{
-    return vortak::saveQueueFile(path, lines(), m_encoding, errorText);
+    const int next = m_queue.removeAt(current.row());
+    if (next >= 0)
+        m_list->setCurrentIndex(m_queue.index(next));
 }
 
 void BossQueuePanel::saveClick()
@@ -127,7 +110,7 @@ void BossQueuePanel::saveClick()
     if (path.isEmpty())
         return;
     QString error;
-    if (!saveQueueFile(path, &error))
+    if (!m_queue.save(path, &error))
         MessageBox::show(this, QStringLiteral("Ошибка"),
             QStringLiteral("Не удалось сохранить очередь в файл ") + QDir::toNativeSeparators(path) + u'\n' + error,
             MessageBox::Icon::Warning);
@@ -139,7 +122,7 @@ void BossQueuePanel::loadClick()
     if (path.isEmpty())
         return;
     QString error;
-    if (!loadQueueFile(path, &error))
+    if (!m_queue.load(path, &error))
         MessageBox::show(this, QStringLiteral("Ошибка"), error, MessageBox::Icon::Warning);
 }
 

@@ -1,27 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "bosses/QueueFile.h"
-
 #include <QWidget>
 
+class QAbstractItemView;
 class QComboBox;
-class QListWidget;
 class QPushButton;
 
 namespace vortak
 {
 
-/// The boss queue: the list of battles to fight in order, the sixteen boss buttons with the
+class BossQueue;
+class FixedRowListView;
+
+/// The boss queue's section: the queue list showing the BossQueue, the sixteen boss buttons with the
 /// difficulty selector, editing, saving and loading, and the wins caption.
 class BossQueuePanel final : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit BossQueuePanel(QWidget* parent = nullptr);
+    explicit BossQueuePanel(BossQueue& queue, QWidget* parent = nullptr);
 
-    QListWidget& queueList() const { return *m_queue; }
+    BossQueue& bossQueue() const { return m_queue; }
+    /// The queue list ("ListBox1"), showing bossQueue().
+    QAbstractItemView& queueList() const;
     QComboBox& difficultySelector() const { return *m_difficulty; }
     /// Boss buttons 1..16: the left column top to bottom, then the right one.
     QPushButton& bossButton(int number) const;
@@ -33,22 +36,16 @@ public:
 
     QStringList lines() const;
     bool isEmpty() const;
-    /// Removes the first queue line and returns it.
-    QString takeFirst();
     /// BossListAdd: appends s + " - " + the selected mode digit.
     void BossListAdd(const QString& s);
-
-    /// Replaces the queue with the file's lines; false with the system's error text, the queue
-    /// unchanged. The file's encoding is kept for the next save.
-    bool loadQueueFile(const QString& path, QString* errorText);
-    bool saveQueueFile(const QString& path, QString* errorText) const;
 
 private:
     void removeSelected();
     void saveClick();
     void loadClick();
 
-    QListWidget* m_queue = nullptr;
+    BossQueue& m_queue;
+    FixedRowListView* m_list = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_load = nullptr;
     QPushButton* m_remove = nullptr;
@@ -56,7 +53,6 @@ private:
     QList<QPushButton*> m_bossButtons;
     QComboBox* m_difficulty = nullptr;
     QPushButton* m_result = nullptr;
-    QueueFileEncoding m_encoding = systemQueueEncoding();
 };
 
 } // namespace vortak

@@ -6,7 +6,6 @@
 #include "shell/settings/ProgramSettings.h"
 #include "ui/ActionsGroup.h"
 #include "ui/BossBattleGroup.h"
-#include "ui/BossQueuePanel.h"
 #include "ui/CurrentBattleGroup.h"
 #include "ui/HitsGroup.h"
 #include "ui/MissionsGroup.h"
@@ -154,7 +153,7 @@ void WindowSettingsBinding::toggleBossAttack()
 
 bool WindowSettingsBinding::replaceBossQueue(const QString& path, QString* errorText)
 {
-    return m_main.bossBattle().queuePanel().loadQueueFile(path, errorText);
+    return m_main.bossBattle().bossQueue().load(path, errorText);
 }
 
 bool WindowSettingsBinding::enable(WriteError* error)
