@@ -102,7 +102,9 @@ private Q_SLOTS:
     void bracketsInsideLinesAreNoHeaders();
     void readsEncodings_data();
     void readsEncodings();
-    void rewriteTurnsWindows1251IntoUtf8();
+    void rewriteKeepsTheFileEncoding_data();
+    void rewriteKeepsTheFileEncoding();
+    void codePageRewriteThatWouldReadAsUtf8();
     void rewriteKeepsPermissions();
     void rewriteKeepsALinkedFileLinked();
     void unreadableFileReadsAsMissingAndIsNotOverwritten();
@@ -329,25 +331,77 @@ void TestConfigFile::readsEncodings()
         QStringLiteral("C:\\Боссы\\список.txt"));
 }
 
-void TestConfigFile::rewriteTurnsWindows1251IntoUtf8()
+void TestConfigFile::rewriteKeepsTheFileEncoding_data()
 {
-    const QString text = QStringLiteral("; сохранено старой версией\r\n[Вася]\r\nid=42\r\nauth=clearkey\r\n"
-                                        "[programmSettings]\r\nlastLogin=Вася\r\nload=auto\r\n");
-    writeRaw(path(), toWindows1251(text));
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<bool>("holdsGreek"); // whether a name in another script fits the file
+    QTest::newRow("windows-1251") << "windows-1251" << false;
+    QTest::newRow("utf-8 with byte-order mark") << "utf-8 bom" << true;
+    QTest::newRow("utf-8 without byte-order mark") << "utf-8" << true;
+    QTest::newRow("utf-16 with byte-order mark") << "utf-16" << true;
+    QTest::newRow("plain ASCII: as new files are") << "ascii" << true;
+}
+
+// Another program or an older version reading the file must find its Cyrillic names as they were:
+// the file is written back in the encoding it was read in, and a name that encoding cannot hold is
+// refused, naming the file, rather than written garbled.
+void TestConfigFile::rewriteKeepsTheFileEncoding()
+{
+    QFETCH(QString, encoding);
+    QFETCH(bool, holdsGreek);
+    const auto encoded = [&](const QString& text) -> QByteArray {
+        if (encoding == QLatin1String("windows-1251"))
+            return toWindows1251(text);
+        if (encoding == QLatin1String("utf-8 bom"))
+            return "\xEF\xBB\xBF" + text.toUtf8();
+        if (encoding == QLatin1String("utf-16")) {
+            QStringEncoder utf16(QStringConverter::Utf16LE);
+            return "\xFF\xFE" + QByteArray(utf16(text));
+        }
+        return text.toUtf8();
+    };
+    const QString name = encoding == QLatin1String("ascii") ? QStringLiteral("Vasya") : Vasya;
+    const QString text = QStringLiteral("; saved by the old program\r\n[") + name
+        + QStringLiteral("]\r\nid=42\r\nauth=clearkey\r\n[programmSettings]\r\nlastLogin=") + name
+        + QStringLiteral("\r\nload=auto\r\n");
+    writeRaw(path(), encoded(text));
     ConfigFile config(path());
     QVERIFY(config.write(QStringLiteral("Петя"), QStringLiteral("id"), QStringLiteral("7")));
+    const QString written = text + QStringLiteral("\r\n[Петя]\r\nid=7\r\n");
+    QCOMPARE(readAll(path()), encoded(written));
+    QVERIFY2(!QFile::exists(path(QStringLiteral("config.ini.bak"))), "nothing was lost, so nothing was copied");
+    QCOMPARE(config.sections(), (QStringList{name, QStringLiteral("programmSettings"), QStringLiteral("Петя")}));
+    QCOMPARE(config.read(QLatin1String(ProgramSection), QStringLiteral("lastLogin")), name);
 
-    const QByteArray bytes = readAll(path());
-    QStringDecoder utf8(QStringConverter::Utf8);
-    const QString decoded = utf8(bytes);
-    QVERIFY2(!utf8.hasError(), "the rewritten file is UTF-8");
-    QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
-    QVERIFY(decoded.contains(QStringLiteral("; сохранено старой версией")));
-    QCOMPARE(config.sections(),
-        (QStringList{QStringLiteral("Вася"), QStringLiteral("programmSettings"), QStringLiteral("Петя")}));
-    QCOMPARE(config.read(QStringLiteral("вася"), QStringLiteral("auth")), QStringLiteral("clearkey"));
-    QCOMPARE(config.read(QLatin1String(ProgramSection), QStringLiteral("lastLogin")), Vasya);
-    QCOMPARE(config.read(QLatin1String(ProgramSection), QStringLiteral("load")), QStringLiteral("auto"));
+    const QString greek = QStringLiteral("Ωμέγα");
+    WriteError error;
+    QCOMPARE(config.write(greek, QStringLiteral("id"), QStringLiteral("8"), &error), holdsGreek);
+    if (holdsGreek) {
+        QCOMPARE(readAll(path()), encoded(written + QStringLiteral("\r\n[") + greek + QStringLiteral("]\r\nid=8\r\n")));
+        return;
+    }
+    QCOMPARE(error.failure, WriteFailure::NotInFileEncoding);
+    QVERIFY2(writeFailureText(error).contains(QDir::toNativeSeparators(path())), qPrintable(writeFailureText(error)));
+    QCOMPARE(readAll(path()), encoded(written));
+    // Refused whether it is a name or a value; what the file can hold is still saved.
+    QVERIFY(!config.write(QStringLiteral("Петя"), QStringLiteral("bossListPath"), QStringLiteral("C:\\日本"), &error));
+    QCOMPARE(error.failure, WriteFailure::NotInFileEncoding);
+    QVERIFY(config.write(QStringLiteral("Петя"), QStringLiteral("bossListPath"), QStringLiteral("C:\\Боссы")));
+    QCOMPARE(config.read(QStringLiteral("Петя"), QStringLiteral("bossListPath")), QStringLiteral("C:\\Боссы"));
+}
+
+// Once the lines that made a code page file no UTF-8 are left out, its bytes could read as UTF-8
+// ("Пё" is also a valid UTF-8 letter): such a file is written as UTF-8, so that it reads back.
+void TestConfigFile::codePageRewriteThatWouldReadAsUtf8()
+{
+    const QByteArray bytes = toWindows1251(QStringLiteral("[Пё]\nid=1\nя\n"));
+    writeRaw(path(), bytes);
+    ConfigFile config(path());
+    QCOMPARE(config.sections(), QStringList{QStringLiteral("Пё")});
+    QVERIFY(config.write(QStringLiteral("Пё"), QStringLiteral("id"), QStringLiteral("2")));
+    QCOMPARE(config.sections(), QStringList{QStringLiteral("Пё")});
+    QCOMPARE(config.read(QStringLiteral("Пё"), QStringLiteral("id")), QStringLiteral("2"));
+    QCOMPARE(readAll(path(QStringLiteral("config.ini.bak"))), bytes);
 }
 
 void TestConfigFile::rewriteKeepsPermissions()

@@ -8,6 +8,7 @@
 #include "shell/secrets/KeyringStore.h"
 #include "shell/secrets/SealedStore.h"
 #include "shell/settings/ConfigFile.h"
+#include "shell/settings/Windows1251.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/widgets/MessageBox.h"
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void boxesBecomeLogLines();
     void keysAreSealed();
     void keyThatCannotBeSealedIsReported();
+    void sealingKeepsTheFileEncoding();
     void failedLoginIsTriedAgain();
     void twoAccountsFromTheUnit();
     void boxAtTheStartDoesNotWait();
@@ -149,6 +151,31 @@ void TestHeadless::keyThatCannotBeSealedIsReported()
     QVERIFY(logged.at(0).contains(named));
     QVERIFY(logged.at(0).endsWith(
         QStringLiteral(" Ключ остался в ") + setup.configPath() + QStringLiteral(" незашифрованным.")));
+}
+
+// The seal at the start rewrites a file that the old Windows program wrote in its code page: the
+// file stays in that code page, so that the Cyrillic account names read the same for it.
+void TestHeadless::sealingKeepsTheFileEncoding()
+{
+    test::ShellTestSetup setup;
+    const QString text = QStringLiteral("[programmSettings]\r\nlastLogin=Вася\r\n[Вася]\r\nid=1\r\nauth=clear-key\r\n");
+    {
+        QFile file(setup.configPath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(encodeWindows1251(text));
+    }
+    GameSession game(setup.configPath());
+    QSignalSpy lines(&game, &GameSession::lineLogged);
+    HeadlessRun headless(game);
+
+    QCOMPARE(texts(lines), QStringList{QStringLiteral("Ключ аккаунта Вася зашифрован в config.ini")});
+    QFile file(setup.configPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY2(!bytes.contains("clear-key"), bytes.constData());
+    const QString sealed = ConfigFile(setup.configPath()).read(QStringLiteral("Вася"), QStringLiteral("auth"));
+    QVERIFY(sealed.startsWith(QStringLiteral("$vortak1$sealed$")));
+    QCOMPARE(bytes, encodeWindows1251(QString(text).replace(QStringLiteral("clear-key"), sealed)));
 }
 
 // The automatic login fails (no server takes the key); the retry timer tries again until one does.

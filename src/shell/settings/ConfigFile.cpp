@@ -116,11 +116,12 @@ std::optional<Loaded> load(const QString& path, QString* reason = nullptr, bool 
     if (file.state == FileBytes::State::Missing)
         return Loaded();
     if (file.state == FileBytes::State::Read) {
-        QString text = IniDocument::decodeText(file.bytes);
+        IniDocument::Encoding encoding = IniDocument::Encoding::Utf8;
+        QString text = IniDocument::decodeText(file.bytes, &encoding);
         // A NUL is no part of a text file: this is something else under the settings' name.
         if (!text.contains(QChar(0))) {
             Loaded loaded;
-            loaded.document = IniDocument::fromText(std::move(text));
+            loaded.document = IniDocument::fromText(std::move(text), encoding);
             loaded.needsBackup = forWrite && loaded.document.hasForeignLines();
             if (loaded.needsBackup)
                 loaded.bytes = std::move(file.bytes);
@@ -141,9 +142,15 @@ IniDocument loadOrEmpty(const QString& path)
 
 bool store(const QString& path, const Loaded& loaded, WriteError* error)
 {
+    const std::optional<QByteArray> bytes = loaded.document.toBytes();
+    if (!bytes) {
+        if (error)
+            *error = {WriteFailure::NotInFileEncoding, path};
+        return false;
+    }
     if (loaded.needsBackup && !writeFileAtomically(path + QStringLiteral(".bak"), loaded.bytes, error))
         return false;
-    return writeFileAtomically(path, loaded.document.toBytes(), error);
+    return writeFileAtomically(path, *bytes, error);
 }
 
 std::optional<Loaded> loadForWrite(const QString& path, WriteError* error)

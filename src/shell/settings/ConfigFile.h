@@ -18,7 +18,9 @@ namespace vortak
 ///
 /// A file that cannot be read, is not a regular file or holds a NUL character is unusable: it reads
 /// as missing and is never written over. Before the first write to a file with lines that the
-/// reader skips, a copy of it is kept beside it as path + ".bak".
+/// reader skips, a copy of it is kept beside it as path + ".bak". A rewrite keeps the file's
+/// encoding; a name or value that a Windows-1251 file cannot hold fails the write
+/// (WriteFailure::NotInFileEncoding) rather than being written garbled.
 class ConfigFile final
 {
 public:

@@ -161,6 +161,10 @@ QString writeFailureText(const WriteError& error)
         return QStringLiteral("Недопустимое имя файла %1: выберите другое имя.").arg(error.detail);
     case WriteFailure::FileUnusable:
         return QStringLiteral("Файл не читается (%1), поэтому он не перезаписан.").arg(error.detail);
+    case WriteFailure::NotInFileEncoding:
+        return QStringLiteral("Файл %1 записан в кодировке Windows-1251, в ней нет некоторых букв этого имени или "
+                              "значения: используйте русские и латинские буквы или сохраните файл в UTF-8.")
+            .arg(QDir::toNativeSeparators(error.detail));
     case WriteFailure::Other:
         break;
     }

@@ -16,9 +16,10 @@ enum class WriteFailure {
     NoPermission,
     DiskFull,
     FolderNotCreated,
-    NameNotStorable, ///< a name or value the file cannot hold so that it reads back the same
-    BadFileName,     ///< a file name the file system refuses
-    FileUnusable,    ///< the file there cannot be read, so it is not replaced
+    NameNotStorable,   ///< a name or value the file cannot hold so that it reads back the same
+    BadFileName,       ///< a file name the file system refuses
+    FileUnusable,      ///< the file there cannot be read, so it is not replaced
+    NotInFileEncoding, ///< the file's code page has no such letter (detail: the file)
     Other,
 };
 
