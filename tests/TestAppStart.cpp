@@ -44,6 +44,7 @@ private Q_SLOTS:
     void unusableConfigReportedOnceAndKept_data();
     void unusableConfigReportedOnceAndKept();
     void startRemovesStaleSaveTemporaries();
+    void startHidesAnOlderVersionsKey();
     void withoutDisplayOneLineAndCodeOne();
     void keyNeverLeavesTheProgram_data();
     void keyNeverLeavesTheProgram();
@@ -331,6 +332,28 @@ void TestAppStart::startRemovesStaleSaveTemporaries()
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("config.ini.vortak-save-k1ll3d"))));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("config.ini.vortak-save-Runn1n"))));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("config.ini.old"))));
+}
+
+// An older version left config.ini readable by everyone, with a key in clear that stays until its
+// account is saved again: the start makes the file its owner's alone, before the login window reads it.
+void TestAppStart::startHidesAnOlderVersionsKey()
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("config.ini"));
+    {
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Main]\nid=1\nauth=clear-key\n");
+    }
+    QVERIFY(QFile::setPermissions(
+        config, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    AppStart start;
+    AppStart::Options options;
+    options.configOption = config;
+    QVERIFY(start.start(options));
+    QCOMPARE(
+        QFile::permissions(config) & QFileDevice::Permissions(0x0777), QFileDevice::ReadUser | QFileDevice::WriteUser);
+    QCOMPARE(start.loginWindow().ComboBox1().currentText(), QStringLiteral("Main"));
 }
 
 void TestAppStart::withoutDisplayOneLineAndCodeOne()

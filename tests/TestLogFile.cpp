@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace vortak;
 
 class TestLogFile final : public QObject
@@ -17,6 +19,7 @@ class TestLogFile final : public QObject
 private Q_SLOTS:
     void linesBeginWithTheirDate();
     void rotatesKeepingFiveOldFiles();
+    void newFilesAreTheOwnersAlone();
 
 private:
     static QStringList lines(const QString& path)
@@ -77,6 +80,38 @@ void TestLogFile::rotatesKeepingFiveOldFiles()
         const int number = total - kept.size() + i;
         QCOMPARE(kept.at(i), QStringLiteral("2026-03-09 строка %1").arg(number, 3, 10, QLatin1Char('0')));
     }
+}
+
+namespace
+{
+int modeOf(const QString& path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+} // namespace
+
+// The log tells what the player does and when: a new file, and the one a rotation begins, is readable
+// by its owner only, as config.ini is. A file that is there keeps the permissions it has.
+void TestLogFile::newFilesAreTheOwnersAlone()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vortak.log"));
+    LogFile log;
+    QVERIFY(log.open(path));
+    QCOMPARE(modeOf(path), 0600);
+    log.setRotationSize(10);
+    log.append(QStringLiteral("первая строка"));
+    log.append(QStringLiteral("вторая строка"));
+    QCOMPARE(modeOf(path + QStringLiteral(".1")), 0600);
+    QCOMPARE(modeOf(path), 0600);
+    log.close();
+
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    log.setRotationSize(LogFile::RotationSize);
+    QVERIFY(log.open(path));
+    log.append(QStringLiteral("третья строка"));
+    QCOMPARE(modeOf(path), 0644);
 }
 
 QTEST_GUILESS_MAIN(TestLogFile)

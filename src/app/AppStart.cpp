@@ -126,6 +126,8 @@ bool AppStart::start(const Options& options)
     // Debris of saves that a kill interrupted; a minute is far longer than any save takes, so a
     // save that another running instance is making now is left alone.
     removeStaleWriteTemporaries(m_configPath, std::chrono::minutes(1));
+    // A key that an older version left readable by everyone is hidden before anything else runs.
+    ConfigFile(m_configPath).restrictReadersOfKeys();
     if (const QString reason = ConfigFile(m_configPath).unusableReason(); !reason.isEmpty())
         MessageBox::show(nullptr, QStringLiteral("Ошибка"), ConfigFile::unusableMessage(m_configPath, reason),
             MessageBox::Icon::Warning);

@@ -6,14 +6,38 @@
 #include <QDir>
 #include <QFileInfo>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace vortak
 {
 
 bool LogFile::open(const QString& path)
 {
     close();
-    m_file.setFileName(path);
+    m_path = path;
+    return openFile();
+}
+
+bool LogFile::openFile()
+{
+#ifdef _WIN32
+    m_file.setFileName(m_path);
     return m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+#else
+    // Readable by its owner alone from its creation, as config.ini: the log tells what the player
+    // does and when. A file that is there keeps its permissions.
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    if (!m_file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+#endif
 }
 
 void LogFile::append(const QString& line)
@@ -32,7 +56,7 @@ void LogFile::append(const QString& line)
 
 void LogFile::rotate()
 {
-    const QString path = m_file.fileName();
+    const QString& path = m_path;
     m_file.close();
     const auto old = [&](int n) -> QString { return path + QLatin1Char('.') + QString::number(n); };
     QFile::remove(old(KeptFiles));
@@ -40,8 +64,7 @@ void LogFile::rotate()
         QFile::rename(old(n), old(n + 1));
     QFile::rename(path, old(1));
     // When the rename failed the file goes on growing rather than the log being lost.
-    m_file.setFileName(path);
-    (void)m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+    (void)openFile();
 }
 
 void LogFile::close()

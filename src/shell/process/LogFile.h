@@ -10,6 +10,7 @@ namespace vortak
 /// The mirror of the log panel: vortak.log beside the config.ini in use, UTF-8, every line flushed
 /// at once so that nothing is lost when the program ends abruptly. The file spans days, so each line
 /// begins with its date; at 10 MiB it becomes vortak.log.1 (five old files kept) and a new one begins.
+/// A new file is readable by its owner only.
 class LogFile final
 {
 public:
@@ -23,7 +24,7 @@ public:
     /// Appends to the file at path from now on; false when it cannot be opened (the panel goes on).
     bool open(const QString& path);
     bool isOpen() const { return m_file.isOpen(); }
-    QString path() const { return m_file.fileName(); }
+    const QString& path() const { return m_path; }
     /// Writes "YYYY-MM-DD " + line, first rotating the files when this one has reached its size.
     void append(const QString& line);
     void close();
@@ -36,8 +37,10 @@ public:
     static QString stampedLine(const QString& Str);
 
 private:
+    bool openFile();
     void rotate();
 
+    QString m_path;
     QFile m_file;
     qint64 m_rotationSize = RotationSize;
 };

@@ -2,6 +2,7 @@
 #include "shell/settings/ConfigFile.h"
 
 #include "shell/settings/IniDocument.h"
+#include "shell/settings/ProgramSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,6 +141,24 @@ IniDocument loadOrEmpty(const QString& path)
     return loaded ? std::move(loaded->document) : IniDocument();
 }
 
+bool holdsKey(const IniDocument& document)
+{
+    return document.hasValue(QString::fromLatin1(AccountKey::Auth));
+}
+
+// config.ini and its copy are their owner's alone when they are new; one that everyone may read (an
+// older version's) keeps its permissions until it holds a key. The text is looked at only then.
+FileReaders readersFor(const QString& path, const IniDocument& document)
+{
+    return readableByEveryone(path) && holdsKey(document) ? FileReaders::OwnerFromNow : FileReaders::Owner;
+}
+
+FileReaders readersFor(const QString& path, const QByteArray& bytes)
+{
+    return readableByEveryone(path) && holdsKey(IniDocument::fromBytes(bytes)) ? FileReaders::OwnerFromNow
+                                                                               : FileReaders::Owner;
+}
+
 bool store(const QString& path, const Loaded& loaded, WriteError* error)
 {
     const std::optional<QByteArray> bytes = loaded.document.toBytes();
@@ -148,9 +167,10 @@ bool store(const QString& path, const Loaded& loaded, WriteError* error)
             *error = {WriteFailure::NotInFileEncoding, path};
         return false;
     }
-    if (loaded.needsBackup && !writeFileAtomically(path + QStringLiteral(".bak"), loaded.bytes, error))
+    const QString backup = path + QStringLiteral(".bak");
+    if (loaded.needsBackup && !writeFileAtomically(backup, loaded.bytes, error, readersFor(backup, loaded.bytes)))
         return false;
-    return writeFileAtomically(path, *bytes, error);
+    return writeFileAtomically(path, *bytes, error, readersFor(path, loaded.document));
 }
 
 std::optional<Loaded> loadForWrite(const QString& path, WriteError* error)
@@ -218,6 +238,17 @@ bool ConfigFile::eraseSection(const QString& section, WriteError* error)
     if (!loaded->document.removeSection(section))
         return true;
     return store(m_path, *loaded, error);
+}
+
+void ConfigFile::restrictReadersOfKeys() const
+{
+    for (const QString& file : QStringList{m_path, m_path + QStringLiteral(".bak")}) {
+        if (!readableByEveryone(file))
+            continue;
+        const FileBytes read = readFile(file);
+        if (read.state == FileBytes::State::Read && holdsKey(IniDocument::fromBytes(read.bytes)))
+            QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 QString ConfigFile::unusableReason() const

@@ -32,10 +32,22 @@ struct WriteError
 /// The second line of a "could not save" message: the reason in Russian, with what to do.
 QString writeFailureText(const WriteError& error);
 
+/// Who may read the file that a write leaves (Unix permissions; Windows keeps the folder's).
+enum class FileReaders {
+    AsUmask,      ///< a new file as the umask allows; a replaced one keeps its permissions
+    Owner,        ///< a new file is its owner's alone (0600); a replaced one keeps its permissions
+    OwnerFromNow, ///< as Owner, and a replaced file that everyone may read becomes the owner's alone
+};
+
 /// Replaces the file with bytes as a whole: a new file beside it, flushed to disk, renamed over the
-/// old one, with the old one's permissions. A missing folder is created first. A kill or a power
-/// cut leaves the old or the new file, and at worst a temporary beside it.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, WriteError* error = nullptr);
+/// old one. A missing folder is created first. A kill or a power cut leaves the old or the new file,
+/// and at worst a temporary beside it. Unless readers is AsUmask, the temporary is its owner's alone
+/// from its creation, so that what it holds is never readable by others, not even briefly.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, WriteError* error = nullptr,
+    FileReaders readers = FileReaders::AsUmask);
+
+/// True when the file exists and every user may read it (never on Windows).
+bool readableByEveryone(const QString& path);
 
 /// Removes the temporaries that writeFileAtomically left beside path (a killed save) or beside its
 /// ".bak" copy, when older than maxAge; only names of that pattern, so another program's files and a

@@ -375,6 +375,19 @@ std::optional<QByteArray> IniDocument::toBytes() const
     return text.toUtf8();
 }
 
+bool IniDocument::hasValue(const QString& key) const
+{
+    const QStringView keyName = trimmed(key);
+    bool found = false;
+    const QStringView text = m_store->text;
+    for (qsizetype at = 0; at < text.size() && !found;) {
+        const Line line = lineAt(text, at, true);
+        found = line.kind == Line::Kind::Entry && !line.value.isEmpty() && sameName(line.name, keyName);
+        at = line.next;
+    }
+    return found;
+}
+
 QString IniDocument::value(const QString& section, const QString& key, const QString& def) const
 {
     const QStringView sectionName = trimmed(section);

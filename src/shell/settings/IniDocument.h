@@ -44,6 +44,9 @@ public:
     /// that encoding cannot hold the text (a name in another script in a Windows-1251 file).
     std::optional<QByteArray> toBytes() const;
 
+    /// True when some line gives key a value that is not empty (one pass over the text).
+    bool hasValue(const QString& key) const;
+
     QString value(const QString& section, const QString& key, const QString& def = {}) const;
     /// False when the names or the value cannot be stored so that they read back the same.
     bool setValue(const QString& section, const QString& key, const QString& value);
