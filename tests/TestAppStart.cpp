@@ -45,6 +45,7 @@ private Q_SLOTS:
     void unusableConfigReportedOnceAndKept();
     void startRemovesStaleSaveTemporaries();
     void startHidesAnOlderVersionsKey();
+    void logFileThatCannotBeOpenedReportedOnce();
     void withoutDisplayOneLineAndCodeOne();
     void keyNeverLeavesTheProgram_data();
     void keyNeverLeavesTheProgram();
@@ -354,6 +355,29 @@ void TestAppStart::startHidesAnOlderVersionsKey()
     QCOMPARE(
         QFile::permissions(config) & QFileDevice::Permissions(0x0777), QFileDevice::ReadUser | QFileDevice::WriteUser);
     QCOMPARE(start.loginWindow().ComboBox1().currentText(), QStringLiteral("Main"));
+}
+
+// A vortak.log that cannot be opened is told once, by a box that names the file and the reason;
+// the program goes on without the file.
+void TestAppStart::logFileThatCannotBeOpenedReportedOnce()
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("config.ini"));
+    ConfigFile(config).write(QStringLiteral("Main"), QStringLiteral("id"), QStringLiteral("1"));
+    const QString log = dir.filePath(QStringLiteral("vortak.log"));
+    QVERIFY(QDir().mkpath(log)); // a folder in its place
+    AppStart start;
+    AppStart::Options options;
+    options.configOption = config;
+    QVERIFY(start.start(options));
+    const QList<MessageBox::Shown> boxes = MessageBox::shownBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().title, QStringLiteral("Ошибка"));
+    QVERIFY2(boxes.first().text.contains(QDir::toNativeSeparators(log)), qPrintable(boxes.first().text));
+    QVERIFY2(boxes.first().text.contains(QStringLiteral("папка")), qPrintable(boxes.first().text));
+    start.game().Log(QStringLiteral("после начала"));
+    QCOMPARE(MessageBox::shownBoxes().size(), 1);
+    QVERIFY(start.loginWindow().isVisible());
 }
 
 void TestAppStart::withoutDisplayOneLineAndCodeOne()

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void failedLoginIsTriedAgain();
     void twoAccountsFromTheUnit();
     void boxAtTheStartDoesNotWait();
+    void logFileThatCannotBeOpenedOnStandardError();
 
 private:
     QTemporaryDir m_home;
@@ -322,6 +323,37 @@ void TestHeadless::boxAtTheStartDoesNotWait()
     process.terminate();
     QVERIFY(process.waitForFinished(5000));
     QCOMPARE(process.exitCode(), 0);
+}
+
+// Without windows a vortak.log that cannot be opened is one line on standard error, naming the file
+// and the reason; the log itself still reaches standard output.
+void TestHeadless::logFileThatCannotBeOpenedOnStandardError()
+{
+    QTemporaryDir home;
+    const QString config = home.filePath(QStringLiteral("config.ini"));
+    const QString log = home.filePath(QStringLiteral("vortak.log"));
+    QVERIFY(QDir().mkpath(log)); // a folder in its place
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    process.setProcessEnvironment(env);
+    process.start(
+        QStringLiteral(VORTAK_EXECUTABLE), {QStringLiteral("--headless"), QStringLiteral("--config"), config});
+    QVERIFY(process.waitForStarted());
+    QByteArray journal;
+    QTRY_VERIFY_WITH_TIMEOUT((journal += process.readAllStandardOutput()).contains("Vortak by Ostrel\n"), 10000);
+    process.terminate();
+    QVERIFY(process.waitForFinished(5000));
+    QCOMPARE(process.exitCode(), 0);
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    const QStringList reported = errors.split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("журнала"));
+    QCOMPARE(reported.size(), 1);
+    QVERIFY2(reported.first().contains(log), qPrintable(errors));
+    QVERIFY2(reported.first().contains(QStringLiteral("папка")), qPrintable(errors));
+    QVERIFY(!QString::fromUtf8(journal).contains(QStringLiteral("журнала")));
 }
 
 QTEST_MAIN(TestHeadless)

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vortak;
 
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void linesBeginWithTheirDate();
     void rotatesKeepingFiveOldFiles();
     void newFilesAreTheOwnersAlone();
+    void fileThatCannotBeOpenedSaysWhy_data();
+    void fileThatCannotBeOpenedSaysWhy();
 
 private:
     static QStringList lines(const QString& path)
@@ -112,6 +115,58 @@ void TestLogFile::newFilesAreTheOwnersAlone()
     QVERIFY(log.open(path));
     log.append(QStringLiteral("третья строка"));
     QCOMPARE(modeOf(path), 0644);
+}
+
+void TestLogFile::fileThatCannotBeOpenedSaysWhy_data()
+{
+    QTest::addColumn<QString>("blocker"); // what stands in the way
+    QTest::addColumn<QString>("reason");  // empty: nothing does, the log is written
+    QTest::newRow("a folder in its place") << "folder"
+                                           << "на его месте папка";
+    QTest::newRow("a file in its folder's place") << "file"
+                                                  << "не удалось создать папку";
+    QTest::newRow("no right to write") << "read-only"
+                                       << "нет прав на запись";
+    QTest::newRow("its folder not made yet") << "missing folder"
+                                             << "";
+}
+
+// A log that cannot be written is no longer skipped silently: the session has a one-line text that
+// names the file and the reason, for the start to show. A missing folder is made, as a save would.
+void TestLogFile::fileThatCannotBeOpenedSaysWhy()
+{
+    QFETCH(QString, blocker);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QString config = dir.filePath(QStringLiteral("config.ini"));
+    if (blocker == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("vortak.log"))));
+    } else if (blocker == QLatin1String("file")) {
+        QFile file(dir.filePath(QStringLiteral("sub")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        config = dir.filePath(QStringLiteral("sub/config.ini"));
+    } else if (blocker == QLatin1String("read-only")) {
+        if (::geteuid() == 0)
+            QSKIP("root writes into every file");
+        QFile file(dir.filePath(QStringLiteral("vortak.log")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner));
+    } else {
+        config = dir.filePath(QStringLiteral("new/folder/config.ini"));
+    }
+    GameSession game(config);
+    game.Log(QStringLiteral("строка"));
+    const QString failure = game.logFileFailure();
+    const QString log = LogFile::pathBeside(config);
+    if (reason.isEmpty()) {
+        QCOMPARE(failure, QString());
+        QCOMPARE(lines(log).size(), 1);
+        return;
+    }
+    QVERIFY2(failure.contains(QDir::toNativeSeparators(log)), qPrintable(failure));
+    QVERIFY2(failure.contains(reason), qPrintable(failure));
+    QVERIFY(!failure.contains(u'\n'));
+    QVERIFY(!game.logFile().isOpen());
 }
 
 QTEST_GUILESS_MAIN(TestLogFile)

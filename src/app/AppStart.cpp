@@ -137,6 +137,8 @@ bool AppStart::start(const Options& options)
     m_game->setServers(settings.serverTable());
     if (options.headless)
         m_headless = std::make_unique<HeadlessRun>(*m_game);
+    else if (const QString failure = m_game->logFileFailure(); !failure.isEmpty())
+        MessageBox::show(nullptr, QStringLiteral("Ошибка"), failure, MessageBox::Icon::Warning);
     m_main = std::make_unique<TForm2>(*m_game);
     m_main->setCredit(settings.creditText(), settings.creditUrl());
     m_settings = std::make_unique<TForm3>();

@@ -21,8 +21,12 @@ public:
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
 
-    /// Appends to the file at path from now on; false when it cannot be opened (the panel goes on).
+    /// Appends to the file at path from now on, creating its folder when needed; false when it
+    /// cannot be opened (the panel goes on, failureText says why).
     bool open(const QString& path);
+    /// "Не удалось открыть файл журнала …" with the file and the reason, in one line; empty while
+    /// the file is written.
+    QString failureText() const;
     bool isOpen() const { return m_file.isOpen(); }
     const QString& path() const { return m_path; }
     /// Writes "YYYY-MM-DD " + line, first rotating the files when this one has reached its size.
@@ -41,6 +45,7 @@ private:
     void rotate();
 
     QString m_path;
+    QString m_failure; ///< why the file could not be opened, in Russian
     QFile m_file;
     qint64 m_rotationSize = RotationSize;
 };
