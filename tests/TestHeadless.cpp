@@ -22,6 +22,9 @@
 #include <QTest>
 #include <QTimer>
 #include <csignal>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vortak;
 
@@ -56,6 +59,7 @@ private Q_SLOTS:
     void twoAccountsFromTheUnit();
     void boxAtTheStartDoesNotWait();
     void logFileThatCannotBeOpenedOnStandardError();
+    void programIsNotDumpable();
 
 private:
     QTemporaryDir m_home;
@@ -354,6 +358,62 @@ void TestHeadless::logFileThatCannotBeOpenedOnStandardError()
     QVERIFY2(reported.first().contains(log), qPrintable(errors));
     QVERIFY2(reported.first().contains(QStringLiteral("папка")), qPrintable(errors));
     QVERIFY(!QString::fromUtf8(journal).contains(QStringLiteral("журнала")));
+}
+
+// The program holds keys: no core file of it, no attaching by the user's other processes. The
+// kernel shows a process that is not dumpable by giving its /proc files to root. So the program runs
+// as a user other than root (the test's own, or nobody when the test runs as root), and its
+// /proc/PID/status is root's once it has started, while that of another program of the same user
+// is the user's.
+void TestHeadless::programIsNotDumpable()
+{
+    QTemporaryDir home;
+    const bool root = ::getuid() == 0;
+    const uid_t user = root ? 65534 : ::getuid();
+    const gid_t group = root ? 65534 : ::getgid();
+    if (root)
+        QCOMPARE(::chown(QFile::encodeName(home.path()).constData(), user, group), 0);
+    const auto asUser = [&](QProcess& process) {
+        if (root) {
+            process.setChildProcessModifier([user, group] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0)
+                    ::_exit(125);
+            });
+        }
+    };
+    const auto ownerOfStatus = [](const QProcess& process) -> qint64 {
+        struct stat info = {};
+        const QByteArray status = "/proc/" + QByteArray::number(process.processId()) + "/status";
+        return ::stat(status.constData(), &info) == 0 ? qint64(info.st_uid) : -1;
+    };
+
+    QProcess other;
+    asUser(other);
+    other.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    QVERIFY(other.waitForStarted());
+    QTRY_COMPARE(ownerOfStatus(other), qint64(user));
+    other.kill();
+    other.waitForFinished();
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    program.setProcessEnvironment(env);
+    asUser(program);
+    program.start(QStringLiteral(VORTAK_EXECUTABLE),
+        {QStringLiteral("--headless"), QStringLiteral("--config"), home.filePath(QStringLiteral("config.ini"))});
+    QVERIFY(program.waitForStarted());
+    QByteArray journal;
+    QTRY_VERIFY_WITH_TIMEOUT((journal += program.readAllStandardOutput()).contains("Vortak by Ostrel\n"), 10000);
+    QCOMPARE(ownerOfStatus(program), qint64(0));
+    program.terminate();
+    QVERIFY(program.waitForFinished(5000));
+    QCOMPARE(program.exitCode(), 0);
 }
 
 QTEST_MAIN(TestHeadless)

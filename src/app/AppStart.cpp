@@ -9,6 +9,7 @@
 #include "session/UpdateCheck.h"
 #include "shell/process/SingleInstance.h"
 #include "shell/process/TerminationSignals.h"
+#include "shell/process/Undumpable.h"
 #include "shell/settings/AppPaths.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
@@ -245,6 +246,8 @@ void AppStart::writeDemoConfig()
 
 int AppStart::run(int& argc, char** argv)
 {
+    // Before any key is read: no core file, no attaching.
+    makeProcessUndumpable();
     AppPaths::setApplicationNames();
     QCoreApplication::setApplicationVersion(QStringLiteral(VORTAK_VERSION_TEXT));
 
