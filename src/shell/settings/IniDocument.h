@@ -41,7 +41,8 @@ public:
     bool hasForeignLines() const;
 
     /// key=value lines in the encoding the file was read in (its byte-order mark kept); nullopt when
-    /// that encoding cannot hold the text (a name in another script in a Windows-1251 file).
+    /// that encoding cannot hold the text (a name in another script in a Windows-1251 file). Code
+    /// page text whose bytes would read back as UTF-8 is written as UTF-8.
     std::optional<QByteArray> toBytes() const;
 
     /// True when some line gives key a value that is not empty (one pass over the text).
