@@ -22,7 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     IniDocument document = IniDocument::fromBytes(bytes);
     const QStringList sections = document.sections();
 
-    const IniDocument reread = IniDocument::fromBytes(document.toBytes());
+    // What was read can always be written back, in its own encoding.
+    const std::optional<QByteArray> written = document.toBytes();
+    if (!written)
+        std::abort();
+    const IniDocument reread = IniDocument::fromBytes(*written);
     if (reread.sections() != sections)
         std::abort();
     for (const QString& section : sections) {
@@ -36,7 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!sections.isEmpty()) {
         document.setValue(sections.constFirst(), QStringLiteral("auth"), QStringLiteral("v"));
         document.removeSection(sections.constLast());
-        (void)IniDocument::fromBytes(document.toBytes()).sections();
+        if (const std::optional<QByteArray> edited = document.toBytes())
+            (void)IniDocument::fromBytes(*edited).sections();
+        else
+            std::abort(); // an ASCII value fits every encoding
     }
     return 0;
 }

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void unusableConfigReportedOnceAndKept_data();
     void unusableConfigReportedOnceAndKept();
     void startRemovesStaleSaveTemporaries();
+    void startHidesAnOlderVersionsKey();
+    void logFileThatCannotBeOpenedReportedOnce();
     void withoutDisplayOneLineAndCodeOne();
     void keyNeverLeavesTheProgram_data();
     void keyNeverLeavesTheProgram();
@@ -331,6 +333,51 @@ void TestAppStart::startRemovesStaleSaveTemporaries()
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("config.ini.vortak-save-k1ll3d"))));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("config.ini.vortak-save-Runn1n"))));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("config.ini.old"))));
+}
+
+// An older version left config.ini readable by everyone, with a key in clear that stays until its
+// account is saved again: the start makes the file its owner's alone, before the login window reads it.
+void TestAppStart::startHidesAnOlderVersionsKey()
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("config.ini"));
+    {
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Main]\nid=1\nauth=clear-key\n");
+    }
+    QVERIFY(QFile::setPermissions(
+        config, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    AppStart start;
+    AppStart::Options options;
+    options.configOption = config;
+    QVERIFY(start.start(options));
+    QCOMPARE(
+        QFile::permissions(config) & QFileDevice::Permissions(0x0777), QFileDevice::ReadUser | QFileDevice::WriteUser);
+    QCOMPARE(start.loginWindow().ComboBox1().currentText(), QStringLiteral("Main"));
+}
+
+// A vortak.log that cannot be opened is told once, by a box that names the file and the reason;
+// the program goes on without the file.
+void TestAppStart::logFileThatCannotBeOpenedReportedOnce()
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("config.ini"));
+    ConfigFile(config).write(QStringLiteral("Main"), QStringLiteral("id"), QStringLiteral("1"));
+    const QString log = dir.filePath(QStringLiteral("vortak.log"));
+    QVERIFY(QDir().mkpath(log)); // a folder in its place
+    AppStart start;
+    AppStart::Options options;
+    options.configOption = config;
+    QVERIFY(start.start(options));
+    const QList<MessageBox::Shown> boxes = MessageBox::shownBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().title, QStringLiteral("Ошибка"));
+    QVERIFY2(boxes.first().text.contains(QDir::toNativeSeparators(log)), qPrintable(boxes.first().text));
+    QVERIFY2(boxes.first().text.contains(QStringLiteral("папка")), qPrintable(boxes.first().text));
+    start.game().Log(QStringLiteral("после начала"));
+    QCOMPARE(MessageBox::shownBoxes().size(), 1);
+    QVERIFY(start.loginWindow().isVisible());
 }
 
 void TestAppStart::withoutDisplayOneLineAndCodeOne()

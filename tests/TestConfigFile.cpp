@@ -16,9 +16,13 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace vortak;
@@ -65,6 +69,18 @@ QByteArray toWindows1251(const QString& text)
     return out;
 }
 
+// The permission bits of a file, -1 when there is none.
+int modeOf(const QString& path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+
+void setMode(const QString& path, int mode)
+{
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+}
+
 // The payload of one crash-safety write: its generation at both ends, so a torn value shows.
 QString payload(int generation)
 {
@@ -102,9 +118,16 @@ private Q_SLOTS:
     void bracketsInsideLinesAreNoHeaders();
     void readsEncodings_data();
     void readsEncodings();
-    void rewriteTurnsWindows1251IntoUtf8();
+    void rewriteKeepsTheFileEncoding_data();
+    void rewriteKeepsTheFileEncoding();
+    void codePageRewriteThatWouldReadAsUtf8();
     void rewriteKeepsPermissions();
     void rewriteKeepsALinkedFileLinked();
+    void filesHoldingKeysAreTheOwnersAlone_data();
+    void filesHoldingKeysAreTheOwnersAlone();
+    void olderFilesHoldingKeysRestrictedAtStart_data();
+    void olderFilesHoldingKeysRestrictedAtStart();
+    void saveTemporaryIsTheOwnersAloneFromItsCreation();
     void unreadableFileReadsAsMissingAndIsNotOverwritten();
     void writeIntoMissingFolderCreatesIt();
     void unusableFileIsNotReadNorWritten_data();
@@ -329,25 +352,77 @@ void TestConfigFile::readsEncodings()
         QStringLiteral("C:\\Боссы\\список.txt"));
 }
 
-void TestConfigFile::rewriteTurnsWindows1251IntoUtf8()
+void TestConfigFile::rewriteKeepsTheFileEncoding_data()
 {
-    const QString text = QStringLiteral("; сохранено старой версией\r\n[Вася]\r\nid=42\r\nauth=clearkey\r\n"
-                                        "[programmSettings]\r\nlastLogin=Вася\r\nload=auto\r\n");
-    writeRaw(path(), toWindows1251(text));
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<bool>("holdsGreek"); // whether a name in another script fits the file
+    QTest::newRow("windows-1251") << "windows-1251" << false;
+    QTest::newRow("utf-8 with byte-order mark") << "utf-8 bom" << true;
+    QTest::newRow("utf-8 without byte-order mark") << "utf-8" << true;
+    QTest::newRow("utf-16 with byte-order mark") << "utf-16" << true;
+    QTest::newRow("plain ASCII: as new files are") << "ascii" << true;
+}
+
+// Another program or an older version reading the file must find its Cyrillic names as they were:
+// the file is written back in the encoding it was read in, and a name that encoding cannot hold is
+// refused, naming the file, rather than written garbled.
+void TestConfigFile::rewriteKeepsTheFileEncoding()
+{
+    QFETCH(QString, encoding);
+    QFETCH(bool, holdsGreek);
+    const auto encoded = [&](const QString& text) -> QByteArray {
+        if (encoding == QLatin1String("windows-1251"))
+            return toWindows1251(text);
+        if (encoding == QLatin1String("utf-8 bom"))
+            return "\xEF\xBB\xBF" + text.toUtf8();
+        if (encoding == QLatin1String("utf-16")) {
+            QStringEncoder utf16(QStringConverter::Utf16LE);
+            return "\xFF\xFE" + QByteArray(utf16(text));
+        }
+        return text.toUtf8();
+    };
+    const QString name = encoding == QLatin1String("ascii") ? QStringLiteral("Vasya") : Vasya;
+    const QString text = QStringLiteral("; saved by the old program\r\n[") + name
+        + QStringLiteral("]\r\nid=42\r\nauth=clearkey\r\n[programmSettings]\r\nlastLogin=") + name
+        + QStringLiteral("\r\nload=auto\r\n");
+    writeRaw(path(), encoded(text));
     ConfigFile config(path());
     QVERIFY(config.write(QStringLiteral("Петя"), QStringLiteral("id"), QStringLiteral("7")));
+    const QString written = text + QStringLiteral("\r\n[Петя]\r\nid=7\r\n");
+    QCOMPARE(readAll(path()), encoded(written));
+    QVERIFY2(!QFile::exists(path(QStringLiteral("config.ini.bak"))), "nothing was lost, so nothing was copied");
+    QCOMPARE(config.sections(), (QStringList{name, QStringLiteral("programmSettings"), QStringLiteral("Петя")}));
+    QCOMPARE(config.read(QLatin1String(ProgramSection), QStringLiteral("lastLogin")), name);
 
-    const QByteArray bytes = readAll(path());
-    QStringDecoder utf8(QStringConverter::Utf8);
-    const QString decoded = utf8(bytes);
-    QVERIFY2(!utf8.hasError(), "the rewritten file is UTF-8");
-    QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
-    QVERIFY(decoded.contains(QStringLiteral("; сохранено старой версией")));
-    QCOMPARE(config.sections(),
-        (QStringList{QStringLiteral("Вася"), QStringLiteral("programmSettings"), QStringLiteral("Петя")}));
-    QCOMPARE(config.read(QStringLiteral("вася"), QStringLiteral("auth")), QStringLiteral("clearkey"));
-    QCOMPARE(config.read(QLatin1String(ProgramSection), QStringLiteral("lastLogin")), Vasya);
-    QCOMPARE(config.read(QLatin1String(ProgramSection), QStringLiteral("load")), QStringLiteral("auto"));
+    const QString greek = QStringLiteral("Ωμέγα");
+    WriteError error;
+    QCOMPARE(config.write(greek, QStringLiteral("id"), QStringLiteral("8"), &error), holdsGreek);
+    if (holdsGreek) {
+        QCOMPARE(readAll(path()), encoded(written + QStringLiteral("\r\n[") + greek + QStringLiteral("]\r\nid=8\r\n")));
+        return;
+    }
+    QCOMPARE(error.failure, WriteFailure::NotInFileEncoding);
+    QVERIFY2(writeFailureText(error).contains(QDir::toNativeSeparators(path())), qPrintable(writeFailureText(error)));
+    QCOMPARE(readAll(path()), encoded(written));
+    // Refused whether it is a name or a value; what the file can hold is still saved.
+    QVERIFY(!config.write(QStringLiteral("Петя"), QStringLiteral("bossListPath"), QStringLiteral("C:\\日本"), &error));
+    QCOMPARE(error.failure, WriteFailure::NotInFileEncoding);
+    QVERIFY(config.write(QStringLiteral("Петя"), QStringLiteral("bossListPath"), QStringLiteral("C:\\Боссы")));
+    QCOMPARE(config.read(QStringLiteral("Петя"), QStringLiteral("bossListPath")), QStringLiteral("C:\\Боссы"));
+}
+
+// Once the lines that made a code page file no UTF-8 are left out, its bytes could read as UTF-8
+// ("Пё" is also a valid UTF-8 letter): such a file is written as UTF-8, so that it reads back.
+void TestConfigFile::codePageRewriteThatWouldReadAsUtf8()
+{
+    const QByteArray bytes = toWindows1251(QStringLiteral("[Пё]\nid=1\nя\n"));
+    writeRaw(path(), bytes);
+    ConfigFile config(path());
+    QCOMPARE(config.sections(), QStringList{QStringLiteral("Пё")});
+    QVERIFY(config.write(QStringLiteral("Пё"), QStringLiteral("id"), QStringLiteral("2")));
+    QCOMPARE(config.sections(), QStringList{QStringLiteral("Пё")});
+    QCOMPARE(config.read(QStringLiteral("Пё"), QStringLiteral("id")), QStringLiteral("2"));
+    QCOMPARE(readAll(path(QStringLiteral("config.ini.bak"))), bytes);
 }
 
 void TestConfigFile::rewriteKeepsPermissions()
@@ -373,6 +448,123 @@ void TestConfigFile::rewriteKeepsALinkedFileLinked()
     QVERIFY(QFileInfo(path()).isSymLink());
     QCOMPARE(readAll(real), QByteArray("[Вася]\nid=2\n"));
     QCOMPARE(QDir(QFileInfo(real).absolutePath()).entryList(QDir::Files), QStringList{"settings.ini"});
+}
+
+void TestConfigFile::filesHoldingKeysAreTheOwnersAlone_data()
+{
+    QTest::addColumn<QString>("file");     // whose mode is looked at after the write
+    QTest::addColumn<int>("before");       // its mode before, -1: no such file yet
+    QTest::addColumn<QByteArray>("bytes"); // config.ini before the write, empty: none
+    QTest::addColumn<QString>("key");      // written into [Вася]
+    QTest::addColumn<int>("after");
+    const QByteArray plain = "[Вася]\nid=1\n";
+    const QByteArray keyed = "[Вася]\nid=1\nauth=$vortak1$sealed$AAAA\n";
+    const QByteArray keyedSkipped = keyed + "заметка\n"; // a line the reader skips: a copy is kept
+    const QString ini = QStringLiteral("config.ini");
+    const QString bak = QStringLiteral("config.ini.bak");
+    QTest::newRow("new, without a key") << ini << -1 << QByteArray() << "id" << 0600;
+    QTest::newRow("new, given a key") << ini << -1 << QByteArray() << "auth" << 0600;
+    QTest::newRow("everyone's, without a key: kept") << ini << 0644 << plain << "id" << 0644;
+    QTest::newRow("everyone's, given a key") << ini << 0644 << plain << "auth" << 0600;
+    QTest::newRow("everyone's, holding a key") << ini << 0644 << keyed << "id" << 0600;
+    QTest::newRow("the group's, holding a key: kept") << ini << 0640 << keyed << "id" << 0640;
+    QTest::newRow("new copy of a file with a key") << bak << -1 << keyedSkipped << "id" << 0600;
+    QTest::newRow("everyone's copy, with a key") << bak << 0644 << keyedSkipped << "id" << 0600;
+    QTest::newRow("everyone's copy, without a key: kept")
+        << bak << 0644 << QByteArray(plain + "заметка\n") << "id" << 0644;
+}
+
+// config.ini and its copy hold keys: new ones are the owner's alone; one left readable by everyone
+// keeps its mode until it holds a key.
+void TestConfigFile::filesHoldingKeysAreTheOwnersAlone()
+{
+    QFETCH(QString, file);
+    QFETCH(int, before);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, key);
+    QFETCH(int, after);
+    if (!bytes.isEmpty()) {
+        writeRaw(path(), bytes);
+        setMode(path(), 0644);
+    }
+    if (before >= 0) {
+        if (file != QLatin1String("config.ini"))
+            writeRaw(path(file), "an older copy");
+        setMode(path(file), before);
+    }
+    ConfigFile config(path());
+    QVERIFY(config.write(Vasya, key, QStringLiteral("$vortak1$sealed$BBBB")));
+    QCOMPARE(modeOf(path(file)), after);
+    QCOMPARE(config.read(Vasya, key), QStringLiteral("$vortak1$sealed$BBBB"));
+}
+
+void TestConfigFile::olderFilesHoldingKeysRestrictedAtStart_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    const QByteArray keyed = "[Вася]\nid=1\nauth=clear-key\n";
+    const QByteArray plain = "[Вася]\nid=1\nauth=\n";
+    QTest::newRow("everyone's, with a key") << "config.ini" << keyed << 0644 << 0600;
+    QTest::newRow("everyone's copy, with a key") << "config.ini.bak" << keyed << 0664 << 0600;
+    QTest::newRow("everyone's, without a key") << "config.ini" << plain << 0644 << 0644;
+    QTest::newRow("the group's, with a key") << "config.ini" << keyed << 0640 << 0640;
+}
+
+// A clear key of an older version stays in config.ini until its account is saved again: the start
+// makes such a file, and its copy, the owner's alone at once. Its text stays as it was.
+void TestConfigFile::olderFilesHoldingKeysRestrictedAtStart()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, before);
+    QFETCH(int, after);
+    writeRaw(path(file), bytes);
+    setMode(path(file), before);
+    ConfigFile(path()).restrictReadersOfKeys();
+    QCOMPARE(modeOf(path(file)), after);
+    QCOMPARE(readAll(path(file)), bytes);
+}
+
+// The temporary that a save renames over config.ini holds the new key before it is renamed: it is
+// the owner's alone from its creation, never for a moment readable by others. A watcher notes the
+// mode of every temporary it sees while saves run.
+void TestConfigFile::saveTemporaryIsTheOwnersAloneFromItsCreation()
+{
+    writeRaw(path(), "[Вася]\nid=1\nauth=old\n");
+    setMode(path(), 0644);
+    std::atomic<bool> stop = false;
+    std::atomic<int> seen = 0;
+    std::atomic<int> modes = 0;
+    const QByteArray folder = QFile::encodeName(m_dir->path());
+    std::thread watcher([&] {
+        while (!stop) {
+            DIR* dir = ::opendir(folder.constData());
+            if (!dir)
+                return;
+            while (const dirent* entry = ::readdir(dir)) {
+                struct stat info = {};
+                if (std::strstr(entry->d_name, ".vortak-save-")
+                    && ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+                    ++seen;
+                    modes |= int(info.st_mode & 0777);
+                }
+            }
+            ::closedir(dir);
+        }
+    });
+    ConfigFile config(path());
+    const QString big(4 * 1024 * 1024, QLatin1Char('k'));
+    for (int round = 0; round < 200 && seen < 20; ++round) {
+        setMode(path(), 0644); // as an older version left it, every time
+        QVERIFY(config.write(Vasya, QStringLiteral("auth"), big + QString::number(round)));
+    }
+    stop = true;
+    watcher.join();
+    QVERIFY2(seen > 0, "no temporary was seen while saving");
+    QCOMPARE(modes & 0077, 0);
+    QCOMPARE(modeOf(path()), 0600);
 }
 
 void TestConfigFile::unreadableFileReadsAsMissingAndIsNotOverwritten()

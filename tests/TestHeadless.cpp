@@ -8,6 +8,7 @@
 #include "shell/secrets/KeyringStore.h"
 #include "shell/secrets/SealedStore.h"
 #include "shell/settings/ConfigFile.h"
+#include "shell/settings/Windows1251.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/widgets/MessageBox.h"
@@ -21,6 +22,9 @@
 #include <QTest>
 #include <QTimer>
 #include <csignal>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vortak;
 
@@ -50,9 +54,12 @@ private Q_SLOTS:
     void boxesBecomeLogLines();
     void keysAreSealed();
     void keyThatCannotBeSealedIsReported();
+    void sealingKeepsTheFileEncoding();
     void failedLoginIsTriedAgain();
     void twoAccountsFromTheUnit();
     void boxAtTheStartDoesNotWait();
+    void logFileThatCannotBeOpenedOnStandardError();
+    void programIsNotDumpable();
 
 private:
     QTemporaryDir m_home;
@@ -149,6 +156,31 @@ void TestHeadless::keyThatCannotBeSealedIsReported()
     QVERIFY(logged.at(0).contains(named));
     QVERIFY(logged.at(0).endsWith(
         QStringLiteral(" Ключ остался в ") + setup.configPath() + QStringLiteral(" незашифрованным.")));
+}
+
+// The seal at the start rewrites a file that the old Windows program wrote in its code page: the
+// file stays in that code page, so that the Cyrillic account names read the same for it.
+void TestHeadless::sealingKeepsTheFileEncoding()
+{
+    test::ShellTestSetup setup;
+    const QString text = QStringLiteral("[programmSettings]\r\nlastLogin=Вася\r\n[Вася]\r\nid=1\r\nauth=clear-key\r\n");
+    {
+        QFile file(setup.configPath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(encodeWindows1251(text));
+    }
+    GameSession game(setup.configPath());
+    QSignalSpy lines(&game, &GameSession::lineLogged);
+    HeadlessRun headless(game);
+
+    QCOMPARE(texts(lines), QStringList{QStringLiteral("Ключ аккаунта Вася зашифрован в config.ini")});
+    QFile file(setup.configPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY2(!bytes.contains("clear-key"), bytes.constData());
+    const QString sealed = ConfigFile(setup.configPath()).read(QStringLiteral("Вася"), QStringLiteral("auth"));
+    QVERIFY(sealed.startsWith(QStringLiteral("$vortak1$sealed$")));
+    QCOMPARE(bytes, encodeWindows1251(QString(text).replace(QStringLiteral("clear-key"), sealed)));
 }
 
 // The automatic login fails (no server takes the key); the retry timer tries again until one does.
@@ -295,6 +327,93 @@ void TestHeadless::boxAtTheStartDoesNotWait()
     process.terminate();
     QVERIFY(process.waitForFinished(5000));
     QCOMPARE(process.exitCode(), 0);
+}
+
+// Without windows a vortak.log that cannot be opened is one line on standard error, naming the file
+// and the reason; the log itself still reaches standard output.
+void TestHeadless::logFileThatCannotBeOpenedOnStandardError()
+{
+    QTemporaryDir home;
+    const QString config = home.filePath(QStringLiteral("config.ini"));
+    const QString log = home.filePath(QStringLiteral("vortak.log"));
+    QVERIFY(QDir().mkpath(log)); // a folder in its place
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    process.setProcessEnvironment(env);
+    process.start(
+        QStringLiteral(VORTAK_EXECUTABLE), {QStringLiteral("--headless"), QStringLiteral("--config"), config});
+    QVERIFY(process.waitForStarted());
+    QByteArray journal;
+    QTRY_VERIFY_WITH_TIMEOUT((journal += process.readAllStandardOutput()).contains("Vortak by Ostrel\n"), 10000);
+    process.terminate();
+    QVERIFY(process.waitForFinished(5000));
+    QCOMPARE(process.exitCode(), 0);
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    const QStringList reported = errors.split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("журнала"));
+    QCOMPARE(reported.size(), 1);
+    QVERIFY2(reported.first().contains(log), qPrintable(errors));
+    QVERIFY2(reported.first().contains(QStringLiteral("папка")), qPrintable(errors));
+    QVERIFY(!QString::fromUtf8(journal).contains(QStringLiteral("журнала")));
+}
+
+// The program holds keys: no core file of it, no attaching by the user's other processes. The
+// kernel shows a process that is not dumpable by giving its /proc files to root. So the program runs
+// as a user other than root (the test's own, or nobody when the test runs as root), and its
+// /proc/PID/status is root's once it has started, while that of another program of the same user
+// is the user's.
+void TestHeadless::programIsNotDumpable()
+{
+    QTemporaryDir home;
+    const bool root = ::getuid() == 0;
+    const uid_t user = root ? 65534 : ::getuid();
+    const gid_t group = root ? 65534 : ::getgid();
+    if (root)
+        QCOMPARE(::chown(QFile::encodeName(home.path()).constData(), user, group), 0);
+    const auto asUser = [&](QProcess& process) {
+        if (root) {
+            process.setChildProcessModifier([user, group] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0)
+                    ::_exit(125);
+            });
+        }
+    };
+    const auto ownerOfStatus = [](const QProcess& process) -> qint64 {
+        struct stat info = {};
+        const QByteArray status = "/proc/" + QByteArray::number(process.processId()) + "/status";
+        return ::stat(status.constData(), &info) == 0 ? qint64(info.st_uid) : -1;
+    };
+
+    QProcess other;
+    asUser(other);
+    other.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    QVERIFY(other.waitForStarted());
+    QTRY_COMPARE(ownerOfStatus(other), qint64(user));
+    other.kill();
+    other.waitForFinished();
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    program.setProcessEnvironment(env);
+    asUser(program);
+    program.start(QStringLiteral(VORTAK_EXECUTABLE),
+        {QStringLiteral("--headless"), QStringLiteral("--config"), home.filePath(QStringLiteral("config.ini"))});
+    QVERIFY(program.waitForStarted());
+    QByteArray journal;
+    QTRY_VERIFY_WITH_TIMEOUT((journal += program.readAllStandardOutput()).contains("Vortak by Ostrel\n"), 10000);
+    QCOMPARE(ownerOfStatus(program), qint64(0));
+    program.terminate();
+    QVERIFY(program.waitForFinished(5000));
+    QCOMPARE(program.exitCode(), 0);
 }
 
 QTEST_MAIN(TestHeadless)

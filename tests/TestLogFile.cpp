@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace vortak;
 
 class TestLogFile final : public QObject
@@ -17,6 +20,9 @@ class TestLogFile final : public QObject
 private Q_SLOTS:
     void linesBeginWithTheirDate();
     void rotatesKeepingFiveOldFiles();
+    void newFilesAreTheOwnersAlone();
+    void fileThatCannotBeOpenedSaysWhy_data();
+    void fileThatCannotBeOpenedSaysWhy();
 
 private:
     static QStringList lines(const QString& path)
@@ -77,6 +83,90 @@ void TestLogFile::rotatesKeepingFiveOldFiles()
         const int number = total - kept.size() + i;
         QCOMPARE(kept.at(i), QStringLiteral("2026-03-09 строка %1").arg(number, 3, 10, QLatin1Char('0')));
     }
+}
+
+namespace
+{
+int modeOf(const QString& path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+} // namespace
+
+// The log tells what the player does and when: a new file, and the one a rotation begins, is readable
+// by its owner only, as config.ini is. A file that is there keeps the permissions it has.
+void TestLogFile::newFilesAreTheOwnersAlone()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vortak.log"));
+    LogFile log;
+    QVERIFY(log.open(path));
+    QCOMPARE(modeOf(path), 0600);
+    log.setRotationSize(10);
+    log.append(QStringLiteral("первая строка"));
+    log.append(QStringLiteral("вторая строка"));
+    QCOMPARE(modeOf(path + QStringLiteral(".1")), 0600);
+    QCOMPARE(modeOf(path), 0600);
+    log.close();
+
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    log.setRotationSize(LogFile::RotationSize);
+    QVERIFY(log.open(path));
+    log.append(QStringLiteral("третья строка"));
+    QCOMPARE(modeOf(path), 0644);
+}
+
+void TestLogFile::fileThatCannotBeOpenedSaysWhy_data()
+{
+    QTest::addColumn<QString>("blocker"); // what stands in the way
+    QTest::addColumn<QString>("reason");  // empty: nothing does, the log is written
+    QTest::newRow("a folder in its place") << "folder"
+                                           << "на его месте папка";
+    QTest::newRow("a file in its folder's place") << "file"
+                                                  << "не удалось создать папку";
+    QTest::newRow("no right to write") << "read-only"
+                                       << "нет прав на запись";
+    QTest::newRow("its folder not made yet") << "missing folder"
+                                             << "";
+}
+
+// A log that cannot be written is no longer skipped silently: the session has a one-line text that
+// names the file and the reason, for the start to show. A missing folder is made, as a save would.
+void TestLogFile::fileThatCannotBeOpenedSaysWhy()
+{
+    QFETCH(QString, blocker);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QString config = dir.filePath(QStringLiteral("config.ini"));
+    if (blocker == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("vortak.log"))));
+    } else if (blocker == QLatin1String("file")) {
+        QFile file(dir.filePath(QStringLiteral("sub")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        config = dir.filePath(QStringLiteral("sub/config.ini"));
+    } else if (blocker == QLatin1String("read-only")) {
+        if (::geteuid() == 0)
+            QSKIP("root writes into every file");
+        QFile file(dir.filePath(QStringLiteral("vortak.log")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner));
+    } else {
+        config = dir.filePath(QStringLiteral("new/folder/config.ini"));
+    }
+    GameSession game(config);
+    game.Log(QStringLiteral("строка"));
+    const QString failure = game.logFileFailure();
+    const QString log = LogFile::pathBeside(config);
+    if (reason.isEmpty()) {
+        QCOMPARE(failure, QString());
+        QCOMPARE(lines(log).size(), 1);
+        return;
+    }
+    QVERIFY2(failure.contains(QDir::toNativeSeparators(log)), qPrintable(failure));
+    QVERIFY2(failure.contains(reason), qPrintable(failure));
+    QVERIFY(!failure.contains(u'\n'));
+    QVERIFY(!game.logFile().isOpen());
 }
 
 QTEST_GUILESS_MAIN(TestLogFile)

@@ -9,6 +9,7 @@
 #include "session/UpdateCheck.h"
 #include "shell/process/SingleInstance.h"
 #include "shell/process/TerminationSignals.h"
+#include "shell/process/Undumpable.h"
 #include "shell/settings/AppPaths.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
@@ -126,6 +127,8 @@ bool AppStart::start(const Options& options)
     // Debris of saves that a kill interrupted; a minute is far longer than any save takes, so a
     // save that another running instance is making now is left alone.
     removeStaleWriteTemporaries(m_configPath, std::chrono::minutes(1));
+    // A key that an older version left readable by everyone is hidden before anything else runs.
+    ConfigFile(m_configPath).restrictReadersOfKeys();
     if (const QString reason = ConfigFile(m_configPath).unusableReason(); !reason.isEmpty())
         MessageBox::show(nullptr, QStringLiteral("Ошибка"), ConfigFile::unusableMessage(m_configPath, reason),
             MessageBox::Icon::Warning);
@@ -135,6 +138,8 @@ bool AppStart::start(const Options& options)
     m_game->setServers(settings.serverTable());
     if (options.headless)
         m_headless = std::make_unique<HeadlessRun>(*m_game);
+    else if (const QString failure = m_game->logFileFailure(); !failure.isEmpty())
+        MessageBox::show(nullptr, QStringLiteral("Ошибка"), failure, MessageBox::Icon::Warning);
     m_main = std::make_unique<TForm2>(*m_game);
     m_main->setCredit(settings.creditText(), settings.creditUrl());
     m_settings = std::make_unique<TForm3>();
@@ -241,6 +246,8 @@ void AppStart::writeDemoConfig()
 
 int AppStart::run(int& argc, char** argv)
 {
+    // Before any key is read: no core file, no attaching.
+    makeProcessUndumpable();
     AppPaths::setApplicationNames();
     QCoreApplication::setApplicationVersion(QStringLiteral(VORTAK_VERSION_TEXT));
 

@@ -39,6 +39,11 @@ HeadlessRun::HeadlessRun(GameSession& game, QObject* parent)
 {
     MessageBox::setLogHandler([this](const QString& line) { m_game.Log(line); });
     connect(&m_game, &GameSession::lineLogged, this, echo);
+    // Beside the log lines of standard output, once: the journal keeps it apart as an error.
+    if (const QString failure = m_game.logFileFailure(); !failure.isEmpty()) {
+        const QByteArray bytes = "vortak: " + failure.toUtf8() + '\n';
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    }
     KeyringStore::disable();
     sealKeys();
     m_game.session().autoLogin = true;

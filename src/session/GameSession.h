@@ -45,6 +45,9 @@ public:
     const SignatureTable& signatures() const { return m_signatures; }
     /// The log file mirror (closed when the program ends).
     LogFile& logFile() { return m_logFile; }
+    /// Why vortak.log could not be opened, naming the file, in one line; empty while it is written.
+    /// The start shows it once: the window in a box, the headless start on standard error.
+    QString logFileFailure() const { return m_logFile.failureText(); }
 
     /// Loads the friend list with getFriendRatings; returns the number of friends loaded (0 and
     /// the list untouched when the request failed).

@@ -6,14 +6,77 @@
 #include <QDir>
 #include <QFileInfo>
 
+#ifndef _WIN32
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace vortak
 {
 
 bool LogFile::open(const QString& path)
 {
     close();
-    m_file.setFileName(path);
-    return m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+    m_path = path;
+    m_failure.clear();
+    // The folder of a config.ini named on the command line may not be there yet: its first save
+    // would create it, and the log must not be lost until then.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        m_failure = QStringLiteral("не удалось создать папку %1").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    return openFile();
+}
+
+bool LogFile::openFile()
+{
+#ifdef _WIN32
+    m_file.setFileName(m_path);
+    if (m_file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return true;
+    m_failure = m_file.errorString();
+    return false;
+#else
+    // Readable by its owner alone from its creation, as config.ini: the log tells what the player
+    // does and when. A file that is there keeps its permissions.
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        switch (errno) {
+        case EACCES:
+        case EPERM:
+            m_failure = QStringLiteral("нет прав на запись");
+            break;
+        case EROFS:
+            m_failure = QStringLiteral("диск доступен только для чтения");
+            break;
+        case EISDIR:
+            m_failure = QStringLiteral("на его месте папка");
+            break;
+        case ENOSPC:
+            m_failure = QStringLiteral("диск заполнен");
+            break;
+        default:
+            m_failure = qt_error_string(errno);
+        }
+        return false;
+    }
+    if (!m_file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        m_failure = m_file.errorString();
+        ::close(fd);
+        return false;
+    }
+    return true;
+#endif
+}
+
+QString LogFile::failureText() const
+{
+    if (m_failure.isEmpty())
+        return {};
+    return QStringLiteral("Не удалось открыть файл журнала %1 для записи: %2. Журнал в файл не записывается.")
+        .arg(QDir::toNativeSeparators(m_path), m_failure);
 }
 
 void LogFile::append(const QString& line)
@@ -32,7 +95,7 @@ void LogFile::append(const QString& line)
 
 void LogFile::rotate()
 {
-    const QString path = m_file.fileName();
+    const QString& path = m_path;
     m_file.close();
     const auto old = [&](int n) -> QString { return path + QLatin1Char('.') + QString::number(n); };
     QFile::remove(old(KeptFiles));
@@ -40,8 +103,7 @@ void LogFile::rotate()
         QFile::rename(old(n), old(n + 1));
     QFile::rename(path, old(1));
     // When the rename failed the file goes on growing rather than the log being lost.
-    m_file.setFileName(path);
-    (void)m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+    (void)openFile();
 }
 
 void LogFile::close()

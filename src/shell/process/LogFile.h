@@ -10,6 +10,7 @@ namespace vortak
 /// The mirror of the log panel: vortak.log beside the config.ini in use, UTF-8, every line flushed
 /// at once so that nothing is lost when the program ends abruptly. The file spans days, so each line
 /// begins with its date; at 10 MiB it becomes vortak.log.1 (five old files kept) and a new one begins.
+/// A new file is readable by its owner only.
 class LogFile final
 {
 public:
@@ -20,10 +21,14 @@ public:
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
 
-    /// Appends to the file at path from now on; false when it cannot be opened (the panel goes on).
+    /// Appends to the file at path from now on, creating its folder when needed; false when it
+    /// cannot be opened (the panel goes on, failureText says why).
     bool open(const QString& path);
+    /// "Не удалось открыть файл журнала …" with the file and the reason, in one line; empty while
+    /// the file is written.
+    QString failureText() const;
     bool isOpen() const { return m_file.isOpen(); }
-    QString path() const { return m_file.fileName(); }
+    const QString& path() const { return m_path; }
     /// Writes "YYYY-MM-DD " + line, first rotating the files when this one has reached its size.
     void append(const QString& line);
     void close();
@@ -36,8 +41,11 @@ public:
     static QString stampedLine(const QString& Str);
 
 private:
+    bool openFile();
     void rotate();
 
+    QString m_path;
+    QString m_failure; ///< why the file could not be opened, in Russian
     QFile m_file;
     qint64 m_rotationSize = RotationSize;
 };

@@ -2,6 +2,7 @@
 #include "shell/settings/ConfigFile.h"
 
 #include "shell/settings/IniDocument.h"
+#include "shell/settings/ProgramSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,11 +117,12 @@ std::optional<Loaded> load(const QString& path, QString* reason = nullptr, bool 
     if (file.state == FileBytes::State::Missing)
         return Loaded();
     if (file.state == FileBytes::State::Read) {
-        QString text = IniDocument::decodeText(file.bytes);
+        IniDocument::Encoding encoding = IniDocument::Encoding::Utf8;
+        QString text = IniDocument::decodeText(file.bytes, &encoding);
         // A NUL is no part of a text file: this is something else under the settings' name.
         if (!text.contains(QChar(0))) {
             Loaded loaded;
-            loaded.document = IniDocument::fromText(std::move(text));
+            loaded.document = IniDocument::fromText(std::move(text), encoding);
             loaded.needsBackup = forWrite && loaded.document.hasForeignLines();
             if (loaded.needsBackup)
                 loaded.bytes = std::move(file.bytes);
@@ -139,11 +141,36 @@ IniDocument loadOrEmpty(const QString& path)
     return loaded ? std::move(loaded->document) : IniDocument();
 }
 
+bool holdsKey(const IniDocument& document)
+{
+    return document.hasValue(QString::fromLatin1(AccountKey::Auth));
+}
+
+// config.ini and its copy are their owner's alone when they are new; one that everyone may read (an
+// older version's) keeps its permissions until it holds a key. The text is looked at only then.
+FileReaders readersFor(const QString& path, const IniDocument& document)
+{
+    return readableByEveryone(path) && holdsKey(document) ? FileReaders::OwnerFromNow : FileReaders::Owner;
+}
+
+FileReaders readersFor(const QString& path, const QByteArray& bytes)
+{
+    return readableByEveryone(path) && holdsKey(IniDocument::fromBytes(bytes)) ? FileReaders::OwnerFromNow
+                                                                               : FileReaders::Owner;
+}
+
 bool store(const QString& path, const Loaded& loaded, WriteError* error)
 {
-    if (loaded.needsBackup && !writeFileAtomically(path + QStringLiteral(".bak"), loaded.bytes, error))
+    const std::optional<QByteArray> bytes = loaded.document.toBytes();
+    if (!bytes) {
+        if (error)
+            *error = {WriteFailure::NotInFileEncoding, path};
         return false;
-    return writeFileAtomically(path, loaded.document.toBytes(), error);
+    }
+    const QString backup = path + QStringLiteral(".bak");
+    if (loaded.needsBackup && !writeFileAtomically(backup, loaded.bytes, error, readersFor(backup, loaded.bytes)))
+        return false;
+    return writeFileAtomically(path, *bytes, error, readersFor(path, loaded.document));
 }
 
 std::optional<Loaded> loadForWrite(const QString& path, WriteError* error)
@@ -211,6 +238,17 @@ bool ConfigFile::eraseSection(const QString& section, WriteError* error)
     if (!loaded->document.removeSection(section))
         return true;
     return store(m_path, *loaded, error);
+}
+
+void ConfigFile::restrictReadersOfKeys() const
+{
+    for (const QString& file : QStringList{m_path, m_path + QStringLiteral(".bak")}) {
+        if (!readableByEveryone(file))
+            continue;
+        const FileBytes read = readFile(file);
+        if (read.state == FileBytes::State::Read && holdsKey(IniDocument::fromBytes(read.bytes)))
+            QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 QString ConfigFile::unusableReason() const

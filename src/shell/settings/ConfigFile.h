@@ -18,7 +18,12 @@ namespace vortak
 ///
 /// A file that cannot be read, is not a regular file or holds a NUL character is unusable: it reads
 /// as missing and is never written over. Before the first write to a file with lines that the
-/// reader skips, a copy of it is kept beside it as path + ".bak".
+/// reader skips, a copy of it is kept beside it as path + ".bak". A rewrite keeps the file's
+/// encoding; a name or value that a Windows-1251 file cannot hold fails the write
+/// (WriteFailure::NotInFileEncoding) rather than being written garbled.
+///
+/// The file and its copy hold keys: new ones are readable by their owner only (0600). One that
+/// everyone may read keeps its permissions until it holds a key; then it becomes the owner's alone.
 class ConfigFile final
 {
 public:
@@ -39,6 +44,10 @@ public:
     QStringList sections() const;
     /// Removes the section with all its keys; a missing section is no failure.
     bool eraseSection(const QString& section, WriteError* error = nullptr);
+
+    /// At start: the file or its ".bak" copy, when everyone may read it and it holds a key (an older
+    /// version's), becomes readable by its owner only. Nothing else changes.
+    void restrictReadersOfKeys() const;
 
     /// Why the file cannot be used, in Russian; empty when it is missing or usable.
     QString unusableReason() const;

@@ -79,19 +79,23 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-bool replaceFile(const QString& path, const QByteArray& bytes, WriteError* error)
+bool replaceFile(const QString& path, const QByteArray& bytes, WriteError* error, FileReaders readers)
 {
     const QByteArray target = QFile::encodeName(path);
     struct stat old = {};
     const bool hadFile = ::stat(target.constData(), &old) == 0;
-    // A new file gets what the umask allows; a replaced one keeps its permissions.
-    const mode_t mode = hadFile ? (old.st_mode & 07777) : 0666;
+    // A new file gets what the umask allows, or its owner alone; a replaced one keeps its
+    // permissions unless it is to be the owner's from now on.
+    mode_t mode = hadFile ? (old.st_mode & 07777) : (readers == FileReaders::AsUmask ? 0666 : 0600);
+    if (hadFile && readers == FileReaders::OwnerFromNow && (mode & S_IROTH))
+        mode = 0600;
+    const mode_t created = readers == FileReaders::AsUmask ? mode : 0600;
 
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         temporary = QFile::encodeName(temporaryName(path));
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, created);
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -99,10 +103,11 @@ bool replaceFile(const QString& path, const QByteArray& bytes, WriteError* error
         failFromErrno(error, errno, path);
         return false;
     }
-    if (hadFile)
-        (void)::fchmod(fd, mode);
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
     int code = errno;
+    // The permissions that the umask may have narrowed, set once the bytes are in.
+    if (hadFile)
+        (void)::fchmod(fd, mode);
     if (::close(fd) != 0 && ok) {
         ok = false;
         code = errno;
@@ -118,7 +123,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes, WriteError* error
     return ok;
 }
 #else
-bool replaceFile(const QString& path, const QByteArray& bytes, WriteError* error)
+bool replaceFile(const QString& path, const QByteArray& bytes, WriteError* error, FileReaders)
 {
     QFile file(temporaryName(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -161,13 +166,17 @@ QString writeFailureText(const WriteError& error)
         return QStringLiteral("Недопустимое имя файла %1: выберите другое имя.").arg(error.detail);
     case WriteFailure::FileUnusable:
         return QStringLiteral("Файл не читается (%1), поэтому он не перезаписан.").arg(error.detail);
+    case WriteFailure::NotInFileEncoding:
+        return QStringLiteral("Файл %1 записан в кодировке Windows-1251, в ней нет некоторых букв этого имени или "
+                              "значения: используйте русские и латинские буквы или сохраните файл в UTF-8.")
+            .arg(QDir::toNativeSeparators(error.detail));
     case WriteFailure::Other:
         break;
     }
     return QStringLiteral("Ошибка записи: %1.").arg(error.detail);
 }
 
-bool writeFileAtomically(const QString& linkOrPath, const QByteArray& bytes, WriteError* error)
+bool writeFileAtomically(const QString& linkOrPath, const QByteArray& bytes, WriteError* error, FileReaders readers)
 {
     // A settings file kept elsewhere and linked here stays linked: the file it names is replaced.
     const QFileInfo given(linkOrPath);
@@ -177,7 +186,18 @@ bool writeFileAtomically(const QString& linkOrPath, const QByteArray& bytes, Wri
         fail(error, WriteFailure::FolderNotCreated, folder);
         return false;
     }
-    return replaceFile(path, bytes, error);
+    return replaceFile(path, bytes, error, readers);
+}
+
+bool readableByEveryone(const QString& path)
+{
+#ifdef _WIN32
+    Q_UNUSED(path);
+    return false;
+#else
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && (info.st_mode & S_IROTH);
+#endif
 }
 
 bool removeFile(const QString& path, WriteError* error)

@@ -16,9 +16,10 @@ enum class WriteFailure {
     NoPermission,
     DiskFull,
     FolderNotCreated,
-    NameNotStorable, ///< a name or value the file cannot hold so that it reads back the same
-    BadFileName,     ///< a file name the file system refuses
-    FileUnusable,    ///< the file there cannot be read, so it is not replaced
+    NameNotStorable,   ///< a name or value the file cannot hold so that it reads back the same
+    BadFileName,       ///< a file name the file system refuses
+    FileUnusable,      ///< the file there cannot be read, so it is not replaced
+    NotInFileEncoding, ///< the file's code page has no such letter (detail: the file)
     Other,
 };
 
@@ -31,10 +32,22 @@ struct WriteError
 /// The second line of a "could not save" message: the reason in Russian, with what to do.
 QString writeFailureText(const WriteError& error);
 
+/// Who may read the file that a write leaves (Unix permissions; Windows keeps the folder's).
+enum class FileReaders {
+    AsUmask,      ///< a new file as the umask allows; a replaced one keeps its permissions
+    Owner,        ///< a new file is its owner's alone (0600); a replaced one keeps its permissions
+    OwnerFromNow, ///< as Owner, and a replaced file that everyone may read becomes the owner's alone
+};
+
 /// Replaces the file with bytes as a whole: a new file beside it, flushed to disk, renamed over the
-/// old one, with the old one's permissions. A missing folder is created first. A kill or a power
-/// cut leaves the old or the new file, and at worst a temporary beside it.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, WriteError* error = nullptr);
+/// old one. A missing folder is created first. A kill or a power cut leaves the old or the new file,
+/// and at worst a temporary beside it. Unless readers is AsUmask, the temporary is its owner's alone
+/// from its creation, so that what it holds is never readable by others, not even briefly.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, WriteError* error = nullptr,
+    FileReaders readers = FileReaders::AsUmask);
+
+/// True when the file exists and every user may read it (never on Windows).
+bool readableByEveryone(const QString& path);
 
 /// Removes the file; a file that is not there is no failure.
 bool removeFile(const QString& path, WriteError* error = nullptr);

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QVarLengthArray>
 
 #include <unicode/uchar.h>
@@ -25,6 +26,7 @@ class IniDocument::Store final
 {
 public:
     QString text;
+    Encoding encoding = Encoding::Utf8;
     /// Found out on first use; edits never add such lines.
     std::optional<bool> foreignLines;
 };
@@ -271,31 +273,42 @@ IniDocument::~IniDocument() = default;
 IniDocument::IniDocument(IniDocument&&) noexcept = default;
 IniDocument& IniDocument::operator=(IniDocument&&) noexcept = default;
 
-QString IniDocument::decodeText(const QByteArray& bytes)
+QString IniDocument::decodeText(const QByteArray& bytes, Encoding* encoding)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE")) {
+    Encoding found = Encoding::Utf8;
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        found = Encoding::Utf8WithMark;
+        text = QString::fromUtf8(bytes.mid(3));
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        found = Encoding::Utf16LE;
         QStringDecoder decoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
-        return decoder(bytes.mid(2));
-    }
-    if (bytes.startsWith("\xFE\xFF")) {
+        text = decoder(bytes.mid(2));
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        found = Encoding::Utf16BE;
         QStringDecoder decoder(QStringConverter::Utf16BE, QStringConverter::Flag::Stateless);
-        return decoder(bytes.mid(2));
+        text = decoder(bytes.mid(2));
+    } else {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        text = utf8(bytes);
+        if (utf8.hasError()) {
+            found = Encoding::Windows1251;
+            text = decodeWindows1251(bytes);
+        }
     }
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    return decodeWindows1251(bytes);
+    if (encoding)
+        *encoding = found;
+    return text;
 }
 
 IniDocument IniDocument::fromBytes(const QByteArray& bytes)
 {
-    return fromText(decodeText(bytes));
+    Encoding encoding = Encoding::Utf8;
+    QString text = decodeText(bytes, &encoding);
+    return fromText(std::move(text), encoding);
 }
 
-IniDocument IniDocument::fromText(QString text)
+IniDocument IniDocument::fromText(QString text, Encoding encoding)
 {
     IniDocument document;
     // A NUL would cut the text short for other readers of the file.
@@ -306,7 +319,13 @@ IniDocument IniDocument::fromText(QString text)
     if (text.contains(QChar(0xFEFF)))
         text.remove(QChar(0xFEFF));
     document.m_store->text = std::move(text);
+    document.m_store->encoding = encoding;
     return document;
+}
+
+IniDocument::Encoding IniDocument::encoding() const
+{
+    return m_store->encoding;
 }
 
 bool IniDocument::hasForeignLines() const
@@ -324,13 +343,49 @@ bool IniDocument::hasForeignLines() const
     return *m_store->foreignLines;
 }
 
-QByteArray IniDocument::toBytes() const
+std::optional<QByteArray> IniDocument::toBytes() const
 {
     // Lines the reader skips are not written again, so that a file holds nothing that means
     // nothing (ConfigFile keeps a copy of the file before such a write).
-    if (hasForeignLines())
-        return withoutForeignLines(m_store->text).toUtf8();
-    return m_store->text.toUtf8();
+    const QString text = hasForeignLines() ? withoutForeignLines(m_store->text) : m_store->text;
+    // Written back as it was read: another program, or an older version, reading a Windows-1251
+    // file would garble Cyrillic names that it found in UTF-8.
+    switch (m_store->encoding) {
+    case Encoding::Utf8:
+        break;
+    case Encoding::Utf8WithMark:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+        const bool little = m_store->encoding == Encoding::Utf16LE;
+        QStringEncoder encoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        return QByteArray(little ? "\xFF\xFE" : "\xFE\xFF") + QByteArray(encoder(text));
+    }
+    case Encoding::Windows1251: {
+        std::optional<QByteArray> bytes = encodeWindows1251Exactly(text);
+        if (!bytes)
+            return std::nullopt;
+        // Code page bytes that the reader would take for UTF-8 or a byte-order mark (possible once
+        // the lines that made the file no UTF-8 are gone) are written as UTF-8, which reads back.
+        if (decodeText(*bytes) == text)
+            return bytes;
+        break;
+    }
+    }
+    return text.toUtf8();
+}
+
+bool IniDocument::hasValue(const QString& key) const
+{
+    const QStringView keyName = trimmed(key);
+    bool found = false;
+    const QStringView text = m_store->text;
+    for (qsizetype at = 0; at < text.size() && !found;) {
+        const Line line = lineAt(text, at, true);
+        found = line.kind == Line::Kind::Entry && !line.value.isEmpty() && sameName(line.name, keyName);
+        at = line.next;
+    }
+    return found;
 }
 
 QString IniDocument::value(const QString& section, const QString& key, const QString& def) const

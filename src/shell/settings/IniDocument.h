@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// An INI text in memory: parsed from the file's bytes, changed, written back as UTF-8.
+// An INI text in memory: parsed from the file's bytes, changed, written back in the file's encoding.
 #pragma once
 
 #include <QByteArray>
@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace vortak
 {
@@ -21,20 +22,31 @@ public:
     IniDocument(IniDocument&&) noexcept;
     IniDocument& operator=(IniDocument&&) noexcept;
 
+    /// How a file's bytes are read, and so written back. A file of plain ASCII reads as Utf8, the
+    /// encoding of new files.
+    enum class Encoding { Utf8, Utf8WithMark, Utf16LE, Utf16BE, Windows1251 };
+
     /// Parses a file's bytes; text it cannot make sense of is skipped, never an error.
     static IniDocument fromBytes(const QByteArray& bytes);
-    /// Parses a file's text (decodeText of its bytes).
-    static IniDocument fromText(QString text);
+    /// Parses a file's text (decodeText of its bytes), to be written back in encoding.
+    static IniDocument fromText(QString text, Encoding encoding = Encoding::Utf8);
     /// The text of a file's bytes: a byte-order mark decides, else UTF-8 when the bytes are valid
     /// UTF-8, else Windows-1251 (the code page of files written by the Windows program).
-    static QString decodeText(const QByteArray& bytes);
+    static QString decodeText(const QByteArray& bytes, Encoding* encoding = nullptr);
+
+    Encoding encoding() const;
 
     /// True when a line is none of a [section] header, a key=value line, a comment and a blank
     /// line: the reader skips such a line, and toBytes leaves it out.
     bool hasForeignLines() const;
 
-    /// UTF-8 without a byte-order mark, key=value lines.
-    QByteArray toBytes() const;
+    /// key=value lines in the encoding the file was read in (its byte-order mark kept); nullopt when
+    /// that encoding cannot hold the text (a name in another script in a Windows-1251 file). Code
+    /// page text whose bytes would read back as UTF-8 is written as UTF-8.
+    std::optional<QByteArray> toBytes() const;
+
+    /// True when some line gives key a value that is not empty (one pass over the text).
+    bool hasValue(const QString& key) const;
 
     QString value(const QString& section, const QString& key, const QString& def = {}) const;
     /// False when the names or the value cannot be stored so that they read back the same.

@@ -24,17 +24,18 @@ char16_t decodeByte(unsigned char b)
     return char16_t(0x0410 + (b - 0xC0));
 }
 
-char encodeChar(char16_t c)
+// The byte of c, or -1 when the code page has no such character.
+int encodeChar(char16_t c)
 {
     if (c < 0x80)
-        return char(c);
+        return c;
     if (c >= 0x0410 && c <= 0x044F)
-        return char(0xC0 + (c - 0x0410));
+        return 0xC0 + (c - 0x0410);
     for (std::size_t i = 0; i < High.size(); ++i) {
         if (High[i] == c)
-            return char(0x80 + i);
+            return int(0x80 + i);
     }
-    return '?';
+    return -1;
 }
 } // namespace
 
@@ -49,8 +50,22 @@ QString decodeWindows1251(QByteArrayView bytes)
 QByteArray encodeWindows1251(QStringView text)
 {
     QByteArray bytes(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        bytes[i] = encodeChar(text[i].unicode());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int byte = encodeChar(text[i].unicode());
+        bytes[i] = byte < 0 ? '?' : char(byte);
+    }
+    return bytes;
+}
+
+std::optional<QByteArray> encodeWindows1251Exactly(QStringView text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int byte = encodeChar(text[i].unicode());
+        if (byte < 0)
+            return std::nullopt;
+        bytes[i] = char(byte);
+    }
     return bytes;
 }
 

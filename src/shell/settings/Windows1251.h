@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace vortak
 {
 
@@ -15,5 +17,7 @@ namespace vortak
 QString decodeWindows1251(QByteArrayView bytes);
 /// Characters that the code page cannot hold become "?", as the system's conversion does.
 QByteArray encodeWindows1251(QStringView text);
+/// nullopt when the code page cannot hold one of the characters.
+std::optional<QByteArray> encodeWindows1251Exactly(QStringView text);
 
 } // namespace vortak
