@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/settings/ConfigFile.h"
 
+#include "shell/secrets/KeyProtection.h"
 #include "shell/settings/IniDocument.h"
+#include "shell/settings/ProgramSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,9 +141,57 @@ IniDocument loadOrEmpty(const QString& path)
     return loaded ? std::move(loaded->document) : IniDocument();
 }
 
+struct Copy
+{
+    QByteArray bytes;
+    int clearKeys = 0; ///< keys in clear in the file
+    int unsealed = 0;  ///< of them, left out of the copy: nothing could seal them
+};
+
+// The copy keeps the file as it was, but never a key in clear (an older version's, or one written by
+// hand): each stands in it sealed, and never in a keyring entry that config.ini would not name. A key
+// that cannot be sealed is left out of it; the file it is a copy of still holds it.
+Copy copyOf(const QByteArray& bytes)
+{
+    Copy copy;
+    AuthSealer sealer;
+    copy.bytes = IniDocument::replaceValues(bytes, QString::fromLatin1(AccountKey::Auth),
+        [&](const QString&, const QString& value) -> std::optional<QString> {
+            if (value.isEmpty() || isProtectedAuth(value))
+                return std::nullopt;
+            ++copy.clearKeys;
+            QString sealed = sealer.protect(value);
+            if (sealed.isEmpty())
+                ++copy.unsealed;
+            return sealed;
+        });
+    return copy;
+}
+
+bool writeCopy(const QString& path, const QByteArray& bytes, WriteError* error)
+{
+#ifndef _WIN32
+    // Private before it is written: the replacement takes the permissions of the file it replaces.
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const bool created = fd >= 0;
+    if (created)
+        ::close(fd);
+    else if (errno == EEXIST)
+        (void)::chmod(name.constData(), 0600);
+    if (writeFileAtomically(path, bytes, error))
+        return true;
+    if (created)
+        ::unlink(name.constData());
+    return false;
+#else
+    return writeFileAtomically(path, bytes, error);
+#endif
+}
+
 bool store(const QString& path, const Loaded& loaded, WriteError* error)
 {
-    if (loaded.needsBackup && !writeFileAtomically(path + QStringLiteral(".bak"), loaded.bytes, error))
+    if (loaded.needsBackup && !writeCopy(path + QStringLiteral(".bak"), copyOf(loaded.bytes).bytes, error))
         return false;
     return writeFileAtomically(path, loaded.document.toBytes(), error);
 }
@@ -196,6 +246,30 @@ bool ConfigFile::write(const QString& section, const QList<std::pair<QString, QS
     for (const auto& [key, value] : values)
         loaded->document.setValue(section, key, value);
     return store(m_path, *loaded, error);
+}
+
+bool ConfigFile::replaceValues(const QString& key, const IniDocument::Replace& replace, WriteError* error)
+{
+    std::optional<Loaded> loaded = loadForWrite(m_path, error);
+    if (!loaded)
+        return false;
+    if (!loaded->document.replaceValues(key, replace))
+        return true;
+    return store(m_path, *loaded, error);
+}
+
+ConfigFile::CopyCheck ConfigFile::sealKeysInCopy(WriteError* error) const
+{
+    const FileBytes file = readFile(copyPath());
+    if (file.state != FileBytes::State::Read)
+        return CopyCheck::Clean;
+    const Copy copy = copyOf(file.bytes);
+    if (copy.clearKeys == 0)
+        return CopyCheck::Clean;
+    // It may be the only place a key is kept: not one of them is dropped.
+    if (copy.unsealed > 0)
+        return CopyCheck::NotSealed;
+    return writeCopy(copyPath(), copy.bytes, error) ? CopyCheck::Sealed : CopyCheck::WriteFailed;
 }
 
 QStringList ConfigFile::sections() const
