@@ -532,7 +532,7 @@ QByteArray IniDocument::replaceValues(const QByteArray& bytes, const QString& ke
         start = 2;
     } else {
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        (void)utf8(bytes);
+        const QString whole = utf8(bytes); // the decoder works only when its result becomes text
         if (utf8.hasError())
             coding = Coding::Windows1251;
     }
