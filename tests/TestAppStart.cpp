@@ -44,6 +44,7 @@ private Q_SLOTS:
     void unusableConfigReportedOnceAndKept_data();
     void unusableConfigReportedOnceAndKept();
     void startRemovesStaleSaveTemporaries();
+    void startSealsAnOlderCopysKeys();
     void withoutDisplayOneLineAndCodeOne();
     void keyNeverLeavesTheProgram_data();
     void keyNeverLeavesTheProgram();
@@ -331,6 +332,30 @@ void TestAppStart::startRemovesStaleSaveTemporaries()
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("config.ini.vortak-save-k1ll3d"))));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("config.ini.vortak-save-Runn1n"))));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("config.ini.old"))));
+}
+
+// The window start too seals the keys in clear that an older version left in config.ini.bak.
+void TestAppStart::startSealsAnOlderCopysKeys()
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("config.ini"));
+    ConfigFile(config).write(QStringLiteral("Main"), QStringLiteral("id"), QStringLiteral("1"));
+    const QString copy = config + QStringLiteral(".bak");
+    {
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Main]\nid=1\nauth=clear-old-key\nзаметка\n");
+    }
+    AppStart start;
+    AppStart::Options options;
+    options.configOption = config;
+    QVERIFY(start.start(options));
+    QFile file(copy);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("clear-old-key"));
+    QFile log(dir.filePath(QStringLiteral("vortak.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("В копии настроек ") + copy), 1);
 }
 
 void TestAppStart::withoutDisplayOneLineAndCodeOne()
