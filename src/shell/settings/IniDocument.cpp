@@ -600,11 +600,11 @@ QByteArray IniDocument::replaceValues(const QByteArray& bytes, const QString& ke
         const QByteArrayView lineBytes(bytes.constData() + at, end - at);
         at = next;
 
-        // The line as the reader sees it, a stray byte-order mark dropped.
+        // The line as the reader sees it (fromText's changes), a stray byte-order mark dropped.
         QString text = decode(lineBytes);
-        const bool exact = !text.contains(QChar(0xFEFF));
+        const bool exact = !text.contains(QChar(0xFEFF)) && !text.contains(QChar(0));
         if (!exact)
-            text.remove(QChar(0xFEFF));
+            text.replace(QChar(0), u' ').remove(QChar(0xFEFF));
         const Line line = lineAt(text, 0, true);
         std::optional<QString> value;
         if (!keyName.isEmpty() && line.kind == Line::Kind::Entry && sameName(line.name, keyName))
