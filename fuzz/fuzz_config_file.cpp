@@ -2,7 +2,10 @@
 // config.ini as a file: any bytes in any encoding, up to a few times the input's size, and what
 // may stand in the file's place (a folder, a named pipe, nothing). An unusable file reads as
 // missing and is never written over; a usable one takes a write that reads back, keeps every other
-// value, keeps a copy when lines would go, and leaves no temporary behind.
+// value, keeps a copy when lines would go (the keys in clear sealed in it, nothing else changed),
+// and leaves no temporary behind.
+#include "shell/secrets/KeyProtection.h"
+#include "shell/secrets/SealedStore.h"
 #include "shell/settings/ConfigFile.h"
 
 #include <QDir>
@@ -28,6 +31,17 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The text of a copy with its sealed keys opened again, as the reader sees it.
+QString unsealedText(const QByteArray& copy)
+{
+    const QByteArray opened =
+        IniDocument::replaceValues(copy, QStringLiteral("auth"), [](const QString&, const QString& value) {
+            return value.startsWith(QLatin1String("$vortak1$sealed$")) ? std::optional(unprotectAuth(value))
+                                                                       : std::nullopt;
+        });
+    return IniDocument::decodeText(opened).remove(QChar(0xFEFF));
+}
+
 void check(bool condition)
 {
     if (!condition)
@@ -44,6 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isDir()
             ? QStringLiteral("/dev/shm/fuzz_config_file-XXXXXX")
             : QDir::tempPath() + QStringLiteral("/fuzz_config_file-XXXXXX"));
+    // The key that seals the copy's keys, out of the user's own folders and of the file's.
+    static QTemporaryDir keyDir = [] {
+        QTemporaryDir made;
+        SealedStore::setKeyFileForTesting(made.filePath(QStringLiteral("auth.key")));
+        return made;
+    }();
     const QString path = dir.filePath(QStringLiteral("config.ini"));
     const QString backup = path + QStringLiteral(".bak");
     QDir(path).removeRecursively();
@@ -91,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             check(config.read(sections.at(i), ProbeKeys, QStringList(ProbeKeys.size(), Missing)) == expected);
         }
         if (QFileInfo::exists(backup))
-            check(fileBytes(backup) == before);
+            check(unsealedText(fileBytes(backup)) == IniDocument::decodeText(before).remove(QChar(0xFEFF)));
     }
     // Nothing but the file and its copy: every save cleans up after itself.
     const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);

@@ -37,6 +37,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
+    // The copy before a rewrite: a replacement that changes nothing keeps every byte; one that changes
+    // every key's value reads back with that value everywhere and nothing else changed.
+    const QString auth = QStringLiteral("auth");
+    if (IniDocument::replaceValues(bytes, auth, [](const QString&, const QString&) { return std::nullopt; }) != bytes)
+        std::abort();
+    const IniDocument replaced = IniDocument::fromBytes(
+        IniDocument::replaceValues(bytes, auth, [](const QString&, const QString&) { return QStringLiteral("v"); }));
+    if (replaced.sections() != sections)
+        std::abort();
+    for (const QString& section : sections) {
+        for (const QString& key : ProbeKeys) {
+            const QString before = document.value(section, key, QStringLiteral("\x01"));
+            const QString after = replaced.value(section, key, QStringLiteral("\x01"));
+            if (key == auth ? (after != (before == QStringLiteral("\x01") ? before : QStringLiteral("v")))
+                            : after != before)
+                std::abort();
+        }
+    }
+
     if (!sections.isEmpty()) {
         document.setValue(sections.constFirst(), QStringLiteral("auth"), QStringLiteral("v"));
         document.removeSection(sections.constLast());

@@ -5,10 +5,21 @@
 #include "shell/secrets/SealedStore.h"
 #include "shell/settings/ConfigFile.h"
 
+#include "DamagedKeyFile.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <cstring>
+#include <sys/stat.h>
 
 using namespace vortak;
 
@@ -20,6 +31,55 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+mode_t fileMode(const QString& path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The text with each sealed form replaced by the key it holds.
+QString unsealed(const QString& text)
+{
+    static const QRegularExpression sealedForm(QStringLiteral("\\$vortak1\\$sealed\\$[A-Za-z0-9_-]+"));
+    QString out;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch& match : sealedForm.globalMatch(text)) {
+        out += QStringView(text).sliced(from, match.capturedStart() - from);
+        out += unprotectAuth(match.captured());
+        from = match.capturedEnd();
+    }
+    return out + QStringView(text).sliced(from);
+}
+
+constexpr auto SecretKey = "clear-secret-key";
+
+// A file of many accounts with a key in clear and a line the reader skips, saved and sealed again
+// and again, until the test kills this process.
+int runSealer(const QString& path)
+{
+    QByteArray text = "[Вася]\nid=1\nauth=" + QByteArray(SecretKey) + "\nзаметка без знака равенства\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "[Игрок " + QByteArray::number(i) + "]\nid=" + QByteArray::number(i) + "\nprison=0\n";
+    // The login window's save and the headless start's sealing in turn; each time the copy is made
+    // anew from the file with the key in clear.
+    for (bool save = false;; save = !save) {
+        QFile::remove(path + QStringLiteral(".bak"));
+        if (!writeAll(path, text))
+            return 3;
+        Accounts accounts(path, KeyStorage::SealedOnly);
+        if (save)
+            accounts.save(QStringLiteral("Вася"), QStringLiteral("1"), QString::fromLatin1(SecretKey));
+        else
+            accounts.sealClearKeys();
+    }
 }
 } // namespace
 
@@ -36,6 +96,10 @@ private Q_SLOTS:
     void listAndLastLogin();
     void saveLoadAndRemove();
     void failedWriteIsReported();
+    void clearKeysSealedInOneWrite();
+    void keyThatCannotBeSealedStaysAndIsReported();
+    void olderCopyWithKeysInClear();
+    void saveTemporariesHoldNoKeyInClear();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -168,5 +232,131 @@ void TestAccounts::failedWriteIsReported()
     QVERIFY(!QFile::exists(m_config));
 }
 
-QTEST_GUILESS_MAIN(TestAccounts)
+// Every key in clear of every section is sealed in place, the last of two equal keys still the one
+// read; nothing else of the file changes, and the report names each account once.
+void TestAccounts::clearKeysSealedInOneWrite()
+{
+    const QString text = Program
+        + QStringLiteral("[Main]\nid=1\nauth=main-key\nactions=0000001\n[Twice]\nauth=old-key\nauth=new-key\n"
+                         "[Ring]\nauth=$vortak1$keyring$YXV0aA\n[Empty]\nid=3\nauth=\n[main]\nprison=2\n");
+    writeConfig(text);
+    Accounts accounts(m_config, KeyStorage::SealedOnly);
+    const Accounts::SealReport report = accounts.sealClearKeys();
+
+    QCOMPARE(report.sealed, (QStringList{QStringLiteral("Main"), QStringLiteral("Twice")}));
+    QCOMPARE(report.inKeyring, QStringList{QStringLiteral("Ring")});
+    QVERIFY(report.notSealed.isEmpty());
+    QVERIFY(!report.copyLine);
+    const QString stored = QString::fromUtf8(readAll(m_config));
+    for (const char* key : {"main-key", "old-key", "new-key"})
+        QVERIFY2(!stored.contains(QLatin1String(key)), key);
+    QCOMPARE(unsealed(stored), text);
+    QCOMPARE(accounts.load(QStringLiteral("Twice")).key, QStringLiteral("new-key"));
+    QCOMPARE(accounts.sealReportLines(report),
+        (QStringList{QStringLiteral("Ключи 2 аккаунтов (Main, Twice) зашифрованы в config.ini"),
+            QStringLiteral(
+                "Ключ аккаунта Ring хранится в связке ключей, недоступной без рабочего стола: впишите его в ")
+                + m_config + QStringLiteral(" заново (auth=ключ), при запуске он будет зашифрован")}));
+
+    // Nothing left to seal: the file is not written again (a write replaces it with a new file).
+    const auto inode = [this] {
+        struct stat info = {};
+        return ::stat(QFile::encodeName(m_config).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const ino_t written = inode();
+    QVERIFY(accounts.sealClearKeys().sealed.isEmpty());
+    QCOMPARE(inode(), written);
+}
+
+void TestAccounts::keyThatCannotBeSealedStaysAndIsReported()
+{
+    const QString text = Program + QStringLiteral("[Main]\nid=1\nauth=main-key\n[Second]\nauth=second-key\n");
+    writeConfig(text);
+    const test::DamagedKeyFile damaged(m_dir->filePath(QStringLiteral("auth.key")));
+    Accounts accounts(m_config, KeyStorage::SealedOnly);
+    const Accounts::SealReport report = accounts.sealClearKeys();
+    QVERIFY(report.sealed.isEmpty());
+    QCOMPARE(report.notSealed, (QStringList{QStringLiteral("Main"), QStringLiteral("Second")}));
+    QCOMPARE(report.result, Accounts::SaveResult::KeyNotProtected);
+    QCOMPARE(QString::fromUtf8(readAll(m_config)), text);
+    const QStringList lines = accounts.sealReportLines(report);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("Не удалось сохранить аккаунт Main, Second. Ключ негде сохранить")),
+        qPrintable(lines.at(0)));
+    QVERIFY(lines.at(0).contains(damaged.path()));
+    QVERIFY(
+        lines.at(0).endsWith(QStringLiteral(" Ключи остались в ") + m_config + QStringLiteral(" незашифрованными.")));
+}
+
+// A copy config.ini.bak of an older version, readable by all, with the keys in clear: sealed once,
+// private, the rest as it was; with no way to seal, it is left alone (it may hold the only copy of a
+// key) and the line says what to do.
+void TestAccounts::olderCopyWithKeysInClear()
+{
+    writeConfig(Program);
+    const QString copy = m_config + QStringLiteral(".bak");
+    const QString text = Program + QStringLiteral("[Main]\nauth=main-key\nстрока без знака\n");
+    QVERIFY(writeAll(copy, text.toUtf8()));
+    QVERIFY(::chmod(QFile::encodeName(copy).constData(), 0644) == 0);
+    Accounts accounts(m_config, KeyStorage::SealedOnly);
+    {
+        const test::DamagedKeyFile damaged(m_dir->filePath(QStringLiteral("auth.key")));
+        const std::optional<QString> line = accounts.sealKeysInCopy();
+        QVERIFY(line);
+        QVERIFY2(line->contains(damaged.path() + QStringLiteral(" повреждён или недоступен")), qPrintable(*line));
+        QCOMPARE(QString::fromUtf8(readAll(copy)), text);
+    }
+    QCOMPARE(accounts.sealKeysInCopy(),
+        QStringLiteral("В копии настроек ") + copy
+            + QStringLiteral(" ключи были записаны открытым текстом: теперь они в ней зашифрованы"));
+    const QString sealed = QString::fromUtf8(readAll(copy));
+    QVERIFY(!sealed.contains(QStringLiteral("main-key")));
+    QCOMPARE(unsealed(sealed), text);
+    QCOMPARE(fileMode(copy), mode_t(0600));
+    QCOMPARE(accounts.sealKeysInCopy(), std::nullopt);
+    QCOMPARE(accounts.sealClearKeys().copyLine, std::nullopt);
+}
+
+// Saves killed half-way leave their temporaries beside config.ini and its copy: not one of them holds
+// the key in clear, the copy's no more than the file's.
+void TestAccounts::saveTemporariesHoldNoKeyInClear()
+{
+    const QRegularExpression temporary(QStringLiteral("^config\\.ini(\\.bak)?\\.vortak-save-"));
+    // Temporaries of the file and of its copy that hold more than the line of the key.
+    int ofFile = 0;
+    int ofCopy = 0;
+    for (int round = 0; round < 200 && (ofFile == 0 || ofCopy == 0); ++round) {
+        QProcess sealer;
+        sealer.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--key-sealer"), m_config, m_dir->filePath(QStringLiteral("auth.key"))});
+        QVERIFY(sealer.waitForStarted(5000));
+        QThread::msleep(100 + QRandomGenerator::global()->bounded(150));
+        ::kill(static_cast<pid_t>(sealer.processId()), SIGKILL);
+        QVERIFY(sealer.waitForFinished(8000));
+        const QStringList names = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+        for (const QString& name : names) {
+            if (!temporary.match(name).hasMatch())
+                continue;
+            const QString path = m_dir->filePath(name);
+            const QByteArray bytes = readAll(path);
+            QVERIFY2(!bytes.contains(SecretKey), qPrintable(name));
+            QVERIFY(QFile::remove(path));
+            if (bytes.size() > 100)
+                ++(name.contains(QLatin1String(".bak")) ? ofCopy : ofFile);
+        }
+    }
+    QVERIFY2(ofFile > 0 && ofCopy > 0, "no save of the file and of its copy was killed half-way");
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--key-sealer") == 0) {
+        QCoreApplication app(argc, argv);
+        SealedStore::setKeyFileForTesting(QString::fromLocal8Bit(argv[3]));
+        return runSealer(QString::fromLocal8Bit(argv[2]));
+    }
+    QCoreApplication app(argc, argv);
+    TestAccounts test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "TestAccounts.moc"

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void startRemovesStaleSaveTemporaries();
     void startHidesAnOlderVersionsKey();
     void logFileThatCannotBeOpenedReportedOnce();
+    void startSealsAnOlderCopysKeys();
     void withoutDisplayOneLineAndCodeOne();
     void keyNeverLeavesTheProgram_data();
     void keyNeverLeavesTheProgram();
@@ -378,6 +379,30 @@ void TestAppStart::logFileThatCannotBeOpenedReportedOnce()
     start.game().Log(QStringLiteral("после начала"));
     QCOMPARE(MessageBox::shownBoxes().size(), 1);
     QVERIFY(start.loginWindow().isVisible());
+}
+
+// The window start too seals the keys in clear that an older version left in config.ini.bak.
+void TestAppStart::startSealsAnOlderCopysKeys()
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("config.ini"));
+    ConfigFile(config).write(QStringLiteral("Main"), QStringLiteral("id"), QStringLiteral("1"));
+    const QString copy = config + QStringLiteral(".bak");
+    {
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Main]\nid=1\nauth=clear-old-key\nзаметка\n");
+    }
+    AppStart start;
+    AppStart::Options options;
+    options.configOption = config;
+    QVERIFY(start.start(options));
+    QFile file(copy);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("clear-old-key"));
+    QFile log(dir.filePath(QStringLiteral("vortak.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("В копии настроек ") + copy), 1);
 }
 
 void TestAppStart::withoutDisplayOneLineAndCodeOne()

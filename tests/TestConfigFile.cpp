@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/secrets/KeyProtection.h"
+#include "shell/secrets/SealedStore.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/IniDocument.h"
 
@@ -16,6 +18,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -81,6 +84,40 @@ void setMode(const QString& path, int mode)
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
 }
 
+// A text in one of the encodings the reader knows, and back.
+QByteArray encoded(const QString& text, const QString& encoding)
+{
+    if (encoding == QLatin1String("windows-1251"))
+        return toWindows1251(text);
+    if (encoding == QLatin1String("utf-8 with byte-order mark"))
+        return "\xEF\xBB\xBF" + text.toUtf8();
+    if (encoding == QLatin1String("utf-16 with byte-order mark")) {
+        QStringEncoder utf16(QStringConverter::Utf16LE);
+        return "\xFF\xFE" + QByteArray(utf16(text));
+    }
+    return text.toUtf8();
+}
+
+QString decoded(const QByteArray& bytes, const QString& encoding)
+{
+    if (encoding == QLatin1String("windows-1251")) {
+        QStringDecoder cp1251("windows-1251");
+        return cp1251(bytes);
+    }
+    if (encoding == QLatin1String("utf-8 with byte-order mark"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (encoding == QLatin1String("utf-16 with byte-order mark")) {
+        QStringDecoder utf16(QStringConverter::Utf16LE);
+        return utf16(bytes.mid(2));
+    }
+    return QString::fromUtf8(bytes);
+}
+
+mode_t fileMode(const QString& path)
+{
+    return mode_t(std::max(modeOf(path), 0));
+}
+
 // The payload of one crash-safety write: its generation at both ends, so a torn value shows.
 QString payload(int generation)
 {
@@ -134,6 +171,8 @@ private Q_SLOTS:
     void unusableFileIsNotReadNorWritten();
     void copyKeptBeforeRewritingSkippedLines_data();
     void copyKeptBeforeRewritingSkippedLines();
+    void copyHoldsNoKeyInClear_data();
+    void copyHoldsNoKeyInClear();
     void writeFailureSaysWhy_data();
     void writeFailureSaysWhy();
     void staleSaveTemporariesRemoved();
@@ -151,6 +190,7 @@ void TestConfigFile::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+    SealedStore::setKeyFileForTesting(path(QStringLiteral("auth.key")));
 }
 
 void TestConfigFile::missingFileReadsDefaults()
@@ -673,6 +713,67 @@ void TestConfigFile::copyKeptBeforeRewritingSkippedLines()
     QVERIFY(config.write(QStringLiteral("Петя"), QStringLiteral("id"), QStringLiteral("4")));
     QVERIFY(config.eraseSection(QStringLiteral("Петя")));
     QCOMPARE(readAll(backup), QByteArray("the first copy"));
+}
+
+void TestConfigFile::copyHoldsNoKeyInClear_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<bool>("olderCopy");
+    // Keys in clear as an older version or a hand edit left them, beside a keyring reference, an
+    // empty key, a comment and a line the reader skips (which is why the copy is made).
+    const QString accounts =
+        QStringLiteral("[Вася]\nid=1\nauth=clear-key-1\nзаметка на полях\n[Петя]\r\n  Auth =  ключ два  \r\n"
+                       "[Другой]\nauth=$vortak1$keyring$YXV0aA\n[Пустой]\nauth=\n; auth=не ключ, а заметка\n");
+    const QStringList keys{QStringLiteral("clear-key-1"), QStringLiteral("ключ два")};
+    for (const QString& encoding : {QStringLiteral("utf-8"), QStringLiteral("windows-1251"),
+             QStringLiteral("utf-8 with byte-order mark"), QStringLiteral("utf-16 with byte-order mark")})
+        QTest::addRow("%s", qPrintable(encoding)) << encoding << accounts << keys << false;
+    QTest::newRow("an older copy readable by all is replaced") << QStringLiteral("utf-8") << accounts << keys << true;
+    QTest::newRow("one section twice, one key twice")
+        << QStringLiteral("utf-8")
+        << QStringLiteral("[Вася]\nauth=first-key\nauth=second-key\n[вася]\nauth=third-key\n[Вася\n")
+        << QStringList{QStringLiteral("first-key"), QStringLiteral("second-key"), QStringLiteral("third-key")} << false;
+}
+
+// The copy keeps every byte of the file but the keys in clear, each of which stands in it sealed,
+// and only its owner can read it.
+void TestConfigFile::copyHoldsNoKeyInClear()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QString, text);
+    QFETCH(QStringList, keys);
+    QFETCH(bool, olderCopy);
+    const QByteArray bytes = encoded(text, encoding);
+    writeRaw(path(), bytes);
+    const QString backup = path(QStringLiteral("config.ini.bak"));
+    if (olderCopy) {
+        writeRaw(backup, "an older copy");
+        QVERIFY(::chmod(QFile::encodeName(backup).constData(), 0644) == 0);
+    }
+    const mode_t umask = ::umask(022);
+    const bool written = ConfigFile(path()).write(QStringLiteral("Петя"), QStringLiteral("id"), QStringLiteral("3"));
+    ::umask(umask);
+    QVERIFY(written);
+
+    const QString copy = decoded(readAll(backup), encoding);
+    for (const QString& key : keys)
+        QVERIFY2(!copy.contains(key), qPrintable(key));
+    QString restored;
+    qsizetype from = 0;
+    int sealed = 0;
+    static const QRegularExpression sealedForm(QStringLiteral("\\$vortak1\\$sealed\\$[A-Za-z0-9_-]+"));
+    for (const QRegularExpressionMatch& match : sealedForm.globalMatch(copy)) {
+        restored += QStringView(copy).sliced(from, match.capturedStart() - from);
+        restored += unprotectAuth(match.captured());
+        from = match.capturedEnd();
+        ++sealed;
+    }
+    restored += QStringView(copy).sliced(from);
+    QCOMPARE(sealed, keys.size());
+    QCOMPARE(encoded(restored, encoding), bytes);
+    QCOMPARE(fileMode(backup), mode_t(0600));
 }
 
 void TestConfigFile::writeFailureSaysWhy_data()

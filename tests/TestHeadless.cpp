@@ -22,7 +22,9 @@
 #include <QTest>
 #include <QTimer>
 #include <csignal>
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +34,50 @@ namespace
 {
 const QString LoggedIn = QStringLiteral("<result>1</result><ideascount>4</ideascount>");
 const QString NoIdeas = QStringLiteral("<result>1</result><money>10</money>");
+
+// How often a file is opened, and how often another is renamed into its place, while this lives.
+class FileWatch final
+{
+public:
+    explicit FileWatch(const QString& path)
+        : m_name(QFileInfo(path).fileName().toUtf8())
+        , m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            m_watch = ::inotify_add_watch(m_fd, QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                IN_OPEN | IN_CLOSE | IN_MOVED_TO); // closes between opens: equal events in a row are merged
+    }
+    ~FileWatch() { ::close(m_fd); }
+    FileWatch(const FileWatch&) = delete;
+    FileWatch& operator=(const FileWatch&) = delete;
+
+    bool isWatching() const { return m_watch >= 0; }
+    int opens() { return (collect(), m_opens); }
+    int replacements() { return (collect(), m_replacements); }
+
+private:
+    void collect()
+    {
+        alignas(inotify_event) char buffer[65536];
+        ssize_t length = 0;
+        while ((length = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && QByteArray(event->name) == m_name) {
+                    m_opens += (event->mask & IN_OPEN) ? 1 : 0;
+                    m_replacements += (event->mask & IN_MOVED_TO) ? 1 : 0;
+                }
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+    }
+
+    QByteArray m_name;
+    int m_fd = -1;
+    int m_watch = -1;
+    int m_opens = 0;
+    int m_replacements = 0;
+};
 
 // The text after the "[H:MM:SS] " of each line.
 QStringList texts(const QSignalSpy& lines)
@@ -55,9 +101,12 @@ private Q_SLOTS:
     void keysAreSealed();
     void keyThatCannotBeSealedIsReported();
     void sealingKeepsTheFileEncoding();
+    void manyKeysSealedFromOneReadingInOneWrite();
+    void olderCopyWithKeysInClearIsSealed();
     void failedLoginIsTriedAgain();
     void twoAccountsFromTheUnit();
     void boxAtTheStartDoesNotWait();
+    void stopDuringTheStart();
     void logFileThatCannotBeOpenedOnStandardError();
     void programIsNotDumpable();
 
@@ -181,6 +230,57 @@ void TestHeadless::sealingKeepsTheFileEncoding()
     const QString sealed = ConfigFile(setup.configPath()).read(QStringLiteral("Вася"), QStringLiteral("auth"));
     QVERIFY(sealed.startsWith(QStringLiteral("$vortak1$sealed$")));
     QCOMPARE(bytes, encodeWindows1251(QString(text).replace(QStringLiteral("clear-key"), sealed)));
+}
+
+// However many accounts, the start reads config.ini once and writes it once, and says so in one line.
+void TestHeadless::manyKeysSealedFromOneReadingInOneWrite()
+{
+    test::ShellTestSetup setup;
+    QString text = QStringLiteral("[programmSettings]\nlastLogin=Игрок 0\n");
+    for (int i = 0; i < 40; ++i)
+        text += QStringLiteral("[Игрок %1]\nid=%1\nauth=key-%1\n").arg(i);
+    setup.writeConfig(text);
+    GameSession game(setup.configPath());
+    QSignalSpy lines(&game, &GameSession::lineLogged);
+    FileWatch watch(setup.configPath());
+    QVERIFY(watch.isWatching());
+    HeadlessRun headless(game);
+
+    QCOMPARE(watch.opens(), 1);
+    QCOMPARE(watch.replacements(), 1);
+    QVERIFY(!setup.readConfig().contains(QStringLiteral("auth=key-")));
+    QCOMPARE(unprotectAuth(ConfigFile(setup.configPath()).read(QStringLiteral("Игрок 39"), QStringLiteral("auth"))),
+        QStringLiteral("key-39"));
+    QCOMPARE(texts(lines),
+        QStringList{QStringLiteral("Ключи 40 аккаунтов (Игрок 0, Игрок 1, Игрок 2, Игрок 3, Игрок 4, Игрок 5, Игрок 6, "
+                                   "Игрок 7, Игрок 8, Игрок 9 и ещё 30) зашифрованы в config.ini")});
+}
+
+// The copy config.ini.bak that an older version left with a key in clear (config.ini itself sealed
+// since): the start seals it and says so in one line.
+void TestHeadless::olderCopyWithKeysInClearIsSealed()
+{
+    test::ShellTestSetup setup;
+    setup.writeConfig(QStringLiteral("[programmSettings]\nlastLogin=Main\n[Main]\nid=1\nauth=")
+        + protectAuth({}, QStringLiteral("clear-key"), KeyStorage::SealedOnly) + u'\n');
+    const QString copy = setup.configPath() + QStringLiteral(".bak");
+    {
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[programmSettings]\nlastLogin=Main\n[Main]\nid=1\nauth=clear-key\nзаметка\n");
+    }
+    GameSession game(setup.configPath());
+    QSignalSpy lines(&game, &GameSession::lineLogged);
+    HeadlessRun headless(game);
+
+    QFile file(copy);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray sealed = file.readAll();
+    QVERIFY2(!sealed.contains("clear-key"), sealed.constData());
+    QVERIFY(sealed.contains("\nзаметка\n"));
+    QCOMPARE(texts(lines),
+        QStringList{QStringLiteral("В копии настроек ") + copy
+            + QStringLiteral(" ключи были записаны открытым текстом: теперь они в ней зашифрованы")});
 }
 
 // The automatic login fails (no server takes the key); the retry timer tries again until one does.
@@ -414,6 +514,68 @@ void TestHeadless::programIsNotDumpable()
     program.terminate();
     QVERIFY(program.waitForFinished(5000));
     QCOMPARE(program.exitCode(), 0);
+}
+
+// systemctl stop while the start is still sealing the keys, before the message loop runs: the program
+// finishes what it writes and ends as closing its window does, not killed by the signal. The key
+// file is a pipe here, so that the start waits in its sealing until the test has sent the signal.
+void TestHeadless::stopDuringTheStart()
+{
+    QTemporaryDir home;
+    const QString config = home.filePath(QStringLiteral("config.ini"));
+    ConfigFile file(config);
+    QVERIFY(file.write(QStringLiteral("programmSettings"), QStringLiteral("lastLogin"), QStringLiteral("Main")));
+    QVERIFY(file.write(QStringLiteral("Main"), QStringLiteral("id"), QStringLiteral("1")));
+    QVERIFY(file.write(QStringLiteral("Main"), QStringLiteral("auth"), QStringLiteral("clear-key")));
+    const QString keyFile = home.filePath(QStringLiteral("data/Vortak/auth.key"));
+    QVERIFY(QDir().mkpath(QFileInfo(keyFile).absolutePath()));
+    QCOMPARE(::mkfifo(QFile::encodeName(keyFile).constData(), 0600), 0);
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    process.setProcessEnvironment(env);
+    process.start(
+        QStringLiteral(VORTAK_EXECUTABLE), {QStringLiteral("--headless"), QStringLiteral("--config"), config});
+    QVERIFY(process.waitForStarted());
+    // The start has opened the key file to seal with it once a writer may open it without waiting.
+    int writer = -1;
+    for (int wait = 0; wait < 200 && writer < 0; ++wait) {
+        writer = ::open(QFile::encodeName(keyFile).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer < 0)
+            QTest::qWait(50);
+    }
+    QVERIFY(writer >= 0);
+    QTest::qWait(100);
+    ::kill(pid_t(process.processId()), SIGTERM);
+    QTest::qWait(100);
+    // The same key as a plain file for the later readings (the login reads the sealed key back).
+    const QByteArray key(32, 'k');
+    {
+        QFile plain(keyFile + QStringLiteral(".new"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        QCOMPARE(plain.write(key), key.size());
+    }
+    QVERIFY(::rename(
+                QFile::encodeName(keyFile + QStringLiteral(".new")).constData(), QFile::encodeName(keyFile).constData())
+        == 0);
+    // A program that the signal killed has no reader left: the write fails, and the checks below say
+    // how the program ended.
+    const auto previous = ::signal(SIGPIPE, SIG_IGN);
+    (void)!::write(writer, key.constData(), size_t(key.size()));
+    ::signal(SIGPIPE, previous);
+    ::close(writer);
+
+    QVERIFY(process.waitForFinished(10000) || process.state() == QProcess::NotRunning);
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(process.readAllStandardOutput().contains("зашифрован в config.ini"));
+    QFile stored(config);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QVERIFY(!stored.readAll().contains("clear-key"));
 }
 
 QTEST_MAIN(TestHeadless)

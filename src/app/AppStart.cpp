@@ -7,6 +7,7 @@
 #include "session/GameSession.h"
 #include "session/TrayNotices.h"
 #include "session/UpdateCheck.h"
+#include "shell/process/ProcessExit.h"
 #include "shell/process/SingleInstance.h"
 #include "shell/process/TerminationSignals.h"
 #include "shell/process/Undumpable.h"
@@ -109,6 +110,15 @@ std::optional<int> AppStart::parseCommandLine(const QStringList& arguments, Opti
 
 bool AppStart::start(const Options& options)
 {
+    // A logout or systemctl stop ends the program as closing its main window does, also during the
+    // start: the sealing of the keys and the automatic login's probe come before the message loop.
+    m_signals = std::make_unique<TerminationSignals>();
+    QObject::connect(m_signals.get(), &TerminationSignals::received, m_signals.get(), [this] {
+        if (m_main)
+            m_main->close();
+        else
+            ProcessExit::now(0);
+    });
     AppPaths::setConfigPath(options.demo ? AppPaths::demoConfigPath() : options.configOption);
     m_configPath = AppPaths::configPath();
     // Before anything touches the file: a second demo would rewrite the first one's server port.
@@ -142,6 +152,12 @@ bool AppStart::start(const Options& options)
         MessageBox::show(nullptr, QStringLiteral("Ошибка"), failure, MessageBox::Icon::Warning);
     m_main = std::make_unique<TForm2>(*m_game);
     m_main->setCredit(settings.creditText(), settings.creditUrl());
+    // A copy of config.ini that an older version kept with the keys in clear (the headless run seals
+    // it with the file's own keys).
+    if (!m_headless) {
+        if (const std::optional<QString> line = Accounts(m_configPath).sealKeysInCopy())
+            m_game->Log(*line);
+    }
     m_settings = std::make_unique<TForm3>();
     bindSettingsDialog(options);
     m_attack = std::make_unique<TForm4>(*m_game);
@@ -154,9 +170,6 @@ bool AppStart::start(const Options& options)
     Accounts accounts(m_configPath, sealedOnly ? KeyStorage::SealedOnly : KeyStorage::KeyringOrSealed);
     m_login = std::make_unique<TForm1>(*m_game, std::move(accounts), settings.updateHost());
     connectWindows(*m_login, *m_main);
-    // A logout or systemctl stop ends the program as closing its main window does.
-    m_signals = std::make_unique<TerminationSignals>();
-    QObject::connect(m_signals.get(), &TerminationSignals::received, m_main.get(), [this] { m_main->close(); });
     QObject::connect(m_instance.get(), &SingleInstance::raiseRequested, m_main.get(), [this] { raiseWindow(); });
     QObject::connect(m_game.get(), &GameSession::lineLogged, m_main.get(), [this](const QString& line) {
         if (!m_login->isLoggedIn())

@@ -3,10 +3,7 @@
 
 #include "session/Accounts.h"
 #include "session/GameSession.h"
-#include "shell/secrets/KeyProtection.h"
 #include "shell/secrets/KeyringStore.h"
-#include "shell/settings/ConfigFile.h"
-#include "shell/settings/ProgramSettings.h"
 #include "ui/TForm1.h"
 #include "ui/widgets/MessageBox.h"
 
@@ -61,27 +58,8 @@ HeadlessRun::~HeadlessRun()
 void HeadlessRun::sealKeys()
 {
     Accounts accounts(m_game.configPath(), KeyStorage::SealedOnly);
-    const ConfigFile file(m_game.configPath());
-    for (const QString& name : accounts.names()) {
-        const QString stored = file.read(name, QString::fromLatin1(AccountKey::Auth));
-        if (stored.isEmpty())
-            continue;
-        const Accounts::Entry entry = accounts.load(name);
-        if (!isProtectedAuth(stored)) {
-            // A key written by hand into the file: from now on it is kept sealed, never in clear.
-            WriteError error;
-            const Accounts::SaveResult result = accounts.save(name, entry.id, entry.key, &error);
-            if (result == Accounts::SaveResult::Saved)
-                m_game.Log(QStringLiteral("Ключ аккаунта ") + name + QStringLiteral(" зашифрован в config.ini"));
-            else
-                m_game.Log(Accounts::saveFailureText(name, result, error).replace(u'\n', QStringLiteral(". "))
-                    + QStringLiteral(" Ключ остался в ") + m_game.configPath() + QStringLiteral(" незашифрованным."));
-        } else if (entry.keyUnreadable || entry.key.isEmpty()) {
-            m_game.Log(QStringLiteral("Ключ аккаунта ") + name
-                + QStringLiteral(" хранится в связке ключей, недоступной без рабочего стола: впишите его в ")
-                + m_game.configPath() + QStringLiteral(" заново (auth=ключ), при запуске он будет зашифрован"));
-        }
-    }
+    for (const QString& line : accounts.sealReportLines(accounts.sealClearKeys()))
+        m_game.Log(line);
 }
 
 void HeadlessRun::watchLogin(TForm1& login)

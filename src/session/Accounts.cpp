@@ -7,6 +7,11 @@
 #include "shell/settings/IniDocument.h"
 #include "shell/settings/ProgramSettings.h"
 
+#include <QDir>
+#include <QHash>
+
+#include <vector>
+
 namespace vortak
 {
 
@@ -30,6 +35,16 @@ void restoreEntry(const QString& entry, const KeyringStore::Lookup& before)
     case KeyringStore::Lookup::Status::NoAnswer:
         break; // nothing was stored either
     }
+}
+
+// A list of names for one log line: the first ten, and how many more.
+QString namesText(const QStringList& names)
+{
+    constexpr qsizetype Shown = 10;
+    QString text = names.mid(0, Shown).join(QStringLiteral(", "));
+    if (names.size() > Shown)
+        text += QStringLiteral(" и ещё ") + QString::number(names.size() - Shown);
+    return text;
 }
 } // namespace
 
@@ -141,6 +156,116 @@ bool Accounts::remove(const QString& name)
     if (m_storage == KeyStorage::KeyringOrSealed && keyringEntryOf(stored) == entryFor(section))
         KeyringStore::remove(entryFor(section));
     return true;
+}
+
+Accounts::SealReport Accounts::sealClearKeys()
+{
+    SealReport report;
+    report.copyLine = sealKeysInCopy();
+
+    // The last value of each section is the one the reader takes; sections named alike are one.
+    struct Stored
+    {
+        QString name;
+        QString value;
+        bool sealed = false;
+    };
+    std::vector<Stored> accounts;
+    QHash<QString, size_t> byName;
+    AuthSealer sealer;
+    bool cannotSeal = false;
+    ConfigFile file(m_configPath);
+    const bool written = file.replaceValues(
+        key(AccountKey::Auth),
+        [&](const QString& section, const QString& value) -> std::optional<QString> {
+            Stored* account = nullptr;
+            if (isAccountName(section)) {
+                const QString folded = section.toCaseFolded();
+                auto it = byName.constFind(folded);
+                if (it == byName.cend()) {
+                    it = byName.insert(folded, accounts.size());
+                    accounts.push_back({section, {}});
+                }
+                account = &accounts[*it];
+                *account = {account->name, value};
+            }
+            // Every key in clear, an account's or not: the file is never to hold one.
+            if (value.isEmpty() || isProtectedAuth(value) || cannotSeal)
+                return std::nullopt;
+            QString sealed = sealer.protect(value);
+            if (sealed.isEmpty()) {
+                cannotSeal = true;
+                return std::nullopt;
+            }
+            if (account)
+                account->sealed = true;
+            return sealed;
+        },
+        &report.error);
+
+    for (const Stored& account : accounts) {
+        if (!keyringEntryOf(account.value).isEmpty())
+            report.inKeyring << account.name;
+        else if (account.sealed && written)
+            report.sealed << account.name;
+        else if (!account.value.isEmpty() && !isProtectedAuth(account.value))
+            report.notSealed << account.name;
+    }
+    if (!report.notSealed.isEmpty())
+        report.result = written ? SaveResult::KeyNotProtected : SaveResult::WriteFailed;
+    return report;
+}
+
+QStringList Accounts::sealReportLines(const SealReport& report) const
+{
+    QStringList lines;
+    if (report.copyLine)
+        lines << *report.copyLine;
+    const qsizetype sealed = report.sealed.size();
+    if (sealed == 1)
+        lines << QStringLiteral("Ключ аккаунта ") + report.sealed.constFirst()
+                + QStringLiteral(" зашифрован в config.ini");
+    else if (sealed > 1)
+        lines << QStringLiteral("Ключи ") + QString::number(sealed) + QStringLiteral(" аккаунтов (")
+                + namesText(report.sealed) + QStringLiteral(") зашифрованы в config.ini");
+    if (!report.notSealed.isEmpty()) {
+        const bool one = report.notSealed.size() == 1;
+        lines << saveFailureText(namesText(report.notSealed), report.result, report.error)
+                     .replace(u'\n', QStringLiteral(". "))
+                + (one ? QStringLiteral(" Ключ остался в ") : QStringLiteral(" Ключи остались в ")) + m_configPath
+                + (one ? QStringLiteral(" незашифрованным.") : QStringLiteral(" незашифрованными."));
+    }
+    if (report.inKeyring.size() == 1)
+        lines << QStringLiteral("Ключ аккаунта ") + report.inKeyring.constFirst()
+                + QStringLiteral(" хранится в связке ключей, недоступной без рабочего стола: впишите его в ")
+                + m_configPath + QStringLiteral(" заново (auth=ключ), при запуске он будет зашифрован");
+    else if (report.inKeyring.size() > 1)
+        lines << QStringLiteral("Ключи аккаунтов ") + namesText(report.inKeyring)
+                + QStringLiteral(" хранятся в связке ключей, недоступной без рабочего стола: впишите их в ")
+                + m_configPath + QStringLiteral(" заново (auth=ключ), при запуске они будут зашифрованы");
+    return lines;
+}
+
+std::optional<QString> Accounts::sealKeysInCopy() const
+{
+    const ConfigFile file(m_configPath);
+    WriteError error;
+    const ConfigFile::CopyCheck check = file.sealKeysInCopy(&error);
+    const QString copy = QStringLiteral("В копии настроек ") + QDir::toNativeSeparators(file.copyPath())
+        + QStringLiteral(" ключи были записаны открытым текстом");
+    const QString remedy = QStringLiteral(" Удалите эту копию, если она не нужна.");
+    switch (check) {
+    case ConfigFile::CopyCheck::Clean:
+        return std::nullopt;
+    case ConfigFile::CopyCheck::Sealed:
+        return copy + QStringLiteral(": теперь они в ней зашифрованы");
+    case ConfigFile::CopyCheck::NotSealed:
+        return copy + QStringLiteral(", и зашифровать их не удалось: файл ключа ") + SealedStore::keyFilePath()
+            + QStringLiteral(" повреждён или недоступен.") + remedy;
+    case ConfigFile::CopyCheck::WriteFailed:
+        break;
+    }
+    return copy + QStringLiteral(", и переписать её не удалось. ") + writeFailureText(error) + remedy;
 }
 
 QString Accounts::saveFailureText(const QString& name, SaveResult result, const WriteError& error)

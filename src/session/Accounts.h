@@ -2,6 +2,7 @@
 #pragma once
 
 #include "shell/secrets/KeyProtection.h"
+#include "shell/settings/ConfigFile.h"
 #include "shell/settings/FileWrite.h"
 
 #include <QString>
@@ -56,6 +57,26 @@ public:
     /// Removes the account's section, and its keyring entry when the entry is this file's own (an
     /// entry of the older naming may belong to another file too and stays).
     bool remove(const QString& name);
+
+    /// What sealClearKeys did.
+    struct SealReport
+    {
+        QStringList sealed;    ///< accounts whose key in clear is sealed now
+        QStringList notSealed; ///< accounts whose key stays in clear; result and error say why
+        SaveResult result = SaveResult::Saved;
+        WriteError error;
+        QStringList inKeyring;           ///< accounts whose key a keyring keeps, not asked for here
+        std::optional<QString> copyLine; ///< what sealKeysInCopy reported
+    };
+    /// Seals every key written in clear, never into a keyring, from one reading of the file and in
+    /// one write, and those of the copy an older version kept (sealKeysInCopy): the headless start,
+    /// where nobody saves the accounts one by one and the file may hold 100,000 of them.
+    SealReport sealClearKeys();
+    /// The report as log lines, one for each outcome, naming the accounts.
+    QStringList sealReportLines(const SealReport& report) const;
+    /// Seals the keys in clear of the copy config.ini.bak that an older version kept; the log line
+    /// that says so, or nullopt when it held none.
+    std::optional<QString> sealKeysInCopy() const;
 
     /// The message for a failed save: what failed and how to mend it (for a failed write, the
     /// reason from error).

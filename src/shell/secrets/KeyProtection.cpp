@@ -116,6 +116,19 @@ QString protectAuth(const QString& entry, const QString& key, KeyStorage storage
     return {};
 }
 
+QString AuthSealer::protect(const QString& key)
+{
+#ifdef _WIN32
+    return protectAuth({}, key, KeyStorage::SealedOnly);
+#else
+    if (key.isEmpty())
+        return {};
+    if (std::optional<QByteArray> sealed = m_sealer.seal(key))
+        return encode(SealedKind, *sealed);
+    return {};
+#endif
+}
+
 UnprotectedAuth readAuth(const QString& stored)
 {
     if (!isProtectedAuth(stored))

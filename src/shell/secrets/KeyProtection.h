@@ -2,6 +2,8 @@
 // The stored form of an account's authorisation key: never in clear on disk.
 #pragma once
 
+#include "shell/secrets/SealedStore.h"
+
 #include <QString>
 
 namespace vortak
@@ -22,6 +24,18 @@ QString keyringEntry(const QString& configPath, const QString& account);
 /// protected anywhere (the caller reports the save as failed; the key is never stored in clear).
 /// Blocks for about a second at most when no keyring answers, and only once per process.
 QString protectAuth(const QString& entry, const QString& key, KeyStorage storage = KeyStorage::KeyringOrSealed);
+
+/// Protects many keys as protectAuth(entry, key, KeyStorage::SealedOnly) does each, reading the key
+/// file once: the headless start seals a whole file, and a copy of the file holds every key.
+class AuthSealer final
+{
+public:
+    /// The stored form; the empty text when the key is empty or cannot be protected.
+    QString protect(const QString& key);
+
+private:
+    SealedStore::Sealer m_sealer;
+};
 
 struct UnprotectedAuth
 {

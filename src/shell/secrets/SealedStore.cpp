@@ -109,12 +109,23 @@ void SealedStore::setKeyFileForTesting(const QString& path)
     keyFileOverride().set(path);
 }
 
-std::optional<QByteArray> SealedStore::seal(const QString& secret)
+SealedStore::Sealer::~Sealer()
 {
-    if (!sodiumReady())
-        return std::nullopt;
-    std::optional<Key> key = keyForSealing();
-    if (!key)
+    sodium_memzero(m_key.data(), m_key.size());
+}
+
+std::optional<QByteArray> SealedStore::Sealer::seal(const QString& secret)
+{
+    static_assert(std::tuple_size_v<decltype(m_key)> == crypto_secretbox_KEYBYTES);
+    if (m_state == State::Unread) {
+        std::optional<Key> key = sodiumReady() ? keyForSealing() : std::nullopt;
+        m_state = key ? State::Ready : State::Failed;
+        if (key) {
+            m_key = *key;
+            sodium_memzero(key->data(), key->size());
+        }
+    }
+    if (m_state != State::Ready)
         return std::nullopt;
     const QByteArray plain = secret.toUtf8();
     QByteArray sealed(static_cast<qsizetype>(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + plain.size(),
@@ -123,9 +134,13 @@ std::optional<QByteArray> SealedStore::seal(const QString& secret)
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
         reinterpret_cast<const unsigned char*>(plain.constData()), static_cast<unsigned long long>(plain.size()), nonce,
-        key->data());
-    sodium_memzero(key->data(), key->size());
+        m_key.data());
     return sealed;
+}
+
+std::optional<QByteArray> SealedStore::seal(const QString& secret)
+{
+    return Sealer().seal(secret);
 }
 
 std::optional<QString> SealedStore::open(const QByteArray& sealed)

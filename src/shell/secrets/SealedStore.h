@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace vortak
@@ -16,6 +17,21 @@ namespace SealedStore
 std::optional<QByteArray> seal(const QString& secret);
 /// The secret; nullopt when the key file is missing or another one, or the form was changed.
 std::optional<QString> open(const QByteArray& sealed);
+/// Seals many secrets with one reading of the key file (made when missing), as seal does each.
+class Sealer final
+{
+public:
+    Sealer() = default;
+    ~Sealer();
+    Sealer(const Sealer&) = delete;
+    Sealer& operator=(const Sealer&) = delete;
+
+    std::optional<QByteArray> seal(const QString& secret);
+
+private:
+    enum class State { Unread, Ready, Failed } m_state = State::Unread;
+    std::array<unsigned char, 32> m_key{};
+};
 /// The key file: auth.key in the per-user data folder unless a test points elsewhere.
 QString keyFilePath();
 void setKeyFileForTesting(const QString& path);

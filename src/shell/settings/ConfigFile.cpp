@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/settings/ConfigFile.h"
 
+#include "shell/secrets/KeyProtection.h"
 #include "shell/settings/IniDocument.h"
 #include "shell/settings/ProgramSettings.h"
 
@@ -153,10 +154,38 @@ FileReaders readersFor(const QString& path, const IniDocument& document)
     return readableByEveryone(path) && holdsKey(document) ? FileReaders::OwnerFromNow : FileReaders::Owner;
 }
 
-FileReaders readersFor(const QString& path, const QByteArray& bytes)
+struct Copy
 {
-    return readableByEveryone(path) && holdsKey(IniDocument::fromBytes(bytes)) ? FileReaders::OwnerFromNow
-                                                                               : FileReaders::Owner;
+    QByteArray bytes;
+    int clearKeys = 0; ///< keys in clear in the file
+    int unsealed = 0;  ///< of them, left out of the copy: nothing could seal them
+};
+
+// The copy keeps the file as it was, but never a key in clear (an older version's, or one written by
+// hand): each stands in it sealed, and never in a keyring entry that config.ini would not name. A key
+// that cannot be sealed is left out of it; the file it is a copy of still holds it.
+Copy copyOf(const QByteArray& bytes)
+{
+    Copy copy;
+    AuthSealer sealer;
+    copy.bytes = IniDocument::replaceValues(bytes, QString::fromLatin1(AccountKey::Auth),
+        [&](const QString&, const QString& value) -> std::optional<QString> {
+            if (value.isEmpty() || isProtectedAuth(value))
+                return std::nullopt;
+            ++copy.clearKeys;
+            QString sealed = sealer.protect(value);
+            if (sealed.isEmpty())
+                ++copy.unsealed;
+            return sealed;
+        });
+    return copy;
+}
+
+// The copy holds the keys too, sealed: the same rule of readers as for the file.
+bool writeCopy(const QString& path, const QByteArray& bytes, WriteError* error)
+{
+    const bool everyonesWithKey = readableByEveryone(path) && holdsKey(IniDocument::fromBytes(bytes));
+    return writeFileAtomically(path, bytes, error, everyonesWithKey ? FileReaders::OwnerFromNow : FileReaders::Owner);
 }
 
 bool store(const QString& path, const Loaded& loaded, WriteError* error)
@@ -167,8 +196,7 @@ bool store(const QString& path, const Loaded& loaded, WriteError* error)
             *error = {WriteFailure::NotInFileEncoding, path};
         return false;
     }
-    const QString backup = path + QStringLiteral(".bak");
-    if (loaded.needsBackup && !writeFileAtomically(backup, loaded.bytes, error, readersFor(backup, loaded.bytes)))
+    if (loaded.needsBackup && !writeCopy(path + QStringLiteral(".bak"), copyOf(loaded.bytes).bytes, error))
         return false;
     return writeFileAtomically(path, *bytes, error, readersFor(path, loaded.document));
 }
@@ -225,6 +253,30 @@ bool ConfigFile::write(const QString& section, const QList<std::pair<QString, QS
     return store(m_path, *loaded, error);
 }
 
+bool ConfigFile::replaceValues(const QString& key, const IniDocument::Replace& replace, WriteError* error)
+{
+    std::optional<Loaded> loaded = loadForWrite(m_path, error);
+    if (!loaded)
+        return false;
+    if (!loaded->document.replaceValues(key, replace))
+        return true;
+    return store(m_path, *loaded, error);
+}
+
+ConfigFile::CopyCheck ConfigFile::sealKeysInCopy(WriteError* error) const
+{
+    const FileBytes file = readFile(copyPath());
+    if (file.state != FileBytes::State::Read)
+        return CopyCheck::Clean;
+    const Copy copy = copyOf(file.bytes);
+    if (copy.clearKeys == 0)
+        return CopyCheck::Clean;
+    // It may be the only place a key is kept: not one of them is dropped.
+    if (copy.unsealed > 0)
+        return CopyCheck::NotSealed;
+    return writeCopy(copyPath(), copy.bytes, error) ? CopyCheck::Sealed : CopyCheck::WriteFailed;
+}
+
 QStringList ConfigFile::sections() const
 {
     return loadOrEmpty(m_path).sections();
@@ -242,7 +294,7 @@ bool ConfigFile::eraseSection(const QString& section, WriteError* error)
 
 void ConfigFile::restrictReadersOfKeys() const
 {
-    for (const QString& file : QStringList{m_path, m_path + QStringLiteral(".bak")}) {
+    for (const QString& file : QStringList{m_path, copyPath()}) {
         if (!readableByEveryone(file))
             continue;
         const FileBytes read = readFile(file);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "shell/settings/FileWrite.h"
+#include "shell/settings/IniDocument.h"
 
 #include <QList>
 #include <QString>
@@ -18,9 +19,10 @@ namespace vortak
 ///
 /// A file that cannot be read, is not a regular file or holds a NUL character is unusable: it reads
 /// as missing and is never written over. Before the first write to a file with lines that the
-/// reader skips, a copy of it is kept beside it as path + ".bak". A rewrite keeps the file's
-/// encoding; a name or value that a Windows-1251 file cannot hold fails the write
-/// (WriteFailure::NotInFileEncoding) rather than being written garbled.
+/// reader skips, a copy of it is kept beside it as path + ".bak", with every key written in clear
+/// (auth=) sealed in it and the rest of its bytes as they were. A
+/// rewrite keeps the file's encoding; a name or value that a Windows-1251 file cannot hold fails the
+/// write (WriteFailure::NotInFileEncoding) rather than being written garbled.
 ///
 /// The file and its copy hold keys: new ones are readable by their owner only (0600). One that
 /// everyone may read keeps its permissions until it holds a key; then it becomes the owner's alone.
@@ -40,6 +42,9 @@ public:
     bool write(const QString& section, const QString& key, const QString& value, WriteError* error = nullptr);
     /// Several keys of one section in one write: all of them are stored, or none.
     bool write(const QString& section, const QList<std::pair<QString, QString>>& values, WriteError* error = nullptr);
+    /// Every value of the key in every section, changed in place where replace gives a text: one
+    /// reading and one write (none when nothing changed).
+    bool replaceValues(const QString& key, const IniDocument::Replace& replace, WriteError* error = nullptr);
     /// Section names in file order.
     QStringList sections() const;
     /// Removes the section with all its keys; a missing section is no failure.
@@ -48,6 +53,17 @@ public:
     /// At start: the file or its ".bak" copy, when everyone may read it and it holds a key (an older
     /// version's), becomes readable by its owner only. Nothing else changes.
     void restrictReadersOfKeys() const;
+
+    /// The copy kept before a rewrite.
+    QString copyPath() const { return m_path + QStringLiteral(".bak"); }
+    enum class CopyCheck {
+        Clean,       ///< no copy, or none with a key in clear
+        Sealed,      ///< an older version's copy held keys in clear: they are sealed in it now
+        NotSealed,   ///< it holds keys in clear that could not be sealed; it is left as it is
+        WriteFailed, ///< they were sealed but the copy could not be written (error says why)
+    };
+    /// Seals the keys in clear of a copy that an older version kept, and makes it private.
+    CopyCheck sealKeysInCopy(WriteError* error = nullptr) const;
 
     /// Why the file cannot be used, in Russian; empty when it is missing or usable.
     QString unusableReason() const;

@@ -533,4 +533,151 @@ bool IniDocument::removeSection(const QString& section)
     return removed;
 }
 
+bool IniDocument::replaceValues(const QString& key, const Replace& replace)
+{
+    const QStringView keyName = trimmed(key);
+    if (keyName.isEmpty())
+        return false;
+    // One pass that copies the text around the changed values: a setValue per entry would walk the
+    // whole text each time, which with 100,000 sections is quadratic.
+    const QString& text = m_store->text;
+    QString changed;
+    bool replaced = false;
+    qsizetype keptFrom = 0;
+    QString section;
+    walkAll(text, [&](const Line& line, bool) {
+        if (line.kind == Line::Kind::Header)
+            section = line.name.toString();
+        if (line.kind != Line::Kind::Entry || !sameName(line.name, keyName))
+            return;
+        const std::optional<QString> value = replace(section, line.value.toString());
+        if (!value || hasLineBreak(*value))
+            return;
+        if (!replaced)
+            changed.reserve(text.size() + text.size() / 2);
+        const qsizetype begin = line.value.data() - text.constData();
+        changed += QStringView(text).sliced(keptFrom, begin - keptFrom);
+        changed += trimmed(*value);
+        keptFrom = begin + line.value.size();
+        replaced = true;
+    });
+    if (!replaced)
+        return false;
+    changed += QStringView(text).sliced(keptFrom);
+    m_store->text = std::move(changed);
+    return true;
+}
+
+QByteArray IniDocument::replaceValues(const QByteArray& bytes, const QString& key, const Replace& replace)
+{
+    const QStringView keyName = trimmed(key);
+    // The encoding as decodeText finds it, so that each line can be read, and a changed one written,
+    // in the file's own.
+    enum class Coding { Utf8, Utf16LE, Utf16BE, Windows1251 };
+    Coding coding = Coding::Utf8;
+    qsizetype start = 0;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        start = 3;
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        coding = Coding::Utf16LE;
+        start = 2;
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        coding = Coding::Utf16BE;
+        start = 2;
+    } else {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString whole = utf8(bytes); // the decoder works only when its result becomes text
+        if (utf8.hasError())
+            coding = Coding::Windows1251;
+    }
+    const bool wide = coding == Coding::Utf16LE || coding == Coding::Utf16BE;
+    const qsizetype unit = wide ? 2 : 1;
+    const auto unitAt = [&](qsizetype at) -> char16_t {
+        if (!wide)
+            return char16_t(uchar(bytes[at]));
+        const char16_t first = uchar(bytes[at]);
+        const char16_t second = uchar(bytes[at + 1]);
+        return coding == Coding::Utf16LE ? char16_t(first | second << 8) : char16_t(first << 8 | second);
+    };
+    const auto decode = [&](QByteArrayView line) -> QString {
+        switch (coding) {
+        case Coding::Utf8:
+            return QString::fromUtf8(line);
+        case Coding::Windows1251:
+            return decodeWindows1251(line);
+        case Coding::Utf16LE:
+        case Coding::Utf16BE:
+            break;
+        }
+        QStringDecoder decoder(coding == Coding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+            QStringConverter::Flag::Stateless);
+        return decoder(line);
+    };
+    const auto encode = [&](QStringView text) -> QByteArray {
+        switch (coding) {
+        case Coding::Utf8:
+            return text.toUtf8();
+        case Coding::Windows1251:
+            return encodeWindows1251(text);
+        case Coding::Utf16LE:
+        case Coding::Utf16BE:
+            break;
+        }
+        QStringEncoder encoder(coding == Coding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+            QStringConverter::Flag::Stateless);
+        return encoder(text);
+    };
+    const auto ascii = [](QStringView text) {
+        return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    out.append(bytes.first(start));
+    for (qsizetype at = start; at < bytes.size();) {
+        qsizetype end = at;
+        while (end < bytes.size()) {
+            if (end + unit > bytes.size()) {
+                end = bytes.size(); // half a character at the very end
+                break;
+            }
+            if (unitAt(end) == u'\n' || unitAt(end) == u'\r')
+                break;
+            end += unit;
+        }
+        qsizetype next = end;
+        if (end < bytes.size()) {
+            next = end + unit;
+            if (unitAt(end) == u'\r' && next + unit <= bytes.size() && unitAt(next) == u'\n')
+                next += unit;
+        }
+        const QByteArrayView lineBytes(bytes.constData() + at, end - at);
+        at = next;
+
+        // The line as the reader sees it (fromText's changes), a stray byte-order mark dropped.
+        QString text = decode(lineBytes);
+        const bool exact = !text.contains(QChar(0xFEFF)) && !text.contains(QChar(0));
+        if (!exact)
+            text.replace(QChar(0), u' ').remove(QChar(0xFEFF));
+        const Line line = lineAt(text, 0, true);
+        std::optional<QString> value;
+        if (!keyName.isEmpty() && line.kind == Line::Kind::Entry && sameName(line.name, keyName))
+            value = replace({}, line.value.toString());
+        if (!value || hasLineBreak(*value)) {
+            out.append(lineBytes);
+        } else {
+            const qsizetype begin = line.value.data() - text.constData();
+            const QStringView head = QStringView(text).first(begin);
+            const QStringView tail = QStringView(text).sliced(begin + line.value.size());
+            // Key, blanks and "=" are ASCII, one unit each: their bytes stay as they were.
+            const bool kept = exact && ascii(head) && ascii(tail);
+            out.append(kept ? lineBytes.first(head.size() * unit).toByteArray() : encode(head));
+            out.append(encode(trimmed(*value)));
+            out.append(kept ? lineBytes.last(tail.size() * unit).toByteArray() : encode(tail));
+        }
+        out.append(QByteArrayView(bytes.constData() + end, next - end));
+    }
+    return out;
+}
+
 } // namespace vortak

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -62,6 +63,17 @@ public:
     /// True when section, key and value would survive a write and a read unchanged (after the
     /// trimming of names).
     static bool canStore(const QString& section, const QString& key, const QString& value);
+
+    /// Gives the new text of an entry's value, or nullopt to keep it; section is the name of the
+    /// header above the entry (empty before the first one).
+    using Replace = std::function<std::optional<QString>(const QString& section, const QString& value)>;
+    /// In one pass, every entry of the key in every section: each changes in place where replace
+    /// gives a text (so the last of several equal keys still wins). A text that would not read back
+    /// leaves its entry as it is. True when anything changed.
+    bool replaceValues(const QString& key, const Replace& replace);
+    /// The same on a file's bytes (section is then empty): every other byte stays as it is, its
+    /// encoding and the lines the reader skips too.
+    static QByteArray replaceValues(const QByteArray& bytes, const QString& key, const Replace& replace);
 
 private:
     class Store;
