@@ -20,7 +20,7 @@ using namespace vortak;
 namespace
 {
 // The queue's length is part of the input: a long one walks far down; a cap keeps each run short.
-constexpr qsizetype MaxQueueLines = 20000;
+constexpr qsizetype MaxQueueLines = 4096;
 
 class FakeDisplay final : public BossWatchDisplay
 {
