@@ -25,8 +25,9 @@ failed=()
 for t in build-fuzz/fuzz/fuzz_*; do
   [ -f "$t" ] && [ -x "$t" ] || continue
   name=$(basename "$t")
-  # Every target takes inputs of up to 64 KiB.
-  args=("${limits[@]}" -max_len=65536 -rss_limit_mb=2048 -artifact_prefix="build-fuzz/$name-")
+  # Every target takes inputs of up to 64 KiB. An input that runs for 10 s is a hang: libFuzzer's
+  # own limit of 20 minutes would let one pass unseen.
+  args=("${limits[@]}" -max_len=65536 -rss_limit_mb=2048 -timeout=10 -artifact_prefix="build-fuzz/$name-")
   [ -f "fuzz/$name.dict" ] && args+=(-dict="fuzz/$name.dict")
   # The corpus grows only when exploring; the CI run starts from nothing but the committed seeds
   # each time. New inputs go to the first folder, never into the committed seeds.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BossFixture.h"
 #include "bosses/BossQueue.h"
+#include "bosses/BossWatch.h"
+#include "bosses/BossWatchDisplay.h"
 #include "bosses/QueueLine.h"
 #include "ui/HitsGroup.h"
 #include "ui/widgets/CaptionColour.h"
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 using namespace vortak;
@@ -49,6 +52,42 @@ void attackOnQuietly(BossFixture& f)
     interval.setText(seconds);
     f.context.clear();
 }
+
+/// A game that starts every battle and at once shows the boss screen again, without a server.
+class StartingGame final : public GameContext
+{
+public:
+    QString Func(const QStringList& X) override
+    {
+        const QString method = X.value(2);
+        methods << method;
+        return method == u"getBoss" ? bossScreen() : QStringLiteral("<code>0</code>");
+    }
+    void Log(const QString& Str) override { lines << Str; }
+    void logRaw(const QString& line) override { lines << line; }
+    Session& session() override { return m_session; }
+
+    QStringList methods;
+    QStringList lines;
+
+private:
+    Session m_session;
+};
+
+/// The switch of the watch, without the window.
+class SwitchOnly final : public BossWatchDisplay
+{
+public:
+    bool bossAttackOn() const override { return attack; }
+    void switchBossAttackOff() override { attack = false; }
+    void clearBattle() override { }
+    void showBattle(const BattleScreen&) override { }
+    void setResultCaption(const QString&) override { }
+    void strikeAutomaticHit() override { ++strikes; }
+
+    bool attack = true;
+    int strikes = 0;
+};
 } // namespace
 
 class TestBossWatch final : public QObject
@@ -69,6 +108,7 @@ private Q_SLOTS:
     void attackSwitch();
     void attackSwitchEmptyAndZeroInterval();
     void longRefusedQueue();
+    void longStartedQueue();
 };
 
 void TestBossWatch::results()
@@ -337,6 +377,37 @@ void TestBossWatch::longRefusedQueue()
     QCOMPARE(f.context.requests("startBattle").size(), 300);
     QCOMPARE(f.context.logLines().count("Лимит босса - Кирпич"), 300);
     QVERIFY(f.context.logLines().endsWith("Атака на боссов выключена"));
+}
+
+void TestBossWatch::longStartedQueue()
+{
+    // A game that ends each battle as soon as it starts: every start is followed by a step that
+    // starts the next one. The walk must not nest a level per battle, or a long queue runs the
+    // stack out (here a small one, as the fault showed with a 20,000-line queue on the main one).
+    constexpr int Lines = 20000;
+    StartingGame game;
+    BossQueue queue;
+    for (int i = 0; i < Lines; ++i)
+        queue.append(QStringLiteral("Кирпич - 1"));
+    SwitchOnly display;
+    BossWatch watch(game, queue, display);
+    QThread* walker = QThread::create([&watch] { watch.getBoss(); });
+    walker->setStackSize(256 * 1024);
+    walker->start();
+    QVERIFY(walker->wait(60000));
+    delete walker;
+
+    QVERIFY(queue.isEmpty());
+    QVERIFY(!display.attack);
+    QCOMPARE(game.methods.count("startBattle"), Lines);
+    // The first step, then per battle the step that shows it and the step after its hit.
+    QCOMPARE(game.methods.count("getBoss"), 1 + 2 * Lines);
+    QCOMPARE(display.strikes, Lines);
+    QCOMPARE(game.lines.count("Успешно напали на босса - Кирпич"), Lines);
+    QCOMPARE(game.lines.count("Все боссы завалены!"), 1);
+    // Each battle: its start, then the step that shows it; the hit after that step.
+    QCOMPARE(game.methods.mid(0, 6),
+        (QStringList{"getBoss", "startBattle", "getBoss", "startBattle", "getBoss", "startBattle"}));
 }
 
 QTEST_MAIN(TestBossWatch)

@@ -14,12 +14,14 @@
 #include "ui/widgets/MessageBox.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <csignal>
 #include <fcntl.h>
@@ -517,19 +519,31 @@ void TestHeadless::programIsNotDumpable()
 }
 
 // systemctl stop while the start is still sealing the keys, before the message loop runs: the program
-// finishes what it writes and ends as closing its window does, not killed by the signal. The key
-// file is a pipe here, so that the start waits in its sealing until the test has sent the signal.
+// finishes what it writes and ends as closing its window does, not killed by the signal. The signal
+// goes out as soon as the start opens the key file to seal with it; with many keys in clear the
+// sealing still has a while to go then.
 void TestHeadless::stopDuringTheStart()
 {
     QTemporaryDir home;
     const QString config = home.filePath(QStringLiteral("config.ini"));
-    ConfigFile file(config);
-    QVERIFY(file.write(QStringLiteral("programmSettings"), QStringLiteral("lastLogin"), QStringLiteral("Main")));
-    QVERIFY(file.write(QStringLiteral("Main"), QStringLiteral("id"), QStringLiteral("1")));
-    QVERIFY(file.write(QStringLiteral("Main"), QStringLiteral("auth"), QStringLiteral("clear-key")));
+    {
+        QByteArray text = "[programmSettings]\nlastLogin=Main0\n";
+        for (int i = 0; i < 50000; ++i)
+            text += "[Main" + QByteArray::number(i) + "]\nid=1\nauth=clear-key\n";
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(text), text.size());
+    }
     const QString keyFile = home.filePath(QStringLiteral("data/Vortak/auth.key"));
     QVERIFY(QDir().mkpath(QFileInfo(keyFile).absolutePath()));
-    QCOMPARE(::mkfifo(QFile::encodeName(keyFile).constData(), 0600), 0);
+    {
+        QFile key(keyFile);
+        QVERIFY(key.open(QIODevice::WriteOnly));
+        QCOMPARE(key.write(QByteArray(32, 'k')), 32);
+        QVERIFY(key.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    FileWatch keyOpened(keyFile);
+    QVERIFY(keyOpened.isWatching());
 
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -541,38 +555,17 @@ void TestHeadless::stopDuringTheStart()
     process.start(
         QStringLiteral(VORTAK_EXECUTABLE), {QStringLiteral("--headless"), QStringLiteral("--config"), config});
     QVERIFY(process.waitForStarted());
-    // The start has opened the key file to seal with it once a writer may open it without waiting.
-    int writer = -1;
-    for (int wait = 0; wait < 200 && writer < 0; ++wait) {
-        writer = ::open(QFile::encodeName(keyFile).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (writer < 0)
-            QTest::qWait(50);
-    }
-    QVERIFY(writer >= 0);
-    QTest::qWait(100);
+    QElapsedTimer waited;
+    waited.start();
+    while (keyOpened.opens() == 0 && waited.elapsed() < 20000)
+        QThread::usleep(500);
+    QVERIFY(keyOpened.opens() > 0);
     ::kill(pid_t(process.processId()), SIGTERM);
-    QTest::qWait(100);
-    // The same key as a plain file for the later readings (the login reads the sealed key back).
-    const QByteArray key(32, 'k');
-    {
-        QFile plain(keyFile + QStringLiteral(".new"));
-        QVERIFY(plain.open(QIODevice::WriteOnly));
-        QCOMPARE(plain.write(key), key.size());
-    }
-    QVERIFY(::rename(
-                QFile::encodeName(keyFile + QStringLiteral(".new")).constData(), QFile::encodeName(keyFile).constData())
-        == 0);
-    // A program that the signal killed has no reader left: the write fails, and the checks below say
-    // how the program ended.
-    const auto previous = ::signal(SIGPIPE, SIG_IGN);
-    (void)!::write(writer, key.constData(), size_t(key.size()));
-    ::signal(SIGPIPE, previous);
-    ::close(writer);
 
-    QVERIFY(process.waitForFinished(10000) || process.state() == QProcess::NotRunning);
+    QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
-    QVERIFY(process.readAllStandardOutput().contains("зашифрован в config.ini"));
+    QVERIFY(process.readAllStandardOutput().contains("зашифрованы в config.ini"));
     QFile stored(config);
     QVERIFY(stored.open(QIODevice::ReadOnly));
     QVERIFY(!stored.readAll().contains("clear-key"));

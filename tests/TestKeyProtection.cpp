@@ -4,15 +4,21 @@
 #include "shell/secrets/KeyringStore.h"
 #include "shell/secrets/SealedStore.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <latch>
 #include <optional>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace vortak;
@@ -48,6 +54,8 @@ private Q_SLOTS:
     void unprotectableValueReadsEmpty();
     void keyFromAnotherUserReadsEmpty();
     void damagedKeyFileIsNeverReplaced();
+    void keyFileThatIsNoFileSealsNothing_data();
+    void keyFileThatIsNoFileSealsNothing();
     void firstSealsAtOnceShareOneKey();
     void keyNeverReachesTheLog();
 
@@ -168,6 +176,44 @@ void TestKeyProtection::damagedKeyFileIsNeverReplaced()
     QCOMPARE(protectAuth(Account, Key), QString());
     QCOMPARE(QFile(keyFile()).size(), 5);
     QCOMPARE(unprotectAuth(stored), QString());
+}
+
+void TestKeyProtection::keyFileThatIsNoFileSealsNothing_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("named pipe") << true;
+    QTest::newRow("folder") << false;
+}
+
+// What stands in the key file's place is no key: nothing opens or seals, at once, and it stays.
+void TestKeyProtection::keyFileThatIsNoFileSealsNothing()
+{
+    QFETCH(bool, pipe);
+    const QString stored = protectAuth(Account, Key);
+    QVERIFY(QFile::remove(keyFile()));
+    const QByteArray path = QFile::encodeName(keyFile());
+    if (pipe)
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    else
+        QVERIFY(QDir().mkpath(keyFile()));
+
+    auto opened = std::async(std::launch::async, [&stored] { return unprotectAuth(stored); });
+    auto sealed = std::async(std::launch::async, [] { return protectAuth(Account, Key); });
+    const bool answered = opened.wait_for(std::chrono::seconds(5)) == std::future_status::ready
+        && sealed.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    // Lets hung readers go on (a writer that comes and goes ends each wait), so the test can end.
+    while (opened.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready
+        || sealed.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    QCOMPARE(opened.get(), QString());
+    QCOMPARE(sealed.get(), QString());
+    QVERIFY2(answered, "the key file's reader waited on what stands in its place");
+    struct stat info = {};
+    QCOMPARE(::lstat(path.constData(), &info), 0);
+    QVERIFY(pipe ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode));
 }
 
 void TestKeyProtection::firstSealsAtOnceShareOneKey()

@@ -21,16 +21,32 @@ BossWatch::BossWatch(GameContext& context, BossQueue& queue, BossWatchDisplay& v
 
 void BossWatch::getBoss()
 {
-    watchGuarded();
+    watchGuarded(0);
 }
 
-void BossWatch::watchGuarded()
+void BossWatch::watchGuarded(int started)
 {
-    // Each refused start ends with a watch step that takes the next line. Done as a loop rather
-    // than by recursion, so that a long queue of refusals cannot exhaust the stack.
-    runLogged(m_context, QStringLiteral("Ошибка обновления информации о боссах"), [this] {
-        while (watchOnce() == Next::WatchAgain) { }
-    });
+    // A refused start is followed by a watch step that takes the next line; a battle that starts
+    // is followed by a watch step of its own, its automatic hit and then the step that goes on
+    // down the queue. Both are done in this loop, started counting the battles whose own step is
+    // still to end, rather than by recursion: a game that ends each battle at once would otherwise
+    // nest one level per queue line and run the stack out on a long queue.
+    const QString errorText = QStringLiteral("Ошибка обновления информации о боссах");
+    for (;;) {
+        Next next = Next::Done;
+        runLogged(m_context, errorText, [this, &next] { next = watchOnce(); });
+        if (next == Next::Started)
+            ++started;
+        if (next != Next::Done)
+            continue;
+        // The battle whose step this was gets its hit, and the step that started it goes on; a hit
+        // that fails ends that step too, as a failure of its own part would.
+        do {
+            if (started == 0)
+                return;
+            --started;
+        } while (!runLogged(m_context, errorText, [this] { m_view.strikeAutomaticHit(); }));
+    }
 }
 
 BossWatch::Next BossWatch::watchOnce()
@@ -61,8 +77,7 @@ BossWatch::Next BossWatch::watchOnce()
                 m_view.switchBossAttackOff();
             } else {
                 const QueuedBattle battle = queuedBattle(m_queue.takeFirst());
-                tryStart(battle.bossId, battle.mode);
-                return Next::WatchAgain;
+                return tryStart(battle.bossId, battle.mode) ? Next::Started : Next::WatchAgain;
             }
         }
     } else if (screen == u"battle") {
@@ -76,11 +91,10 @@ BossWatch::Next BossWatch::watchOnce()
 
 void BossWatch::startBattle(const QString& bossId, const QString& mode)
 {
-    tryStart(bossId, mode);
-    watchGuarded();
+    watchGuarded(tryStart(bossId, mode) ? 1 : 0);
 }
 
-void BossWatch::tryStart(const QString& bossId, const QString& mode)
+bool BossWatch::tryStart(const QString& bossId, const QString& mode)
 {
     const int digit = mode == u"1" ? 1 : mode == u"2" ? 2 : mode == u"3" ? 3 : 0;
     if (digit == 0)
@@ -91,15 +105,16 @@ void BossWatch::tryStart(const QString& bossId, const QString& mode)
     const QString name = bossName(wholeNumber(bossId));
     if (code == u"0") {
         m_context.Log(QStringLiteral("Успешно напали на босса - ") + name);
-        watchGuarded();
-        m_view.strikeAutomaticHit();
-    } else if (code == u"6") {
+        return true;
+    }
+    if (code == u"6") {
         m_context.Log(QStringLiteral("Лимит босса - ") + name);
     } else if (code == u"2") {
         m_context.Log(QStringLiteral("Мало ключей для атаки на ") + name);
     } else {
         m_context.Log(QStringLiteral("Нельзя напасть на ") + name);
     }
+    return false;
 }
 
 } // namespace vortak

@@ -27,13 +27,17 @@ public:
     int battles() const { return m_battles; }
 
 private:
-    enum class Next { Done, WatchAgain };
+    enum class Next { Done, WatchAgain, Started };
 
-    /// A step without its error report; WatchAgain when it took a queue line and tried it.
+    /// A step without its error report; WatchAgain when it took a queue line and the start was
+    /// refused, Started when the battle started.
     Next watchOnce();
-    /// The start attempt without its closing watch step.
-    void tryStart(const QString& bossId, const QString& mode);
-    void watchGuarded();
+    /// The start attempt and its report, without the watch steps that follow; true when the battle
+    /// started.
+    bool tryStart(const QString& bossId, const QString& mode);
+    /// Watch steps until one ends the walk; started: the battles whose own step comes first (each
+    /// then gets its automatic hit and a further step).
+    void watchGuarded(int started);
 
     GameContext& m_context;
     BossQueue& m_queue;

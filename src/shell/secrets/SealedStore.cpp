@@ -15,6 +15,7 @@
 
 #ifndef _WIN32
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -41,9 +42,24 @@ bool sodiumReady()
 
 std::optional<Key> readKey(const QString& path)
 {
-    QFile file(path);
+    QFile file;
+#ifndef _WIN32
+    // Opened without blocking and checked on the open descriptor: a named pipe in the key file's
+    // place would otherwise hang every seal and every login until something writes into it.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+#else
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+#endif
     const QByteArray bytes = file.read(static_cast<qint64>(crypto_secretbox_KEYBYTES) + 1);
     if (bytes.size() != static_cast<qsizetype>(crypto_secretbox_KEYBYTES))
         return std::nullopt;
