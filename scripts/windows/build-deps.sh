@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Cross-builds the libraries Vortak needs on Windows (zlib, libsodium, curl with Schannel, qtbase)
+# from Debian's own source packages, into a cache outside the clone:
+#   ${VORTAK_CACHE:-~/.cache/vortak}/win64-deps-KEY/   (KEY: the source versions and this script)
+# A cache that is there already is reused. Prints the prefix on its last line.
+#   scripts/windows/build-deps.sh [-jN]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+jobs=${1:--j$(nproc)}
+
+bash "$root/scripts/install-missing.sh" dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
+  binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev autoconf automake libtool cmake ninja-build \
+  qt6-base-dev qt6-base-dev-tools xz-utils
+bash "$here/add-source-entry.sh"
+
+cache=${VORTAK_CACHE:-$HOME/.cache/vortak}
+src=$cache/src
+mkdir -p "$src"
+packages=(zlib libsodium curl qt6-base)
+versions=""
+for p in "${packages[@]}"; do
+  v=$(apt-cache showsrc "$p" | awk '/^Version:/{print $2; exit}')
+  [ -n "$v" ] || { echo "apt knows no source package $p: run apt-get update" >&2; exit 1; }
+  versions+="$p=$v "
+done
+key=$( (echo "$versions"; cat "$0" "$root/cmake/mingw-w64-x86_64.cmake") | sha256sum | cut -c1-12)
+prefix=$cache/win64-deps-$key
+if [ -f "$prefix/.complete" ]; then
+  echo "Windows libraries: the cache $prefix is complete, reused"
+  echo "$prefix"
+  exit 0
+fi
+
+work=$cache/work-$key
+rm -rf "$work" "$prefix"
+mkdir -p "$work" "$prefix"
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+host=x86_64-w64-mingw32
+
+unpack() # package → prints the unpacked folder
+{
+  (cd "$src" && [ -n "$(ls "$1"_*.dsc 2>/dev/null)" ] || apt-get source --download-only -qq "$1" >&2)
+  local dsc
+  dsc=$(ls "$src/$1"_*.dsc | tail -1)
+  (cd "$work" && dpkg-source --no-check -x "$dsc" "$1" >&2)
+  echo "$work/$1"
+}
+
+echo "Windows libraries: building into $prefix (qtbase takes about 46 CPU-minutes)"
+
+d=$(unpack zlib)
+cmake -S "$d" -B "$work/zlib-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+# Debian's tarball lacks win32/ (the DLL's resource file): the static library is all we need.
+cmake --build "$work/zlib-build" --target zlibstatic -- "$jobs" >/dev/null
+mkdir -p "$prefix/include" "$prefix/lib"
+cp "$d/zlib.h" "$work/zlib-build/zconf.h" "$prefix/include/"
+cp "$work/zlib-build/libzlibstatic.a" "$prefix/lib/libz.a"
+
+d=$(unpack libsodium)
+# Debian's tarball carries no configure script.
+(cd "$d" && autoreconf -fi >/dev/null 2>&1 && ./configure -q --host=$host --prefix="$prefix" \
+  --disable-shared --enable-static >/dev/null && make -s "$jobs" >/dev/null && make -s install >/dev/null)
+
+d=$(unpack curl)
+cmake -S "$d" -B "$work/curl-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_USE_LIBPSL=OFF -DCURL_USE_LIBSSH2=OFF \
+  -DUSE_LIBIDN2=OFF -DCURL_DISABLE_LDAP=ON -DCURL_ZLIB=ON -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF \
+  -DBUILD_SHARED_LIBS=ON >/dev/null
+cmake --build "$work/curl-build" -- "$jobs" >/dev/null
+cmake --install "$work/curl-build" >/dev/null
+
+d=$(unpack qt6-base)
+# Debian strips src/3rdparty/wintab (tablet events off); OpenGL off through its input; with
+# Direct2D off, DirectWrite 3 fails to link in 6.4.2.
+cmake -S "$d" -B "$work/qtbase-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DQT_HOST_PATH=/usr \
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake \
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_WITH_PCH=OFF \
+  -DFEATURE_tabletevent=OFF -DFEATURE_androiddeployqt=OFF -DINPUT_opengl=no \
+  -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF \
+  -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
+  -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
+  -DFEATURE_openssl=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF \
+  -DFEATURE_opengl=OFF >"$work/qtbase-configure.log" 2>&1 || {
+  tail -40 "$work/qtbase-configure.log" >&2
+  exit 1
+}
+cmake --build "$work/qtbase-build" -- "$jobs" >"$work/qtbase-build.log" 2>&1 || {
+  tail -40 "$work/qtbase-build.log" >&2
+  exit 1
+}
+cmake --install "$work/qtbase-build" >/dev/null
+
+touch "$prefix/.complete"
+rm -rf "$work"
+echo "$prefix"
