@@ -37,18 +37,6 @@ qint64 threadCpuNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
 /// Bytes the heap holds for the program (small blocks and large mapped ones).
 qint64 heapInUse()
 {
@@ -122,7 +110,7 @@ int main(int argc, char* argv[])
 
     // The load: the file read into the queue, then the shown list catching up and painting.
     malloc_trim(0);
-    const long rssBefore = residentKiB();
+    const long rssBefore = bench::residentKiB();
     const qint64 heapBefore = heapInUse();
     QElapsedTimer timer;
     timer.start();
@@ -137,7 +125,7 @@ int main(int argc, char* argv[])
     list.viewport()->repaint();
     const qint64 shownMs = timer.elapsed();
     QTest::qWait(200);
-    const long rssAfter = residentKiB();
+    const long rssAfter = bench::residentKiB();
     const qint64 heapAfter = heapInUse();
     out << "load of " << lines << " lines (" << fileSize / 1e6 << " MB): " << loadMs << " ms, shown after " << shownMs
         << " ms (target <= 2000)" << Qt::endl;

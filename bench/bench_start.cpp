@@ -19,21 +19,6 @@
 
 using namespace vortak;
 
-namespace
-{
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-} // namespace
-
 int main(int argc, char* argv[])
 {
     QTemporaryDir home;
@@ -71,7 +56,7 @@ int main(int argc, char* argv[])
                 return 1;
             }
             QTest::qWait(200);
-            rssAfterLogin = residentKiB();
+            rssAfterLogin = bench::residentKiB();
         }
     }
     std::sort(shown.begin() + 1, shown.end());

@@ -90,6 +90,25 @@ QStringList texts(const QSignalSpy& lines)
         out << line.at(0).toString().remove(stamp);
     return out;
 }
+
+/// The environment of the program started without windows: its per-user folders inside home, no
+/// session bus, and the platform left to --headless.
+QProcessEnvironment headlessEnvironment(const QTemporaryDir& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    return env;
+}
+
+void startHeadless(QProcess& process, const QProcessEnvironment& env, const QString& config)
+{
+    process.setProcessEnvironment(env);
+    process.start(
+        QStringLiteral(VORTAK_EXECUTABLE), {QStringLiteral("--headless"), QStringLiteral("--config"), config});
+}
 } // namespace
 
 class TestHeadless final : public QObject
@@ -412,16 +431,10 @@ void TestHeadless::boxAtTheStartDoesNotWait()
     const QString config = home.filePath(QStringLiteral("config.ini"));
     QVERIFY(QDir().mkpath(config)); // a folder where the file should be
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcessEnvironment env = headlessEnvironment(home);
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-    process.setProcessEnvironment(env);
-    process.start(
-        QStringLiteral(VORTAK_EXECUTABLE), {QStringLiteral("--headless"), QStringLiteral("--config"), config});
+    startHeadless(process, env, config);
     QVERIFY(process.waitForStarted());
     QByteArray journal;
     QTRY_VERIFY_WITH_TIMEOUT((journal += process.readAllStandardOutput()).contains("Vortak by Ostrel\n"), 10000);
@@ -440,14 +453,7 @@ void TestHeadless::logFileThatCannotBeOpenedOnStandardError()
     const QString log = home.filePath(QStringLiteral("vortak.log"));
     QVERIFY(QDir().mkpath(log)); // a folder in its place
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-    process.setProcessEnvironment(env);
-    process.start(
-        QStringLiteral(VORTAK_EXECUTABLE), {QStringLiteral("--headless"), QStringLiteral("--config"), config});
+    startHeadless(process, headlessEnvironment(home), config);
     QVERIFY(process.waitForStarted());
     QByteArray journal;
     QTRY_VERIFY_WITH_TIMEOUT((journal += process.readAllStandardOutput()).contains("Vortak by Ostrel\n"), 10000);
@@ -498,17 +504,11 @@ void TestHeadless::programIsNotDumpable()
     other.waitForFinished();
 
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcessEnvironment env = headlessEnvironment(home);
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-    program.setProcessEnvironment(env);
     asUser(program);
-    program.start(QStringLiteral(VORTAK_EXECUTABLE),
-        {QStringLiteral("--headless"), QStringLiteral("--config"), home.filePath(QStringLiteral("config.ini"))});
+    startHeadless(program, env, home.filePath(QStringLiteral("config.ini")));
     QVERIFY(program.waitForStarted());
     QByteArray journal;
     QTRY_VERIFY_WITH_TIMEOUT((journal += program.readAllStandardOutput()).contains("Vortak by Ostrel\n"), 10000);
@@ -546,14 +546,7 @@ void TestHeadless::stopDuringTheStart()
     QVERIFY(keyOpened.isWatching());
 
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-    process.setProcessEnvironment(env);
-    process.start(
-        QStringLiteral(VORTAK_EXECUTABLE), {QStringLiteral("--headless"), QStringLiteral("--config"), config});
+    startHeadless(process, headlessEnvironment(home), config);
     QVERIFY(process.waitForStarted());
     QElapsedTimer waited;
     waited.start();
