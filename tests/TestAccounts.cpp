@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -17,7 +18,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -69,8 +72,16 @@ int runSealer(const QString& path)
     for (int i = 0; i < 20000; ++i)
         text += "[Игрок " + QByteArray::number(i) + "]\nid=" + QByteArray::number(i) + "\nprison=0\n";
     // The login window's save and the headless start's sealing in turn; each time the copy is made
-    // anew from the file with the key in clear.
+    // anew from the file with the key in clear. Each turn tells how long it took, so that the test
+    // kills at a moment anywhere in the next two, however slow a sanitizer makes them.
+    QElapsedTimer lap;
     for (bool save = false;; save = !save) {
+        if (lap.isValid()) {
+            std::printf("lap %lld\n", static_cast<long long>(lap.restart()));
+            std::fflush(stdout);
+        } else {
+            lap.start();
+        }
         QFile::remove(path + QStringLiteral(".bak"));
         if (!writeAll(path, text))
             return 3;
@@ -330,7 +341,17 @@ void TestAccounts::saveTemporariesHoldNoKeyInClear()
         sealer.start(QCoreApplication::applicationFilePath(),
             {QStringLiteral("--key-sealer"), m_config, m_dir->filePath(QStringLiteral("auth.key"))});
         QVERIFY(sealer.waitForStarted(5000));
-        QThread::msleep(100 + QRandomGenerator::global()->bounded(150));
+        static const QRegularExpression lapLine(QStringLiteral("^lap (\\d+)$"));
+        int lapMs = -1;
+        while (lapMs < 0 && (sealer.canReadLine() || sealer.waitForReadyRead(30000))) {
+            while (lapMs < 0 && sealer.canReadLine()) {
+                const QRegularExpressionMatch match = lapLine.match(QString::fromLatin1(sealer.readLine()).trimmed());
+                if (match.hasMatch())
+                    lapMs = match.captured(1).toInt();
+            }
+        }
+        QVERIFY2(lapMs >= 0, "the sealer never finished a turn");
+        QThread::msleep(QRandomGenerator::global()->bounded(2 * std::max(lapMs, 1)));
         ::kill(static_cast<pid_t>(sealer.processId()), SIGKILL);
         QVERIFY(sealer.waitForFinished(8000));
         const QStringList names = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);

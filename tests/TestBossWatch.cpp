@@ -13,8 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
+#include <pthread.h>
 
 using namespace vortak;
 
@@ -391,11 +391,21 @@ void TestBossWatch::longStartedQueue()
         queue.append(QStringLiteral("Кирпич - 1"));
     SwitchOnly display;
     BossWatch watch(game, queue, display);
-    QThread* walker = QThread::create([&watch] { watch.getBoss(); });
-    walker->setStackSize(256 * 1024);
-    walker->start();
-    QVERIFY(walker->wait(60000));
-    delete walker;
+    // A joined POSIX thread rather than a QThread, whose wait the thread sanitizer cannot see.
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    pthread_t walker;
+    QCOMPARE(pthread_create(
+                 &walker, &attributes,
+                 [](void* watch) -> void* {
+                     static_cast<BossWatch*>(watch)->getBoss();
+                     return nullptr;
+                 },
+                 &watch),
+        0);
+    pthread_attr_destroy(&attributes);
+    QCOMPARE(pthread_join(walker, nullptr), 0);
 
     QVERIFY(queue.isEmpty());
     QVERIFY(!display.attack);
