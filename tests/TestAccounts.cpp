@@ -4,24 +4,19 @@
 #include "shell/secrets/KeyProtection.h"
 #include "shell/secrets/SealedStore.h"
 #include "shell/settings/ConfigFile.h"
+#include "shell/settings/FileWrite.h"
 
 #include "DamagedKeyFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QRandomGenerator>
+#include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
-#include <algorithm>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
 #include <sys/stat.h>
 
 using namespace vortak;
@@ -64,33 +59,14 @@ QString unsealed(const QString& text)
 
 constexpr auto SecretKey = "clear-secret-key";
 
-// A file of many accounts with a key in clear and a line the reader skips, saved and sealed again
-// and again, until the test kills this process.
-int runSealer(const QString& path)
+// A file of many accounts with a key in clear and a line the reader skips, so that a rewrite keeps
+// a copy of it first.
+QByteArray fileWithAKeyInClear()
 {
     QByteArray text = "[Вася]\nid=1\nauth=" + QByteArray(SecretKey) + "\nзаметка без знака равенства\n";
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 2000; ++i)
         text += "[Игрок " + QByteArray::number(i) + "]\nid=" + QByteArray::number(i) + "\nprison=0\n";
-    // The login window's save and the headless start's sealing in turn; each time the copy is made
-    // anew from the file with the key in clear. Each turn tells how long it took, so that the test
-    // kills at a moment anywhere in the next two, however slow a sanitizer makes them.
-    QElapsedTimer lap;
-    for (bool save = false;; save = !save) {
-        if (lap.isValid()) {
-            std::printf("lap %lld\n", static_cast<long long>(lap.restart()));
-            std::fflush(stdout);
-        } else {
-            lap.start();
-        }
-        QFile::remove(path + QStringLiteral(".bak"));
-        if (!writeAll(path, text))
-            return 3;
-        Accounts accounts(path, KeyStorage::SealedOnly);
-        if (save)
-            accounts.save(QStringLiteral("Вася"), QStringLiteral("1"), QString::fromLatin1(SecretKey));
-        else
-            accounts.sealClearKeys();
-    }
+    return text;
 }
 } // namespace
 
@@ -110,6 +86,7 @@ private Q_SLOTS:
     void clearKeysSealedInOneWrite();
     void keyThatCannotBeSealedStaysAndIsReported();
     void olderCopyWithKeysInClear();
+    void saveTemporariesHoldNoKeyInClear_data();
     void saveTemporariesHoldNoKeyInClear();
 
 private:
@@ -330,52 +307,49 @@ void TestAccounts::olderCopyWithKeysInClear()
 
 // Saves killed half-way leave their temporaries beside config.ini and its copy: not one of them holds
 // the key in clear, the copy's no more than the file's.
+void TestAccounts::saveTemporariesHoldNoKeyInClear_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("the login window's save") << true;
+    QTest::newRow("the headless start's sealing") << false;
+}
+
+// Each temporary is read at the moment it is whole and not yet renamed, which is what a kill at the
+// worst moment leaves behind: neither the file's nor its copy's may hold the key in clear.
 void TestAccounts::saveTemporariesHoldNoKeyInClear()
 {
-    const QRegularExpression temporary(QStringLiteral("^config\\.ini(\\.bak)?\\.vortak-save-"));
-    // Temporaries of the file and of its copy that hold more than the line of the key.
-    int ofFile = 0;
-    int ofCopy = 0;
-    for (int round = 0; round < 200 && (ofFile == 0 || ofCopy == 0); ++round) {
-        QProcess sealer;
-        sealer.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--key-sealer"), m_config, m_dir->filePath(QStringLiteral("auth.key"))});
-        QVERIFY(sealer.waitForStarted(5000));
-        static const QRegularExpression lapLine(QStringLiteral("^lap (\\d+)$"));
-        int lapMs = -1;
-        while (lapMs < 0 && (sealer.canReadLine() || sealer.waitForReadyRead(30000))) {
-            while (lapMs < 0 && sealer.canReadLine()) {
-                const QRegularExpressionMatch match = lapLine.match(QString::fromLatin1(sealer.readLine()).trimmed());
-                if (match.hasMatch())
-                    lapMs = match.captured(1).toInt();
-            }
-        }
-        QVERIFY2(lapMs >= 0, "the sealer never finished a turn");
-        QThread::msleep(QRandomGenerator::global()->bounded(2 * std::max(lapMs, 1)));
-        ::kill(static_cast<pid_t>(sealer.processId()), SIGKILL);
-        QVERIFY(sealer.waitForFinished(8000));
-        const QStringList names = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
-        for (const QString& name : names) {
-            if (!temporary.match(name).hasMatch())
-                continue;
-            const QString path = m_dir->filePath(name);
-            const QByteArray bytes = readAll(path);
-            QVERIFY2(!bytes.contains(SecretKey), qPrintable(name));
-            QVERIFY(QFile::remove(path));
-            if (bytes.size() > 100)
-                ++(name.contains(QLatin1String(".bak")) ? ofCopy : ofFile);
-        }
+    QFETCH(bool, save);
+    QVERIFY(writeAll(m_config, fileWithAKeyInClear()));
+    QMap<QString, QByteArray> seen;
+    setWriteObserverForTesting(
+        [&](const QString& temporary) { seen[QFileInfo(temporary).fileName()] = readAll(temporary); });
+    {
+        Accounts accounts(m_config, KeyStorage::SealedOnly);
+        if (save)
+            QCOMPARE(accounts.save(QStringLiteral("Вася"), QStringLiteral("1"), QString::fromLatin1(SecretKey)),
+                Accounts::SaveResult::Saved);
+        else
+            QCOMPARE(accounts.sealClearKeys().sealed.size(), 1);
     }
-    QVERIFY2(ofFile > 0 && ofCopy > 0, "no save of the file and of its copy was killed half-way");
+    setWriteObserverForTesting({});
+    const QRegularExpression ofFile(QStringLiteral("^config\\.ini\\.vortak-save-"));
+    const QRegularExpression ofCopy(QStringLiteral("^config\\.ini\\.bak\\.vortak-save-"));
+    int files = 0;
+    int copies = 0;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+        QVERIFY2(it.value().size() > 10000, qPrintable(it.key()));
+        QVERIFY2(!it.value().contains(SecretKey), qPrintable(it.key()));
+        files += ofFile.match(it.key()).hasMatch();
+        copies += ofCopy.match(it.key()).hasMatch();
+    }
+    QCOMPARE(files, 1);
+    QCOMPARE(copies, 1);
+    QVERIFY(!readAll(m_config).contains(SecretKey));
+    QVERIFY(!readAll(m_config + QStringLiteral(".bak")).contains(SecretKey));
 }
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--key-sealer") == 0) {
-        QCoreApplication app(argc, argv);
-        SealedStore::setKeyFileForTesting(QString::fromLocal8Bit(argv[3]));
-        return runSealer(QString::fromLocal8Bit(argv[2]));
-    }
     QCoreApplication app(argc, argv);
     TestAccounts test;
     return QTest::qExec(&test, argc, argv);

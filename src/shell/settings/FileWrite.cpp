@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <utility>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -28,6 +29,18 @@ namespace
 // (or Qt's own "config.ini.XXXXXX") for debris of ours.
 constexpr auto TemporaryMarker = ".vortak-save-";
 constexpr int TemporaryRandomLength = 6;
+
+std::function<void(const QString&)>& writeObserver()
+{
+    static std::function<void(const QString&)> observer;
+    return observer;
+}
+
+void observeTemporary(const QString& temporary)
+{
+    if (writeObserver())
+        writeObserver()(temporary);
+}
 
 QString temporaryName(const QString& path)
 {
@@ -112,6 +125,8 @@ bool replaceFile(const QString& path, const QByteArray& bytes, WriteError* error
         ok = false;
         code = errno;
     }
+    if (ok)
+        observeTemporary(QFile::decodeName(temporary));
     if (ok && ::rename(temporary.constData(), target.constData()) != 0) {
         ok = false;
         code = errno;
@@ -133,6 +148,8 @@ bool replaceFile(const QString& path, const QByteArray& bytes, WriteError* error
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     const QString reason = file.errorString();
     file.close();
+    if (written)
+        observeTemporary(file.fileName());
     const bool ok = written
         && MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(file.fileName()).utf16()),
             reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
@@ -187,6 +204,11 @@ bool writeFileAtomically(const QString& linkOrPath, const QByteArray& bytes, Wri
         return false;
     }
     return replaceFile(path, bytes, error, readers);
+}
+
+void setWriteObserverForTesting(std::function<void(const QString& temporary)> observer)
+{
+    writeObserver() = std::move(observer);
 }
 
 bool readableByEveryone(const QString& path)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 namespace vortak
 {
@@ -45,6 +46,10 @@ enum class FileReaders {
 /// from its creation, so that what it holds is never readable by others, not even briefly.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, WriteError* error = nullptr,
     FileReaders readers = FileReaders::AsUmask);
+
+/// For tests: called with each temporary once all its bytes are in, just before it replaces the file,
+/// the moment a kill leaves the most of it behind. An empty function removes the observer.
+void setWriteObserverForTesting(std::function<void(const QString& temporary)> observer);
 
 /// True when the file exists and every user may read it (never on Windows).
 bool readableByEveryone(const QString& path);
