@@ -4,6 +4,7 @@
 #   scripts/run-tests.sh                               the normal build (build/)
 #   scripts/run-tests.sh --sanitize=address,undefined  an instrumented build (build-address-undefined/)
 #   scripts/run-tests.sh --sanitize=thread             ThreadSanitizer (build-thread/)
+#   scripts/run-tests.sh --windows                     the Windows build under Wine (build-win64/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -12,6 +13,7 @@ sanitize=""
 for arg in "$@"; do
   case "$arg" in
     --sanitize=*) sanitize=${arg#--sanitize=} ;;
+    --windows) exec bash scripts/windows/run-tests.sh ;;
     *) echo "unknown argument: $arg" >&2; exit 2 ;;
   esac
 done

@@ -7,6 +7,7 @@
 #include "session/GameSession.h"
 #include "session/TrayNotices.h"
 #include "session/UpdateCheck.h"
+#include "shell/process/Console.h"
 #include "shell/process/ProcessExit.h"
 #include "shell/process/SingleInstance.h"
 #include "shell/process/TerminationSignals.h"
@@ -261,6 +262,7 @@ int AppStart::run(int& argc, char** argv)
 {
     // Before any key is read: no core file, no attaching.
     makeProcessUndumpable();
+    useParentConsole();
     AppPaths::setApplicationNames();
     QCoreApplication::setApplicationVersion(QStringLiteral(VORTAK_VERSION_TEXT));
 

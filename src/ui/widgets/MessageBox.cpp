@@ -87,14 +87,18 @@ QString runFileDialog(QWidget* parent, const QString& caption, const QString& fi
 
 bool MessageBox::installTranslations()
 {
-    auto* translator = new QTranslator(qApp);
-    if (!translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    // The Windows build carries them beside the program; a system's Qt keeps them in its own folder.
+    const QStringList folders{QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+    for (const QString& folder : folders) {
+        auto* translator = new QTranslator(qApp);
+        if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+            QCoreApplication::installTranslator(translator);
+            return true;
+        }
         delete translator;
-        return false;
     }
-    QCoreApplication::installTranslator(translator);
-    return true;
+    return false;
 }
 
 void MessageBox::show(QWidget* parent, const QString& title, const QString& text, Icon icon)

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Windows build's tests under Wine, through CTest (build-win64/wine-run.sh starts each one), in
+# a Wine prefix of the build's own, window tests on the offscreen platform.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+bash scripts/install-missing.sh wine wine64
+bash scripts/build-windows.sh
+
+prefix=$PWD/build-win64/wine
+if [ ! -f "$prefix/system.reg" ]; then
+  echo "Wine: a new prefix for the tests in $prefix (about ten seconds)"
+  WINEPREFIX="$prefix" WINEDEBUG=-all wineboot -i >/dev/null 2>&1
+  # Debian's Wine does not load its own fonts: without them Cyrillic falls back to a bare serif.
+  mkdir -p "$prefix/drive_c/windows/Fonts"
+  ln -sf /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/"
+fi
+export WINEPREFIX="$prefix" WINEDEBUG=-all
+status=0
+ctest --test-dir build-win64 --output-on-failure --no-tests=error -j "$(nproc)" --timeout 300 || status=$?
+wineserver -k 2>/dev/null || true
+exit $status
