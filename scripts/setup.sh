@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git clang-format-14
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev qt6-translations-l10n
   libcurl4-openssl-dev zlib1g-dev
-  libicu-dev
+  libicu-dev # only for TestNameFolding, which checks the name matching against ICU's folding
   qtkeychain-qt6-dev libsecret-1-0 libsodium-dev
   dbus gnome-keyring
   libbenchmark-dev

@@ -30,3 +30,8 @@ if(TARGET TestHeadless)
   target_compile_definitions(TestHeadless PRIVATE VORTAK_EXECUTABLE="$<TARGET_FILE:vortak>"
     VORTAK_UNIT_FILE="${PROJECT_BINARY_DIR}/data/vortak@.service")
 endif()
+
+# The name folding test compares with ICU's folding (found in CMakeLists.txt, on Linux only).
+if(TARGET TestNameFolding)
+  target_link_libraries(TestNameFolding PRIVATE ICU::uc)
+endif()
