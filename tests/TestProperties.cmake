@@ -36,3 +36,8 @@ if(TARGET TestTrayIcon)
   add_dependencies(TestTrayIcon vortak-icons)
   target_compile_definitions(TestTrayIcon PRIVATE VORTAK_ICON_ICO="${VORTAK_ICON_ICO}")
 endif()
+
+# The name folding test compares with ICU's folding (found in CMakeLists.txt, on Linux only).
+if(TARGET TestNameFolding)
+  target_link_libraries(TestNameFolding PRIVATE ICU::uc)
+endif()

@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/settings/IniDocument.h"
 
+#include "shell/settings/NameFolding.h"
 #include "shell/settings/Windows1251.h"
 
 #include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QVarLengthArray>
-
-#include <unicode/uchar.h>
-#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <optional>
@@ -47,76 +44,6 @@ QStringView trimmed(QStringView text)
     while (!text.isEmpty() && isBlank(text.back()))
         text.chop(1);
     return text;
-}
-
-// Letters whose full case folding is one letter, known without asking ICU: ASCII and the basic
-// Cyrillic block, which is what account names and keys are made of.
-bool foldsSimply(char16_t c)
-{
-    return c < 0x80 || (c >= 0x400 && c <= 0x45F);
-}
-
-char16_t foldSimple(char16_t c)
-{
-    if (c >= u'A' && c <= u'Z')
-        return char16_t(c + 0x20);
-    if (c >= 0x410 && c <= 0x42F)
-        return char16_t(c + 0x20);
-    if (c >= 0x400 && c <= 0x40F)
-        return char16_t(c + 0x50);
-    return c;
-}
-
-const UChar* chars(QStringView text)
-{
-    return reinterpret_cast<const UChar*>(text.utf16());
-}
-
-// Names match under full Unicode case folding (so "Ёжик" and "ёЖИК", and "STRASSE" and "straße").
-bool sameName(QStringView left, QStringView right)
-{
-    const auto fullFolding = [&] {
-        UErrorCode error = U_ZERO_ERROR;
-        return u_strCaseCompare(
-                   chars(left), int32_t(left.size()), chars(right), int32_t(right.size()), U_FOLD_CASE_DEFAULT, &error)
-            == 0;
-    };
-    const qsizetype common = std::min(left.size(), right.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const char16_t a = left[i].unicode();
-        const char16_t b = right[i].unicode();
-        if (!foldsSimply(a) || !foldsSimply(b))
-            return fullFolding();
-        if (foldSimple(a) != foldSimple(b))
-            return false;
-    }
-    if (left.size() == right.size())
-        return true;
-    // A longer name can still match when the shorter one holds a letter that folds into several.
-    for (QChar c : left.size() > right.size() ? left.sliced(common) : right.sliced(common)) {
-        if (!foldsSimply(c.unicode()))
-            return fullFolding();
-    }
-    return false;
-}
-
-// A hash of the name's case folding, equal for any two names that sameName matches. Names that fold
-// simply are hashed without building their folded text: the section list hashes every header.
-size_t foldedHash(QStringView name)
-{
-    QVarLengthArray<char16_t, 128> out(name.size());
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = name[i].unicode();
-        if (!foldsSimply(c)) {
-            QVarLengthArray<char16_t, 128> full(name.size() * 3 + 1);
-            UErrorCode error = U_ZERO_ERROR;
-            const int32_t length = u_strFoldCase(reinterpret_cast<UChar*>(full.data()), int32_t(full.size()),
-                chars(name), int32_t(name.size()), U_FOLD_CASE_DEFAULT, &error);
-            return qHash(QStringView(full.data(), U_SUCCESS(error) ? length : 0));
-        }
-        out[i] = foldSimple(c);
-    }
-    return qHash(QStringView(out.data(), out.size()));
 }
 
 // One line of the text as the reader sees it.
