@@ -70,8 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // What the file says, or the default; a file with a NUL in it is none of ours and reads as
     // missing.
-    const QString text = IniDocument::decodeText(bytes);
-    const IniDocument document = text.contains(QChar(0)) ? IniDocument() : IniDocument::fromText(text);
+    IniDocument::Encoding encoding = IniDocument::Encoding::Utf8;
+    const QString text = IniDocument::decodeText(bytes, &encoding);
+    const IniDocument document = text.contains(QChar(0)) ? IniDocument() : IniDocument::fromText(text, encoding);
     const auto expected = [&](const QString& key) { return document.value(section, key, settingDefault(key)); };
 
     const ProgramSettings settings{ConfigFile(path)};
@@ -113,14 +114,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // As the file keeps it: the reader trims blanks at either end and drops byte-order marks.
         IniDocument alone;
         CHECK(alone.setValue(section, QStringLiteral("lastLogin"), account));
-        CHECK(saved.lastLogin() == IniDocument::fromBytes(alone.toBytes()).value(section, QStringLiteral("lastLogin")));
+        const std::optional<QByteArray> aloneBytes = alone.toBytes();
+        CHECK(aloneBytes);
+        CHECK(saved.lastLogin() == IniDocument::fromBytes(*aloneBytes).value(section, QStringLiteral("lastLogin")));
         for (const QString& key : Keys) {
             if (key != u"lastLogin")
                 CHECK(saved.value(key) == expected(key));
         }
     } else {
         CHECK(fileBytes(path) == before);
-        CHECK(!IniDocument::canStore(section, QStringLiteral("lastLogin"), account) || text.contains(QChar(0)));
+        // A file in a code page keeps it: a name with letters it lacks is refused too.
+        IniDocument inItsEncoding = IniDocument::fromText(text, encoding);
+        const bool encodable = inItsEncoding.setValue(section, QStringLiteral("lastLogin"), account)
+            && inItsEncoding.toBytes().has_value();
+        CHECK(!IniDocument::canStore(section, QStringLiteral("lastLogin"), account) || text.contains(QChar(0))
+            || !encodable);
     }
     return 0;
 }

@@ -77,8 +77,9 @@ public:
     bool autoLoginChosen() const override { return false; }
     void setAutoLoginChosen(bool automatic) override { calls << QStringLiteral("autoLogin %1").arg(int(automatic)); }
 
-    bool enable() override { return true; }
-    bool disable() override { return true; }
+    bool enable(WriteError*) override { return true; }
+    bool disable(WriteError*) override { return true; }
+    QString location() const override { return QStringLiteral("autostart"); }
 };
 
 bool flagAt(const QString& text, qsizetype position)

@@ -6,7 +6,8 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git clang-format-14
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n
+  librsvg2-bin icoutils
   libcurl4-openssl-dev zlib1g-dev
   libicu-dev
   qtkeychain-qt6-dev libsecret-1-0 libsodium-dev

@@ -24,11 +24,13 @@
 #include <QThread>
 #include <QTimer>
 #include <csignal>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace vortak;
 
@@ -36,6 +38,14 @@ namespace
 {
 const QString LoggedIn = QStringLiteral("<result>1</result><ideascount>4</ideascount>");
 const QString NoIdeas = QStringLiteral("<result>1</result><money>10</money>");
+// A key's protected form without a keyring: the per-user protection on Windows, sealed elsewhere.
+#ifdef _WIN32
+const QString Protected = QStringLiteral("$vortak1$dpapi$");
+#else
+const QString Protected = QStringLiteral("$vortak1$sealed$");
+#endif
+
+#ifndef _WIN32
 
 // How often a file is opened, and how often another is renamed into its place, while this lives.
 class FileWatch final
@@ -80,6 +90,7 @@ private:
     int m_opens = 0;
     int m_replacements = 0;
 };
+#endif
 
 // The text after the "[H:MM:SS] " of each line.
 QStringList texts(const QSignalSpy& lines)
@@ -120,16 +131,26 @@ private Q_SLOTS:
     void cleanup();
     void boxesBecomeLogLines();
     void keysAreSealed();
+#ifndef _WIN32
     void keyThatCannotBeSealedIsReported();
+#endif
     void sealingKeepsTheFileEncoding();
+#ifndef _WIN32
     void manyKeysSealedFromOneReadingInOneWrite();
+#endif
     void olderCopyWithKeysInClearIsSealed();
     void failedLoginIsTriedAgain();
+#ifndef _WIN32
     void twoAccountsFromTheUnit();
+#endif
     void boxAtTheStartDoesNotWait();
+#ifndef _WIN32
     void stopDuringTheStart();
+#endif
     void logFileThatCannotBeOpenedOnStandardError();
+#ifndef _WIN32
     void programIsNotDumpable();
+#endif
 
 private:
     QTemporaryDir m_home;
@@ -188,7 +209,7 @@ void TestHeadless::keysAreSealed()
 
     const ConfigFile file(setup.configPath());
     const QString sealed = file.read(QStringLiteral("Main"), QStringLiteral("auth"));
-    QVERIFY(sealed.startsWith(QStringLiteral("$vortak1$sealed$")));
+    QVERIFY(sealed.startsWith(Protected));
     QVERIFY(!setup.readConfig().contains(QStringLiteral("clear-key")));
     QCOMPARE(unprotectAuth(sealed), QStringLiteral("clear-key"));
     QCOMPARE(file.read(QStringLiteral("Other"), QStringLiteral("auth")), inKeyring);
@@ -200,9 +221,10 @@ void TestHeadless::keysAreSealed()
     QVERIFY(logged.at(1).startsWith(QStringLiteral("Ключ аккаунта Other хранится в связке ключей")));
     QVERIFY(logged.at(1).contains(setup.configPath()));
     // A new key saved now is sealed too, not sent to a keyring.
-    QVERIFY(protectAuth(QStringLiteral("New"), QStringLiteral("k")).startsWith(QStringLiteral("$vortak1$sealed$")));
+    QVERIFY(protectAuth(QStringLiteral("New"), QStringLiteral("k")).startsWith(Protected));
 }
 
+#ifndef _WIN32
 // A damaged key file: the clear key cannot be sealed, and the log says so instead of keeping quiet.
 void TestHeadless::keyThatCannotBeSealedIsReported()
 {
@@ -227,6 +249,7 @@ void TestHeadless::keyThatCannotBeSealedIsReported()
     QVERIFY(logged.at(0).endsWith(
         QStringLiteral(" Ключ остался в ") + setup.configPath() + QStringLiteral(" незашифрованным.")));
 }
+#endif
 
 // The seal at the start rewrites a file that the old Windows program wrote in its code page: the
 // file stays in that code page, so that the Cyrillic account names read the same for it.
@@ -249,10 +272,11 @@ void TestHeadless::sealingKeepsTheFileEncoding()
     const QByteArray bytes = file.readAll();
     QVERIFY2(!bytes.contains("clear-key"), bytes.constData());
     const QString sealed = ConfigFile(setup.configPath()).read(QStringLiteral("Вася"), QStringLiteral("auth"));
-    QVERIFY(sealed.startsWith(QStringLiteral("$vortak1$sealed$")));
+    QVERIFY(sealed.startsWith(Protected));
     QCOMPARE(bytes, encodeWindows1251(QString(text).replace(QStringLiteral("clear-key"), sealed)));
 }
 
+#ifndef _WIN32
 // However many accounts, the start reads config.ini once and writes it once, and says so in one line.
 void TestHeadless::manyKeysSealedFromOneReadingInOneWrite()
 {
@@ -276,6 +300,7 @@ void TestHeadless::manyKeysSealedFromOneReadingInOneWrite()
         QStringList{QStringLiteral("Ключи 40 аккаунтов (Игрок 0, Игрок 1, Игрок 2, Игрок 3, Игрок 4, Игрок 5, Игрок 6, "
                                    "Игрок 7, Игрок 8, Игрок 9 и ещё 30) зашифрованы в config.ini")});
 }
+#endif
 
 // The copy config.ini.bak that an older version left with a key in clear (config.ini itself sealed
 // since): the start seals it and says so in one line.
@@ -336,6 +361,7 @@ void TestHeadless::failedLoginIsTriedAgain()
     QCOMPARE(game.session().serverNumber, 3);
 }
 
+#ifndef _WIN32
 // Two accounts as two instances of the user unit, against one stand-in server: both log in, both
 // logs grow and reach the journal (standard output), a second start of one account ends at once,
 // and systemctl stop (SIGTERM) ends each as closing the window does, leaving no temporary file.
@@ -422,6 +448,7 @@ void TestHeadless::twoAccountsFromTheUnit()
     // Nor the lock and socket of the one-program-per-file rule.
     QCOMPARE(QDir(home.path()).entryList({QStringLiteral("vortak-*")}, QDir::AllEntries | QDir::System), QStringList());
 }
+#endif
 
 // A config.ini that cannot be used is reported by a box before the session exists: without windows
 // it is a line on standard output, and the program goes on to its login.
@@ -468,6 +495,7 @@ void TestHeadless::logFileThatCannotBeOpenedOnStandardError()
     QVERIFY(!QString::fromUtf8(journal).contains(QStringLiteral("журнала")));
 }
 
+#ifndef _WIN32
 // The program holds keys: no core file of it, no attaching by the user's other processes. The
 // kernel shows a process that is not dumpable by giving its /proc files to root. So the program runs
 // as a user other than root (the test's own, or nobody when the test runs as root), and its
@@ -517,7 +545,9 @@ void TestHeadless::programIsNotDumpable()
     QVERIFY(program.waitForFinished(5000));
     QCOMPARE(program.exitCode(), 0);
 }
+#endif
 
+#ifndef _WIN32
 // systemctl stop while the start is still sealing the keys, before the message loop runs: the program
 // finishes what it writes and ends as closing its window does, not killed by the signal. The signal
 // goes out as soon as the start opens the key file to seal with it; with many keys in clear the
@@ -563,6 +593,7 @@ void TestHeadless::stopDuringTheStart()
     QVERIFY(stored.open(QIODevice::ReadOnly));
     QVERIFY(!stored.readAll().contains("clear-key"));
 }
+#endif
 
 QTEST_MAIN(TestHeadless)
 #include "TestHeadless.moc"

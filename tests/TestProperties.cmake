@@ -30,3 +30,9 @@ if(TARGET TestHeadless)
   target_compile_definitions(TestHeadless PRIVATE VORTAK_EXECUTABLE="$<TARGET_FILE:vortak>"
     VORTAK_UNIT_FILE="${PROJECT_BINARY_DIR}/data/vortak@.service")
 endif()
+
+# The tray test also reads the Windows icon that data/ makes beside the program's PNGs.
+if(TARGET TestTrayIcon)
+  add_dependencies(TestTrayIcon vortak-icons)
+  target_compile_definitions(TestTrayIcon PRIVATE VORTAK_ICON_ICO="${VORTAK_ICON_ICO}")
+endif()

@@ -7,10 +7,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 using namespace vortak;
 
@@ -19,29 +21,25 @@ class TestTrayIcon final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void programIconAtEverySize();
     void programIconFromTheResource_data();
     void programIconFromTheResource();
+    void windowsIconFromTheSamePictures_data();
+    void windowsIconFromTheSamePictures();
     void menuShowsHidesAndEnds();
     void appearsWithALateNotificationArea();
     void noticesOnlyInTheTray();
 };
 
-void TestTrayIcon::programIconFromTheResource_data()
+namespace
 {
-    QTest::addColumn<int>("size");
-    QTest::newRow("tray 16") << 16;
-    QTest::newRow("window 32") << 32;
-    QTest::newRow("launcher 256") << 256;
-}
+const QList<int> programIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
 
-// The icon is the SVG shipped in the resource: a maroon rounded square with a white V, transparent
-// corners. An icon that failed to load would be empty or fully transparent.
-void TestTrayIcon::programIconFromTheResource()
+// The SVG's picture: a maroon rounded square with a white V, transparent corners. A picture that
+// failed to load, or one of another size scaled, would miss some of these pixels.
+void verifyThePicture(const QImage& picture, int size)
 {
-    QFETCH(int, size);
-    const QIcon icon = TrayIcon::programIcon();
-    QVERIFY(!icon.isNull());
-    const QImage image = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(image.size(), QSize(size, size));
     const auto at = [&](double x, double y) { return image.pixelColor(int(x * size / 32), int(y * size / 32)); };
     QCOMPARE(at(0, 0).alpha(), 0);
@@ -50,8 +48,56 @@ void TestTrayIcon::programIconFromTheResource()
     QCOMPARE(at(28, 16), QColor(128, 0, 0));
     QCOMPARE(at(16, 27), QColor(128, 0, 0));
     QCOMPARE(at(16, 22), QColor(Qt::white)); // the point of the V
-    QCOMPARE(at(9.3, 8.5), QColor(Qt::white));
+    QCOMPARE(at(10, 10), QColor(Qt::white)); // its left arm
     QCOMPARE(at(16, 10), QColor(128, 0, 0)); // between its arms
+}
+} // namespace
+
+// Each size is a picture of its own, not one scaled by QIcon, which would blur the small ones.
+void TestTrayIcon::programIconAtEverySize()
+{
+    QList<int> sizes;
+    for (const QSize& size : TrayIcon::programIcon().availableSizes())
+        sizes << size.width();
+    std::sort(sizes.begin(), sizes.end());
+    QCOMPARE(sizes, programIconSizes);
+}
+
+void TestTrayIcon::programIconFromTheResource_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : programIconSizes)
+        QTest::addRow("%d", size) << size;
+}
+
+void TestTrayIcon::programIconFromTheResource()
+{
+    QFETCH(int, size);
+    const QIcon icon = TrayIcon::programIcon();
+    QVERIFY(!icon.isNull());
+    verifyThePicture(icon.pixmap(size, size).toImage(), size);
+}
+
+void TestTrayIcon::windowsIconFromTheSamePictures_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : {16, 24, 32, 48, 256})
+        QTest::addRow("%d", size) << size;
+}
+
+// The .ico that vortak.exe carries on Windows, made of the same PNGs.
+void TestTrayIcon::windowsIconFromTheSamePictures()
+{
+    QFETCH(int, size);
+    QImageReader reader(QStringLiteral(VORTAK_ICON_ICO));
+    QImage found;
+    for (int i = 0; i < reader.imageCount() && reader.jumpToImage(i); ++i) {
+        const QImage image = reader.read();
+        if (image.width() == size)
+            found = image;
+    }
+    QVERIFY2(!found.isNull(), "no picture of that size in " VORTAK_ICON_ICO);
+    verifyThePicture(found, size);
 }
 
 namespace

@@ -2,17 +2,27 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds the libraries Vortak needs on Windows (zlib, libsodium, curl with Schannel, qtbase)
 # from Debian's own source packages, into a cache outside the clone:
-#   ${VORTAK_CACHE:-~/.cache/vortak}/win64-deps-KEY/   (KEY: the source versions and this script)
+#   ${VORTAK_CACHE:-~/.cache/vortak}/win64-deps-KEY/
+# KEY: the source versions, the build steps below the line "# Build steps" and the toolchain file.
 # A cache that is there already is reused. Prints the prefix on its last line.
 #   scripts/windows/build-deps.sh [-jN]
+#   scripts/windows/build-deps.sh --check   only tells whether the cache is there (exit 0) or not (1)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-jobs=${1:--j$(nproc)}
+jobs=-j$(nproc)
+check=false
+for arg in "$@"; do
+  case "$arg" in
+    --check) check=true ;;
+    -j*) jobs=$arg ;;
+    *) echo "unknown argument: $arg" >&2; exit 2 ;;
+  esac
+done
 
 bash "$root/scripts/install-missing.sh" dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
   binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev autoconf automake libtool cmake ninja-build \
-  qt6-base-dev qt6-base-dev-tools xz-utils
+  qt6-base-dev qt6-base-dev-tools xz-utils util-linux
 bash "$here/add-source-entry.sh"
 
 cache=${VORTAK_CACHE:-$HOME/.cache/vortak}
@@ -25,18 +35,27 @@ for p in "${packages[@]}"; do
   [ -n "$v" ] || { echo "apt knows no source package $p: run apt-get update" >&2; exit 1; }
   versions+="$p=$v "
 done
-key=$( (echo "$versions"; cat "$0" "$root/cmake/mingw-w64-x86_64.cmake") | sha256sum | cut -c1-12)
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+key=$( (echo "$versions"; sed -n '/^# Build steps/,$p' "$0"; cat "$toolchain") | sha256sum | cut -c1-12)
 prefix=$cache/win64-deps-$key
 if [ -f "$prefix/.complete" ]; then
-  echo "Windows libraries: the cache $prefix is complete, reused"
+  $check || echo "Windows libraries: the cache $prefix is complete, reused"
+  echo "$prefix"
+  exit 0
+fi
+$check && exit 1
+# Two builds of the same key at once would wipe each other's work: the second waits, then reuses.
+exec 9>"$cache/.lock-$key"
+flock 9
+if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
 fi
 
+# Build steps: what they do decides the key, so that a change here builds anew.
 work=$cache/work-$key
 rm -rf "$work" "$prefix"
 mkdir -p "$work" "$prefix"
-toolchain=$root/cmake/mingw-w64-x86_64.cmake
 host=x86_64-w64-mingw32
 
 unpack() # package → prints the unpacked folder

@@ -3,17 +3,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
-#include <QSvgRenderer>
 #include <QTimer>
-
-// The icon lives in a static library's resource, which the linker keeps only when asked for it.
-static void initIconResource()
-{
-    Q_INIT_RESOURCE(icons);
-}
 
 namespace vortak
 {
@@ -86,18 +78,12 @@ void TrayIcon::setAvailableForTesting(std::optional<bool> available)
 
 QIcon TrayIcon::programIcon()
 {
-    initIconResource();
-    // Drawn here from the SVG at the sizes desktops ask for, so no image plug-in is needed for it.
-    QSvgRenderer renderer(QStringLiteral(":/icons/vortak.svg"));
+    // The build draws the SVG into one PNG per size that desktops ask for: QtGui reads PNG by
+    // itself, where the SVG would need Qt Svg, which the Windows build's Qt does not have.
+    const QDir pictures(QStringLiteral(":/icons"));
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
+    for (const QString& name : pictures.entryList(QDir::Files))
+        icon.addFile(pictures.filePath(name));
     return icon;
 }
 

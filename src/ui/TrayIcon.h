@@ -34,7 +34,8 @@ public:
     static bool isAvailable();
     /// Tests decide availability; nullopt asks the desktop again.
     static void setAvailableForTesting(std::optional<bool> available);
-    /// The program's icon, from the SVG the installation also puts in the icon theme.
+    /// The program's icon at every size it is built in, drawn from the SVG the installation also puts
+    /// in the icon theme.
     static QIcon programIcon();
 
     void setVisible(bool visible);

@@ -11,8 +11,9 @@
 #include <string>
 
 #ifdef _WIN32
-#include <dpapi.h>
 #include <windows.h>
+// dpapi.h needs what windows.h defines.
+#include <dpapi.h>
 #endif
 
 namespace vortak
