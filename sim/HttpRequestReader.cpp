@@ -3,10 +3,6 @@
 
 #include "WireHelpers.h"
 
-#include <cerrno>
-#include <poll.h>
-#include <sys/socket.h>
-
 namespace vortak::sim
 {
 
@@ -35,16 +31,16 @@ bool HttpRequest::keepAlive() const
     return !connection.contains("close");
 }
 
-HttpRequestReader::HttpRequestReader(int fd)
+HttpRequestReader::HttpRequestReader(net::Socket fd)
     : m_fd(fd)
 { }
 
 bool HttpRequestReader::fill(int idleTimeoutMs)
 {
-    pollfd waiter{m_fd, POLLIN, 0};
+    net::Waiter waiter{m_fd};
     for (;;) {
-        const int ready = ::poll(&waiter, 1, idleTimeoutMs);
-        if (ready < 0 && errno == EINTR)
+        const int ready = net::poll(&waiter, 1, idleTimeoutMs);
+        if (ready < 0 && net::interrupted())
             continue;
         if (ready <= 0)
             return false;
@@ -52,8 +48,8 @@ bool HttpRequestReader::fill(int idleTimeoutMs)
     }
     char chunk[16384];
     for (;;) {
-        const ssize_t got = ::recv(m_fd, chunk, sizeof chunk, 0);
-        if (got < 0 && errno == EINTR)
+        const qsizetype got = net::receive(m_fd, chunk, sizeof chunk);
+        if (got < 0 && net::interrupted())
             continue;
         if (got <= 0)
             return false;

@@ -2,6 +2,8 @@
 // Reads HTTP/1.x requests off one blocking socket, keeping bytes of a pipelined next request.
 #pragma once
 
+#include "Sockets.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -30,7 +32,7 @@ public:
         Malformed,
     };
 
-    explicit HttpRequestReader(int fd);
+    explicit HttpRequestReader(net::Socket fd);
 
     Status read(HttpRequest& request);
 
@@ -39,7 +41,7 @@ private:
     Status readChunkedBody(HttpRequest& request);
     Status readLine(QByteArray& line);
 
-    int m_fd;
+    net::Socket m_fd;
     QByteArray m_buffer;
 };
 

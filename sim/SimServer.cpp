@@ -3,24 +3,17 @@
 
 #include "DemoGame.h"
 #include "HttpRequestReader.h"
+#include "Sockets.h"
 #include "WireHelpers.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <list>
 #include <map>
 #include <mutex>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace vortak::sim
 {
@@ -74,7 +67,7 @@ QByteArray head(
 }
 
 /// Waits ms milliseconds; false as soon as the peer closes or stop() shuts the socket down.
-bool waitQuietly(int fd, int ms)
+bool waitQuietly(net::Socket fd, int ms)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     char sink[4096];
@@ -84,34 +77,16 @@ bool waitQuietly(int fd, int ms)
             std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0)
             return true;
-        pollfd waiter{fd, POLLIN, 0};
-        const int ready = ::poll(&waiter, 1, static_cast<int>(left));
-        if (ready < 0 && errno != EINTR)
+        net::Waiter waiter{fd};
+        const int ready = net::poll(&waiter, 1, static_cast<int>(left));
+        if (ready < 0 && !net::interrupted())
             return false;
         if (ready > 0) {
-            const ssize_t got = ::recv(fd, sink, sizeof sink, 0);
-            if (got <= 0 && !(got < 0 && errno == EINTR))
+            const qsizetype got = net::receive(fd, sink, sizeof sink);
+            if (got <= 0 && !(got < 0 && net::interrupted()))
                 return false;
         }
     }
-}
-
-int makeBoundSocket(quint16 port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    const int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 bool hasCyrillic(const QString& text)
@@ -128,7 +103,8 @@ struct Script
 
 struct Connection
 {
-    int fd = -1; // written only by its own thread (to -1, under the connections mutex) and read under it
+    // Written only by its own thread (to kNoSocket, under the connections mutex) and read under it.
+    net::Socket fd = net::kNoSocket;
     std::thread thread;
     std::atomic<bool> finished{false};
 };
@@ -172,20 +148,20 @@ private:
     void acceptLoop();
     void applyRefusal();
     void serve(Connection* connection);
-    Ending answer(int fd, const HttpRequest& request);
-    Ending answerGame(int fd, const HttpRequest& request, const QString& method, const RecordedRequest& record,
+    Ending answer(net::Socket fd, const HttpRequest& request);
+    Ending answerGame(net::Socket fd, const HttpRequest& request, const QString& method, const RecordedRequest& record,
         Fault fault, const QString* fileText = nullptr);
     QString replyBody(const QString& method, const QList<QPair<QString, QString>>& fields);
     void reapFinished();
 
-    // The listening socket belongs to the acceptor thread; others ask it to change through wakeFd.
+    // The listening socket belongs to the acceptor thread; others ask it to change through m_wake.
     std::mutex m_listenMutex;
     std::condition_variable m_listenChanged;
     bool m_wantRefused = false;
     bool m_listening = false;
     bool m_running = false;
-    int m_listenFd = -1;
-    int m_wakeFd = -1;
+    net::Socket m_listenFd = net::kNoSocket;
+    net::Waker m_wake;
     std::atomic<bool> m_stopping{false};
     std::thread m_acceptor;
 
@@ -198,25 +174,21 @@ bool SimServer::Impl::start(quint16 wantedPort)
     const std::lock_guard lock(m_listenMutex);
     if (m_running)
         return false;
-    const int fd = makeBoundSocket(wantedPort);
-    if (fd < 0)
+    const net::Socket fd = net::bindLoopback(wantedPort);
+    if (fd == net::kNoSocket)
         return false;
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     // While refusing, the port stays bound but not listening, so that nobody else takes it.
-    if (!m_wantRefused && ::listen(fd, SOMAXCONN) != 0) {
-        ::close(fd);
+    if (!m_wantRefused && !net::listen(fd)) {
+        net::close(fd);
         return false;
     }
-    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (m_wakeFd < 0) {
-        ::close(fd);
+    if (!m_wake.open()) {
+        net::close(fd);
         return false;
     }
     m_listenFd = fd;
     m_listening = !m_wantRefused;
-    port = ntohs(address.sin_port);
+    port = net::localPort(fd);
     m_stopping = false;
     m_running = true;
     m_acceptor = std::thread([this] { acceptLoop(); });
@@ -231,8 +203,7 @@ void SimServer::Impl::stop()
             return;
         m_stopping = true;
     }
-    const quint64 one = 1;
-    [[maybe_unused]] const auto written = ::write(m_wakeFd, &one, sizeof one);
+    m_wake.wake();
     m_acceptor.join();
 
     std::list<std::unique_ptr<Connection>> connections;
@@ -240,8 +211,8 @@ void SimServer::Impl::stop()
         const std::lock_guard lock(m_connectionsMutex);
         // Shutting the sockets down wakes every connection thread, silent and dripping ones included.
         for (const auto& connection : m_connections) {
-            if (connection->fd >= 0)
-                ::shutdown(connection->fd, SHUT_RDWR);
+            if (connection->fd != net::kNoSocket)
+                net::shutdownBoth(connection->fd);
         }
         connections.swap(m_connections);
     }
@@ -249,11 +220,10 @@ void SimServer::Impl::stop()
         connection->thread.join();
 
     const std::lock_guard lock(m_listenMutex);
-    if (m_listenFd >= 0)
-        ::close(m_listenFd);
-    ::close(m_wakeFd);
-    m_listenFd = -1;
-    m_wakeFd = -1;
+    if (m_listenFd != net::kNoSocket)
+        net::close(m_listenFd);
+    m_wake.close();
+    m_listenFd = net::kNoSocket;
     m_listening = false;
     m_running = false;
     m_listenChanged.notify_all();
@@ -276,8 +246,7 @@ void SimServer::Impl::setFault(const QString& method, Fault fault)
     m_wantRefused = fault == Fault::Refused;
     if (!m_running)
         return;
-    const quint64 one = 1;
-    [[maybe_unused]] const auto written = ::write(m_wakeFd, &one, sizeof one);
+    m_wake.wake();
     // Callers expect the refusal (or its end) to be in force when this returns.
     m_listenChanged.wait_for(
         lock, std::chrono::seconds(2), [this] { return !m_running || m_stopping || m_listening != m_wantRefused; });
@@ -299,13 +268,13 @@ void SimServer::Impl::applyRefusal()
     if (m_wantRefused && m_listening) {
         // Closing drops the connections waiting in the backlog too; a bound, non-listening socket
         // answers new connections with a reset, which clients see as "connection refused".
-        ::close(m_listenFd);
-        m_listenFd = makeBoundSocket(port);
+        net::close(m_listenFd);
+        m_listenFd = net::bindLoopback(port);
         m_listening = false;
     } else if (!m_wantRefused && !m_listening) {
-        if (m_listenFd < 0)
-            m_listenFd = makeBoundSocket(port);
-        m_listening = m_listenFd >= 0 && ::listen(m_listenFd, SOMAXCONN) == 0;
+        if (m_listenFd == net::kNoSocket)
+            m_listenFd = net::bindLoopback(port);
+        m_listening = m_listenFd != net::kNoSocket && net::listen(m_listenFd);
     }
     m_listenChanged.notify_all();
 }
@@ -314,20 +283,16 @@ void SimServer::Impl::acceptLoop()
 {
     while (!m_stopping) {
         applyRefusal();
-        pollfd waiters[2] = {{m_wakeFd, POLLIN, 0}, {m_listening ? m_listenFd : -1, POLLIN, 0}};
-        const int ready = ::poll(waiters, 2, 1000);
-        if (ready < 0 && errno != EINTR)
+        // The listener only while listening: a socket that is not would count as ready at once.
+        net::Waiter waiters[2] = {{m_wake.handle()}, {m_listenFd}};
+        const int ready = net::poll(waiters, m_listening ? 2 : 1, 1000);
+        if (ready < 0 && !net::interrupted())
             break;
-        if (waiters[0].revents & POLLIN) {
-            quint64 count = 0;
-            [[maybe_unused]] const auto got = ::read(m_wakeFd, &count, sizeof count);
-        }
-        if ((waiters[1].revents & POLLIN) && !m_stopping) {
-            const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0) {
-                // Without it a kept connection waits for delayed ACKs: tens of milliseconds per request.
-                const int one = 1;
-                ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        if (waiters[0].readable)
+            m_wake.drain();
+        if (waiters[1].readable && !m_stopping) {
+            const net::Socket fd = net::accept(m_listenFd);
+            if (fd != net::kNoSocket) {
                 auto connection = std::make_unique<Connection>();
                 connection->fd = fd;
                 Connection* raw = connection.get();
@@ -360,7 +325,7 @@ void SimServer::Impl::reapFinished()
 
 void SimServer::Impl::serve(Connection* connection)
 {
-    const int fd = connection->fd;
+    const net::Socket fd = connection->fd;
     HttpRequestReader reader(fd);
     HttpRequest request;
     Ending ending = Ending::Close;
@@ -383,15 +348,15 @@ void SimServer::Impl::serve(Connection* connection)
     {
         const std::lock_guard lock(m_connectionsMutex);
         if (ending == Ending::Reset)
-            wire::closeWithReset(fd);
+            net::closeWithReset(fd);
         else
-            ::close(fd);
-        connection->fd = -1;
+            net::close(fd);
+        connection->fd = net::kNoSocket;
     }
     connection->finished = true;
 }
 
-Ending SimServer::Impl::answer(int fd, const HttpRequest& request)
+Ending SimServer::Impl::answer(net::Socket fd, const HttpRequest& request)
 {
     const QString target = QString::fromUtf8(request.target);
     const qsizetype question = target.indexOf(u'?');
@@ -461,7 +426,7 @@ QString SimServer::Impl::replyBody(const QString& method, const QList<QPair<QStr
     return demo.reply(method, fields);
 }
 
-Ending SimServer::Impl::answerGame(int fd, const HttpRequest& request, const QString& method,
+Ending SimServer::Impl::answerGame(net::Socket fd, const HttpRequest& request, const QString& method,
     const RecordedRequest& record, Fault fault, const QString* fileText)
 {
     const bool keepAlive = request.keepAlive();

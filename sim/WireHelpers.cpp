@@ -1,21 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WireHelpers.h"
 
-#include <cerrno>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <zlib.h>
 
 namespace vortak::sim::wire
 {
 
-bool sendAll(int fd, const char* data, qsizetype size)
+bool sendAll(net::Socket fd, const char* data, qsizetype size)
 {
     while (size > 0) {
-        // MSG_NOSIGNAL: a client that hung up must not kill the test process with SIGPIPE.
-        const ssize_t sent = ::send(fd, data, static_cast<size_t>(size), MSG_NOSIGNAL);
+        const qsizetype sent = net::send(fd, data, size);
         if (sent < 0) {
-            if (errno == EINTR)
+            if (net::interrupted())
                 continue;
             return false;
         }
@@ -25,16 +21,9 @@ bool sendAll(int fd, const char* data, qsizetype size)
     return true;
 }
 
-bool sendAll(int fd, const QByteArray& data)
+bool sendAll(net::Socket fd, const QByteArray& data)
 {
     return sendAll(fd, data.constData(), data.size());
-}
-
-void closeWithReset(int fd)
-{
-    const linger hard{1, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-    ::close(fd);
 }
 
 QByteArray gzipCompress(const QByteArray& data)

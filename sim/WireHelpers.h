@@ -2,6 +2,8 @@
 // Small socket and encoding helpers shared by the stand-in server's connection code.
 #pragma once
 
+#include "Sockets.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -11,11 +13,8 @@ namespace vortak::sim::wire
 {
 
 /// Sends all bytes; false when the peer is gone or the socket was shut down.
-bool sendAll(int fd, const char* data, qsizetype size);
-bool sendAll(int fd, const QByteArray& data);
-
-/// Resets the connection (RST instead of FIN) and closes the descriptor.
-void closeWithReset(int fd);
+bool sendAll(net::Socket fd, const char* data, qsizetype size);
+bool sendAll(net::Socket fd, const QByteArray& data);
 
 QByteArray gzipCompress(const QByteArray& data);
 

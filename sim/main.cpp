@@ -6,8 +6,31 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <csignal>
 #include <pthread.h>
+#endif
+
+#ifdef _WIN32
+namespace
+{
+HANDLE g_endAsked = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+HANDLE g_stopped = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+
+// Windows has no SIGTERM: Ctrl+C or a closed console comes to this handler on a thread of its own.
+BOOL WINAPI onConsoleEvent(DWORD event)
+{
+    SetEvent(g_endAsked);
+    // After a closed console, a log-off or a shut-down the system ends the process once this
+    // returns: let the server stop first, within the five seconds Windows grants.
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+        WaitForSingleObject(g_stopped, 4500);
+    return TRUE;
+}
+} // namespace
+#endif
 
 int main(int argc, char* argv[])
 {
@@ -30,6 +53,9 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+#ifdef _WIN32
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+#else
     // Block the ending signals before the server's threads exist, so that they all inherit the
     // mask and only sigwait below receives them.
     sigset_t endSignals;
@@ -37,6 +63,7 @@ int main(int argc, char* argv[])
     sigaddset(&endSignals, SIGINT);
     sigaddset(&endSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+#endif
 
     vortak::sim::SimServer server;
     server.enableDemoGame(true);
@@ -47,8 +74,14 @@ int main(int argc, char* argv[])
     }
     QTextStream(stdout) << "vortak-sim listening on " << server.address() << Qt::endl;
 
+#ifdef _WIN32
+    WaitForSingleObject(g_endAsked, INFINITE);
+    server.stop();
+    SetEvent(g_stopped);
+#else
     int received = 0;
     sigwait(&endSignals, &received);
     server.stop();
+#endif
     return 0;
 }

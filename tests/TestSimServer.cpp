@@ -2,19 +2,18 @@
 // The stand-in server seen from a plain HTTP client (libcurl and raw sockets), never through our own client.
 #include "DemoGame.h"
 #include "SimServer.h"
+#include "Sockets.h"
 
 #include <QElapsedTimer>
+#include <QLibrary>
 #include <QTest>
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using vortak::sim::DemoGame;
 using vortak::sim::Fault;
 using vortak::sim::SimServer;
+namespace net = vortak::sim::net;
 
 Q_DECLARE_METATYPE(vortak::sim::Fault)
 
@@ -95,27 +94,31 @@ CurlReply perform(const CurlRequest& request)
 }
 
 /// A raw connection that sends one request and then just stays open.
-int openRawRequest(quint16 port, const QByteArray& method)
+net::Socket openRawRequest(quint16 port, const QByteArray& method)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
+    const net::Socket fd = net::connectLoopback(port);
+    if (fd == net::kNoSocket)
+        return net::kNoSocket;
     const QByteArray body = "user=1&key=2&sig=&method=" + method;
     const QByteArray request = "POST /prison/universal.php?" + method
         + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
         + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-    if (::send(fd, request.constData(), static_cast<size_t>(request.size()), MSG_NOSIGNAL) != request.size()) {
-        ::close(fd);
-        return -1;
+    if (net::send(fd, request.constData(), request.size()) != request.size()) {
+        net::close(fd);
+        return net::kNoSocket;
     }
     return fd;
+}
+
+/// The Windows build's tests run under Wine here.
+bool underWine()
+{
+#ifdef Q_OS_WIN
+    return QLibrary::resolve(QStringLiteral("ntdll"), "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
 }
 
 /// The text between the first <name> and the first </name>, empty when either is missing.
@@ -355,6 +358,10 @@ private Q_SLOTS:
         clock.start();
         const CurlReply reply = postGame(server, "getInfo", 2500);
         const qint64 tookMs = clock.elapsed();
+        // The Windows server's reset does reach a Linux client (Linux's curl against it under Wine),
+        // but Wine hands its own clients an orderly end instead.
+        if (code == int(CURLE_RECV_ERROR) && underWine())
+            QEXPECT_FAIL("", "Wine's sockets take a reset for an orderly end", Continue);
         QCOMPARE(int(reply.code), code);
         QCOMPARE(reply.status, status);
         QCOMPARE(server.requests().size(), 1);
@@ -489,10 +496,10 @@ private Q_SLOTS:
         QVERIFY(server->start());
         server->setFault(QStringLiteral("getBoss"), Fault::Silent);
         server->setFault(QStringLiteral("hitBoss"), Fault::Drip);
-        const int silent = openRawRequest(server->port(), "getBoss");
-        const int dripping = openRawRequest(server->port(), "hitBoss");
-        const int idle = openRawRequest(server->port(), "office"); // answered, then kept open
-        QVERIFY(silent >= 0 && dripping >= 0 && idle >= 0);
+        const net::Socket silent = openRawRequest(server->port(), "getBoss");
+        const net::Socket dripping = openRawRequest(server->port(), "hitBoss");
+        const net::Socket idle = openRawRequest(server->port(), "office"); // answered, then kept open
+        QVERIFY(silent != net::kNoSocket && dripping != net::kNoSocket && idle != net::kNoSocket);
         QTRY_COMPARE(server->requests().size(), 3);
 
         QElapsedTimer timer;
@@ -502,18 +509,18 @@ private Q_SLOTS:
 
         // The silent connection got nothing and is now closed by the server.
         char byte = 0;
-        QCOMPARE(::recv(silent, &byte, 1, 0), ssize_t(0));
+        QCOMPARE(net::receive(silent, &byte, 1), qsizetype(0));
 
         // Started again, and destroyed while a silent connection is open.
         QVERIFY(server->start());
-        const int again = openRawRequest(server->port(), "getBoss");
-        QVERIFY(again >= 0);
+        const net::Socket again = openRawRequest(server->port(), "getBoss");
+        QVERIFY(again != net::kNoSocket);
         QTRY_COMPARE(server->requests().size(), 4);
         timer.restart();
         server.reset();
         QVERIFY(timer.elapsed() < 3000);
-        for (const int fd : {silent, dripping, idle, again})
-            ::close(fd);
+        for (const net::Socket fd : {silent, dripping, idle, again})
+            net::close(fd);
     }
 
     void demoBattleStartsTakesHitsAndEnds()
