@@ -22,11 +22,13 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <thread>
+#ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
+#endif
 
 using namespace vortak;
 
@@ -72,6 +74,7 @@ QByteArray toWindows1251(const QString& text)
     return out;
 }
 
+#ifndef _WIN32
 // The permission bits of a file, -1 when there is none.
 int modeOf(const QString& path)
 {
@@ -83,6 +86,12 @@ void setMode(const QString& path, int mode)
 {
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
 }
+
+mode_t fileMode(const QString& path)
+{
+    return mode_t(std::max(modeOf(path), 0));
+}
+#endif
 
 // A text in one of the encodings the reader knows, and back.
 QByteArray encoded(const QString& text, const QString& encoding)
@@ -111,11 +120,6 @@ QString decoded(const QByteArray& bytes, const QString& encoding)
         return utf16(bytes.mid(2));
     }
     return QString::fromUtf8(bytes);
-}
-
-mode_t fileMode(const QString& path)
-{
-    return mode_t(std::max(modeOf(path), 0));
 }
 
 // The payload of one crash-safety write: its generation at both ends, so a torn value shows.
@@ -158,6 +162,7 @@ private Q_SLOTS:
     void rewriteKeepsTheFileEncoding_data();
     void rewriteKeepsTheFileEncoding();
     void codePageRewriteThatWouldReadAsUtf8();
+#ifndef _WIN32
     void rewriteKeepsPermissions();
     void rewriteKeepsALinkedFileLinked();
     void filesHoldingKeysAreTheOwnersAlone_data();
@@ -165,6 +170,7 @@ private Q_SLOTS:
     void olderFilesHoldingKeysRestrictedAtStart_data();
     void olderFilesHoldingKeysRestrictedAtStart();
     void saveTemporaryIsTheOwnersAloneFromItsCreation();
+#endif
     void unreadableFileReadsAsMissingAndIsNotOverwritten();
     void writeIntoMissingFolderCreatesIt();
     void unusableFileIsNotReadNorWritten_data();
@@ -182,7 +188,10 @@ private Q_SLOTS:
     void killDuringSavesLeavesOldOrNewFile();
 
 private:
-    QString path(const QString& name = QStringLiteral("config.ini")) const { return m_dir->filePath(name); }
+    QString path(const QString& name = QStringLiteral("config.ini")) const
+    {
+        return m_dir->filePath(name);
+    }
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
@@ -465,6 +474,7 @@ void TestConfigFile::codePageRewriteThatWouldReadAsUtf8()
     QCOMPARE(readAll(path(QStringLiteral("config.ini.bak"))), bytes);
 }
 
+#ifndef _WIN32
 void TestConfigFile::rewriteKeepsPermissions()
 {
     ConfigFile config(path());
@@ -476,7 +486,9 @@ void TestConfigFile::rewriteKeepsPermissions()
     QCOMPARE(QFile::permissions(path()) & bits, perms & bits);
     QCOMPARE(config.read(Vasya, QStringLiteral("id")), QStringLiteral("2"));
 }
+#endif
 
+#ifndef _WIN32
 void TestConfigFile::rewriteKeepsALinkedFileLinked()
 {
     const QString real = path(QStringLiteral("elsewhere/settings.ini"));
@@ -489,7 +501,9 @@ void TestConfigFile::rewriteKeepsALinkedFileLinked()
     QCOMPARE(readAll(real), QByteArray("[Вася]\nid=2\n"));
     QCOMPARE(QDir(QFileInfo(real).absolutePath()).entryList(QDir::Files), QStringList{"settings.ini"});
 }
+#endif
 
+#ifndef _WIN32
 void TestConfigFile::filesHoldingKeysAreTheOwnersAlone_data()
 {
     QTest::addColumn<QString>("file");     // whose mode is looked at after the write
@@ -513,7 +527,9 @@ void TestConfigFile::filesHoldingKeysAreTheOwnersAlone_data()
     QTest::newRow("everyone's copy, without a key: kept")
         << bak << 0644 << QByteArray(plain + "заметка\n") << "id" << 0644;
 }
+#endif
 
+#ifndef _WIN32
 // config.ini and its copy hold keys: new ones are the owner's alone; one left readable by everyone
 // keeps its mode until it holds a key.
 void TestConfigFile::filesHoldingKeysAreTheOwnersAlone()
@@ -537,7 +553,9 @@ void TestConfigFile::filesHoldingKeysAreTheOwnersAlone()
     QCOMPARE(modeOf(path(file)), after);
     QCOMPARE(config.read(Vasya, key), QStringLiteral("$vortak1$sealed$BBBB"));
 }
+#endif
 
+#ifndef _WIN32
 void TestConfigFile::olderFilesHoldingKeysRestrictedAtStart_data()
 {
     QTest::addColumn<QString>("file");
@@ -551,7 +569,9 @@ void TestConfigFile::olderFilesHoldingKeysRestrictedAtStart_data()
     QTest::newRow("everyone's, without a key") << "config.ini" << plain << 0644 << 0644;
     QTest::newRow("the group's, with a key") << "config.ini" << keyed << 0640 << 0640;
 }
+#endif
 
+#ifndef _WIN32
 // A clear key of an older version stays in config.ini until its account is saved again: the start
 // makes such a file, and its copy, the owner's alone at once. Its text stays as it was.
 void TestConfigFile::olderFilesHoldingKeysRestrictedAtStart()
@@ -566,7 +586,9 @@ void TestConfigFile::olderFilesHoldingKeysRestrictedAtStart()
     QCOMPARE(modeOf(path(file)), after);
     QCOMPARE(readAll(path(file)), bytes);
 }
+#endif
 
+#ifndef _WIN32
 // The temporary that a save renames over config.ini holds the new key before it is renamed: it is
 // the owner's alone from its creation, never for a moment readable by others. A watcher notes the
 // mode of every temporary it sees while saves run.
@@ -606,6 +628,7 @@ void TestConfigFile::saveTemporaryIsTheOwnersAloneFromItsCreation()
     QCOMPARE(modes & 0077, 0);
     QCOMPARE(modeOf(path()), 0600);
 }
+#endif
 
 void TestConfigFile::unreadableFileReadsAsMissingAndIsNotOverwritten()
 {
@@ -635,8 +658,10 @@ void TestConfigFile::unusableFileIsNotReadNorWritten_data()
     QTest::newRow("a folder") << "folder";
     QTest::newRow("a NUL byte") << "nul";
     QTest::newRow("UTF-16 with a NUL character") << "utf16 nul";
+#ifndef _WIN32
     QTest::newRow("a named pipe") << "fifo";
     QTest::newRow("no read permission") << "unreadable";
+#endif
 }
 
 void TestConfigFile::unusableFileIsNotReadNorWritten()
@@ -650,13 +675,17 @@ void TestConfigFile::unusableFileIsNotReadNorWritten()
     } else if (kind == QLatin1String("utf16 nul")) {
         QStringEncoder utf16(QStringConverter::Utf16LE);
         writeRaw(path(), "\xFF\xFE" + QByteArray(utf16(QString::fromUtf8(text) + QChar(0) + QStringLiteral("x"))));
-    } else if (kind == QLatin1String("fifo")) {
-        QCOMPARE(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
     } else {
-        if (::geteuid() == 0)
-            QSKIP("root reads every file");
-        writeRaw(path(), text);
-        QVERIFY(QFile::setPermissions(path(), QFileDevice::WriteOwner));
+#ifndef _WIN32
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+        } else {
+            if (::geteuid() == 0)
+                QSKIP("root reads every file");
+            writeRaw(path(), text);
+            QVERIFY(QFile::setPermissions(path(), QFileDevice::WriteOwner));
+        }
+#endif
     }
     const QFileInfo before(path());
     const QByteArray bytesBefore =
@@ -748,13 +777,17 @@ void TestConfigFile::copyHoldsNoKeyInClear()
     const QByteArray bytes = encoded(text, encoding);
     writeRaw(path(), bytes);
     const QString backup = path(QStringLiteral("config.ini.bak"));
-    if (olderCopy) {
+    if (olderCopy)
         writeRaw(backup, "an older copy");
+#ifndef _WIN32
+    if (olderCopy)
         QVERIFY(::chmod(QFile::encodeName(backup).constData(), 0644) == 0);
-    }
     const mode_t umask = ::umask(022);
+#endif
     const bool written = ConfigFile(path()).write(QStringLiteral("Петя"), QStringLiteral("id"), QStringLiteral("3"));
+#ifndef _WIN32
     ::umask(umask);
+#endif
     QVERIFY(written);
 
     const QString copy = decoded(readAll(backup), encoding);
@@ -763,7 +796,7 @@ void TestConfigFile::copyHoldsNoKeyInClear()
     QString restored;
     qsizetype from = 0;
     int sealed = 0;
-    static const QRegularExpression sealedForm(QStringLiteral("\\$vortak1\\$sealed\\$[A-Za-z0-9_-]+"));
+    static const QRegularExpression sealedForm(QStringLiteral("\\$vortak1\\$(sealed|dpapi)\\$[A-Za-z0-9_-]+"));
     for (const QRegularExpressionMatch& match : sealedForm.globalMatch(copy)) {
         restored += QStringView(copy).sliced(from, match.capturedStart() - from);
         restored += unprotectAuth(match.captured());
@@ -773,7 +806,9 @@ void TestConfigFile::copyHoldsNoKeyInClear()
     restored += QStringView(copy).sliced(from);
     QCOMPARE(sealed, keys.size());
     QCOMPARE(encoded(restored, encoding), bytes);
+#ifndef _WIN32
     QCOMPARE(fileMode(backup), mode_t(0600));
+#endif
 }
 
 void TestConfigFile::writeFailureSaysWhy_data()
@@ -782,7 +817,10 @@ void TestConfigFile::writeFailureSaysWhy_data()
     QTest::addColumn<WriteFailure>("failure");
     QTest::newRow("folder cannot be made") << "file/sub/config.ini" << WriteFailure::FolderNotCreated;
     QTest::newRow("name too long") << QString(300, QLatin1Char('n')) + ".ini" << WriteFailure::BadFileName;
+#ifndef _WIN32
+    // Windows keeps no such bits on folders: a folder's read-only attribute does not stop a write.
     QTest::newRow("no permission") << "locked/config.ini" << WriteFailure::NoPermission;
+#endif
 }
 
 void TestConfigFile::writeFailureSaysWhy()
@@ -790,12 +828,14 @@ void TestConfigFile::writeFailureSaysWhy()
     QFETCH(QString, target);
     QFETCH(WriteFailure, failure);
     writeRaw(path(QStringLiteral("file")), "a file where a folder should be");
+#ifndef _WIN32
     if (failure == WriteFailure::NoPermission) {
         if (::geteuid() == 0)
             QSKIP("root writes into every folder");
         QVERIFY(QDir().mkpath(path(QStringLiteral("locked"))));
         QVERIFY(QFile::setPermissions(path(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     }
+#endif
     ConfigFile config(path(target));
     WriteError error;
     QVERIFY(!config.write(Vasya, QStringLiteral("id"), QStringLiteral("1"), &error));
@@ -908,7 +948,7 @@ void TestConfigFile::killDuringSavesLeavesOldOrNewFile()
         writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--config-writer"), path()});
         QVERIFY(writer.waitForStarted(5000));
         QThread::msleep(60 + QRandomGenerator::global()->bounded(120));
-        ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
+        writer.kill(); // SIGKILL, or TerminateProcess on Windows: no chance to finish a write
         QVERIFY(writer.waitForFinished(8000));
         QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
 

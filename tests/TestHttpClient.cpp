@@ -6,11 +6,13 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#ifndef _WIN32
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <thread>
 #include <vector>
@@ -25,6 +27,9 @@ Q_DECLARE_METATYPE(vortak::HttpFailure)
 namespace
 {
 
+#ifndef _WIN32
+// Linux leaves connections past a full accept queue unanswered; Windows refuses them at once, so
+// there the connect time-out cannot be shown on the loopback.
 /// A loopback listener whose accept queue is full: further connection attempts are left unanswered,
 /// so a client can only give up by its connect time-out.
 class UnansweredListener final
@@ -65,6 +70,7 @@ private:
     quint16 m_port = 0;
     std::vector<int> m_fillers;
 };
+#endif
 
 } // namespace
 
@@ -85,7 +91,9 @@ private Q_SLOTS:
     void onlySuccessStatusIsAReply();
     void failureReasons_data();
     void failureReasons();
+#ifndef _WIN32
     void connectTimeout();
+#endif
     void abortFromAnotherThread();
     void getUpdateFiles();
 
@@ -297,6 +305,7 @@ void TestHttpClient::failureReasons()
     }
 }
 
+#ifndef _WIN32
 void TestHttpClient::connectTimeout()
 {
     UnansweredListener listener;
@@ -312,6 +321,7 @@ void TestHttpClient::connectTimeout()
     QCOMPARE(reply.failure, HttpFailure::TimedOut);
     QVERIFY2(elapsed >= 500 && elapsed < 3000, qPrintable(QString::number(elapsed)));
 }
+#endif
 
 void TestHttpClient::abortFromAnotherThread()
 {

@@ -8,8 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace vortak;
 
@@ -20,7 +22,9 @@ class TestLogFile final : public QObject
 private Q_SLOTS:
     void linesBeginWithTheirDate();
     void rotatesKeepingFiveOldFiles();
+#ifndef _WIN32
     void newFilesAreTheOwnersAlone();
+#endif
     void fileThatCannotBeOpenedSaysWhy_data();
     void fileThatCannotBeOpenedSaysWhy();
 
@@ -85,6 +89,7 @@ void TestLogFile::rotatesKeepingFiveOldFiles()
     }
 }
 
+#ifndef _WIN32
 namespace
 {
 int modeOf(const QString& path)
@@ -116,6 +121,7 @@ void TestLogFile::newFilesAreTheOwnersAlone()
     log.append(QStringLiteral("третья строка"));
     QCOMPARE(modeOf(path), 0644);
 }
+#endif
 
 void TestLogFile::fileThatCannotBeOpenedSaysWhy_data()
 {
@@ -146,8 +152,10 @@ void TestLogFile::fileThatCannotBeOpenedSaysWhy()
         QVERIFY(file.open(QIODevice::WriteOnly));
         config = dir.filePath(QStringLiteral("sub/config.ini"));
     } else if (blocker == QLatin1String("read-only")) {
+#ifndef _WIN32
         if (::geteuid() == 0)
             QSKIP("root writes into every file");
+#endif
         QFile file(dir.filePath(QStringLiteral("vortak.log")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.setPermissions(QFileDevice::ReadOwner));

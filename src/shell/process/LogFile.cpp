@@ -36,7 +36,14 @@ bool LogFile::openFile()
     m_file.setFileName(m_path);
     if (m_file.open(QIODevice::WriteOnly | QIODevice::Append))
         return true;
-    m_failure = m_file.errorString();
+    // The system's own text would come in the system's language: the usual causes in the player's.
+    const QFileInfo info(m_path);
+    if (info.isDir())
+        m_failure = QStringLiteral("на его месте папка");
+    else if (info.exists() && !info.isWritable())
+        m_failure = QStringLiteral("нет прав на запись");
+    else
+        m_failure = QStringLiteral("ошибка открытия (%1)").arg(m_file.errorString());
     return false;
 #else
     // Readable by its owner alone from its creation, as config.ini: the log tells what the player
