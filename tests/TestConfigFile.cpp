@@ -110,8 +110,16 @@ QByteArray encoded(const QString& text, const QString& encoding)
 QString decoded(const QByteArray& bytes, const QString& encoding)
 {
     if (encoding == QLatin1String("windows-1251")) {
-        QStringDecoder cp1251("windows-1251");
-        return cp1251(bytes);
+        // The inverse of toWindows1251, written out: a Qt without ICU (Windows) has no such decoder.
+        QString out;
+        for (const char byte : bytes) {
+            const auto b = static_cast<unsigned char>(byte);
+            out.append(b < 0x80 ? QChar(b)
+                    : b == 0xA8 ? QChar(0x0401)
+                    : b == 0xB8 ? QChar(0x0451)
+                                : QChar(0x0410 + (b - 0xC0)));
+        }
+        return out;
     }
     if (encoding == QLatin1String("utf-8 with byte-order mark"))
         return QString::fromUtf8(bytes.mid(3));

@@ -8,7 +8,7 @@
 #include "shell/secrets/KeyringStore.h"
 #include "shell/secrets/SealedStore.h"
 #include "shell/settings/ConfigFile.h"
-#include "shell/settings/Windows1251.h"
+#include "api/Windows1251.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/widgets/MessageBox.h"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "api/ReplyDecoding.h"
 
+#include "api/Windows1251.h"
+
 #include <QStringDecoder>
 
 namespace vortak
@@ -25,6 +27,11 @@ QByteArray charsetOf(QByteArrayView contentType)
 QString decodeReplyBody(const QByteArray& body, QByteArrayView contentType)
 {
     const QByteArray charset = charsetOf(contentType);
+    // The game's own code page, decoded by us: a Qt without ICU (the Windows build) knows only the
+    // Unicode encodings and Latin-1.
+    const QByteArray name = charset.toLower();
+    if (name == "windows-1251" || name == "cp1251")
+        return decodeWindows1251(body);
     if (!charset.isEmpty()) {
         QStringDecoder decoder(charset.constData());
         if (decoder.isValid())

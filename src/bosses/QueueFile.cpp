@@ -2,7 +2,7 @@
 #include "bosses/QueueFile.h"
 
 #include "shell/settings/FileWrite.h"
-#include "shell/settings/Windows1251.h"
+#include "api/Windows1251.h"
 
 #include <QFile>
 #include <QSet>

@@ -2,7 +2,7 @@
 #include "shell/settings/IniDocument.h"
 
 #include "shell/settings/NameFolding.h"
-#include "shell/settings/Windows1251.h"
+#include "api/Windows1251.h"
 
 #include <QHash>
 #include <QStringDecoder>
