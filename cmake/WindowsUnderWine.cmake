@@ -22,3 +22,9 @@ set(VORTAK_WINDOWS_DLL_DIRS ${dll_dirs})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${PROJECT_BINARY_DIR}/wine-run.sh @ONLY
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_BINARY_DIR}/wine-run.sh)
+
+# Qt's Russian translations beside the program and the tests, where the Windows build looks first.
+find_file(VORTAK_QTBASE_RU qtbase_ru.qm PATHS /usr/share/qt6/translations NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+foreach(dir src tests)
+  file(COPY ${VORTAK_QTBASE_RU} DESTINATION ${PROJECT_BINARY_DIR}/${dir}/translations)
+endforeach()

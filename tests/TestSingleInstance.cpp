@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 using namespace vortak;
 
 class TestSingleInstance final : public QObject
@@ -38,9 +41,13 @@ void TestSingleInstance::onePerConfigFile()
     QVERIFY(first->claim());
     QSignalSpy raised(first.get(), &SingleInstance::raiseRequested);
 
-    SingleInstance second(config);
-    QVERIFY(!second.claim());
+    // The second start is another program: its claim must not wait on this thread's event loop
+    // (Windows' pipes take the message only once the first reads it).
+    std::atomic<bool> secondClaimed = true;
+    std::thread secondStart([&] { secondClaimed = SingleInstance(config).claim(); });
     QTRY_COMPARE(raised.count(), 1);
+    secondStart.join();
+    QVERIFY(!secondClaimed);
 
     SingleInstance other(m_dir.filePath(QStringLiteral("other/config.ini")));
     QVERIFY(other.claim());
@@ -54,11 +61,14 @@ void TestSingleInstance::onePerConfigFile()
 void TestSingleInstance::samePathHowEverSpelt()
 {
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("real")));
-    QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("real")), m_dir.filePath(QStringLiteral("link"))));
     const QString key = SingleInstance::keyFor(m_dir.filePath(QStringLiteral("real/config.ini")));
     QCOMPARE(SingleInstance::keyFor(m_dir.filePath(QStringLiteral("real/./config.ini"))), key);
+#ifndef _WIN32
+    // On Windows QFile::link makes a shortcut, which names no folder.
+    QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("real")), m_dir.filePath(QStringLiteral("link"))));
     QCOMPARE(SingleInstance::keyFor(m_dir.filePath(QStringLiteral("link/config.ini"))), key);
     QCOMPARE(SingleInstance::keyFor(m_dir.filePath(QStringLiteral("link/../real/config.ini"))), key);
+#endif
     QVERIFY(SingleInstance::keyFor(m_dir.filePath(QStringLiteral("real/other.ini"))) != key);
     // Not yet existing folders still give one key per path.
     QCOMPARE(SingleInstance::keyFor(m_dir.filePath(QStringLiteral("new/./config.ini"))),

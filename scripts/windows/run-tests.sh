@@ -4,7 +4,7 @@
 # a Wine prefix of the build's own, window tests on the offscreen platform.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bash scripts/install-missing.sh wine wine64
+bash scripts/install-missing.sh wine wine64 xvfb xauth
 bash scripts/build-windows.sh
 
 prefix=$PWD/build-win64/wine
@@ -17,6 +17,9 @@ if [ ! -f "$prefix/system.reg" ]; then
 fi
 export WINEPREFIX="$prefix" WINEDEBUG=-all
 status=0
-ctest --test-dir build-win64 --output-on-failure --no-tests=error -j "$(nproc)" --timeout 300 || status=$?
+# Wine creates no window at all without an X server, not even a hidden one, which Windows always can:
+# the tests' Wine gets a virtual one (the windows themselves stay on Qt's offscreen platform).
+wineserver -k 2>/dev/null || true
+xvfb-run -a ctest --test-dir build-win64 --output-on-failure --no-tests=error -j "$(nproc)" --timeout 300 || status=$?
 wineserver -k 2>/dev/null || true
 exit $status

@@ -34,7 +34,13 @@ SingleInstance::SingleInstance(const QString& configPath, QObject* parent)
 {
     const QString base = QDir(runtimeDir()).filePath(keyFor(configPath));
     m_lockPath = base + QStringLiteral(".lock");
+#ifdef _WIN32
+    // A named pipe, whose name is no path: one name space for the whole machine, each user's own
+    // by the key's hash of a path in that user's folders and by UserAccessOption.
+    m_socketPath = keyFor(configPath);
+#else
     m_socketPath = base + QStringLiteral(".socket");
+#endif
 }
 
 SingleInstance::~SingleInstance() = default;
