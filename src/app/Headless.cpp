@@ -25,7 +25,10 @@ void echo(const QString& line)
 
 void HeadlessRun::prepare()
 {
+#ifndef _WIN32
+    // No display is needed; on Windows the system's own platform makes no window unless asked.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     // A box of the start, before the session and its log exist, must not wait for a click either.
     MessageBox::setLogHandler(echo);
 }
