@@ -15,6 +15,7 @@ RequestExecutionLevel user
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 
 Name "Vortak"
+BrandingText "Vortak ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\Vortak"
 InstallDirRegKey HKCU "${UNINST_KEY}" "InstallLocation"
@@ -73,7 +74,7 @@ Section "un.Vortak"
 SectionEnd
 
 ; Off by default, and so never in a silent uninstall: the settings hold the player's accounts.
-Section /o "un.Настройки, журнал и файлы очереди"
+Section /o "un.Настройки и журнал" SecPlayerFiles
   ; With config.ini.bak and what a save interrupted by a crash left behind.
   Delete "$INSTDIR\config.ini*"
   Delete "$INSTDIR\vortak.log*"
@@ -87,3 +88,8 @@ Section "-un.Folder"
   ; Only when empty: whatever the player keeps there stays, and so does the folder.
   RMDir "$INSTDIR"
 SectionEnd
+
+!insertmacro MUI_UNFUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecPlayerFiles} \
+    "config.ini с учётными записями, vortak.log и файлы очереди (*.txt) в папке программы, ключ auth.key"
+!insertmacro MUI_UNFUNCTION_DESCRIPTION_END
