@@ -22,6 +22,10 @@ exe=$build/vortak.exe
 [ -f "$exe" ] || exe=$build/src/vortak.exe
 [ -f "$exe" ] || { echo "no vortak.exe in $build or $build/src" >&2; exit 1; }
 qt=$(cd "$(cached Qt6_DIR)/../../.." && pwd) # PREFIX/lib/cmake/Qt6
+# Where the build found its libraries: their DLLs are in bin/.
+dll_dirs=("$qt/bin")
+IFS=';' read -ra prefixes <<<"$(cached CMAKE_PREFIX_PATH)"
+for p in "${prefixes[@]}"; do dll_dirs+=("$p/bin"); done
 cxx=x86_64-w64-mingw32-g++-posix
 wine_dlls=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
 
@@ -34,9 +38,11 @@ mkdir -p "$stage"
 # have it, which Wine's own copies stand for (but for zlib1.dll, which Wine adds and Windows lacks).
 find_dll() # NAME → prints the path to ship, nothing for a Windows DLL; fails for an unknown one
 {
-  local lower=${1,,} found
-  found=$qt/bin/$1
-  [ -f "$found" ] || found=$($cxx -print-file-name="$1")
+  local lower=${1,,} dir found
+  for dir in "${dll_dirs[@]}"; do
+    [ -f "$dir/$1" ] && { echo "$dir/$1"; return; }
+  done
+  found=$($cxx -print-file-name="$1")
   [ -f "$found" ] && { echo "$found"; return; }
   [ "$lower" != zlib1.dll ] && [ -f "$wine_dlls/$lower" ] && return
   [[ "$lower" == api-ms-win-* ]] && return
@@ -58,16 +64,16 @@ add_with_dlls() # FILE DEST_DIR: copies FILE and, once each, the DLLs it needs i
 
 add_with_dlls "$exe" "$stage"
 # Qt looks for plug-ins in the program's folder too. No qoffscreen: a Windows session always has
-# its window system, and the Windows platform serves a run without windows as well.
+# its window system, which serves a run without windows (--headless) as well.
 mkdir -p "$stage/platforms"
 add_with_dlls "$qt/plugins/platforms/qwindows.dll" "$stage/platforms"
 if [ -f "$qt/plugins/styles/qwindowsvistastyle.dll" ]; then
   mkdir -p "$stage/styles"
   add_with_dlls "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles"
 fi
-# With Qt6Core.dll beside the program and no import library at ../lib, QLibraryInfo takes the
-# program's folder for Qt's prefix: translations/ there is where MessageBox::installTranslations
-# looks, without a qt.conf.
+# translations/ beside the program is where MessageBox::installTranslations looks; it is also
+# QLibraryInfo's, since Qt takes the program's folder for its prefix when Qt6Core.dll is there and
+# no import library at ../lib: no qt.conf needed.
 mkdir -p "$stage/translations"
 cp /usr/share/qt6/translations/qtbase_ru.qm "$stage/translations/"
 

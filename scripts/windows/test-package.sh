@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Tries the deliverables of scripts/windows/package.sh under Wine, in a throw-away Wine prefix: the
-# unpacked zip answers --version; the silent installer installs for the user alone, with the
-# Start-menu entry and the uninstall key, and the installed program answers too; the silent
-# uninstall then removes the program, its key and the autostart value, and keeps the player's
-# config.ini.
+# unpacked zip answers --version and starts on its own platform plug-in; the silent installer
+# installs for the user alone, with the Start-menu entry and the uninstall key, and the installed
+# program answers too; the silent uninstall then removes the program, its key and the autostart
+# value, and keeps the player's config.ini. Ends with "N passed, N failed".
 #   scripts/windows/test-package.sh BUILD_DIR
 set -euo pipefail
 PACKAGES=(wine wine64 nsis zip unzip)
@@ -46,8 +46,31 @@ answers_version() # WINDOWS_OR_UNIX_PATH_OF_VORTAK_EXE
 reg_has() { wine reg query "$@" >/dev/null 2>&1; }
 not() { ! "$@"; }
 
+# --version ends before Qt looks for its plug-ins: a start of the windows does not. Without an X
+# display Wine makes no window, but the plug-in is loaded by then; the program then waits on.
+starts_on_its_platform_plugin() # FOLDER
+{
+  local log=$work/start.log loaded
+  # As Qt names it: Z:/tmp/…/platforms/qwindows.dll
+  loaded="$(winepath -w "$1/platforms/qwindows.dll" | sed 's|\\|/|g')\" loaded library"
+  WINEQT_DEBUG_PLUGINS=1 WINEQT_FORCE_STDERR_LOGGING=1 wine "$1/vortak.exe" --config 'C:\trial\config.ini' \
+    >"$log" 2>&1 &
+  local program=$!
+  for _ in $(seq 60); do
+    grep -qF "$loaded" "$log" && break
+    kill -0 $program 2>/dev/null || break
+    sleep 1
+  done
+  wineserver -k
+  wait
+  grep -qF "$loaded" "$log" || { tail -5 "$log" >&2; return 1; }
+}
+
 unzip -q "$zip" -d "$work/zip"
-check "the unpacked zip's vortak.exe --version" answers_version "$work/zip/vortak-$version-win64/vortak.exe"
+unpacked=$work/zip/vortak-$version-win64
+check "the unpacked zip's vortak.exe --version" answers_version "$unpacked/vortak.exe"
+check "the unpacked zip's vortak.exe starts on its Windows platform plug-in" \
+  starts_on_its_platform_plugin "$unpacked"
 
 uninst_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vortak'
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
