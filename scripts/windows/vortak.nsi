@@ -79,7 +79,7 @@ Section /o "un.Настройки и журнал" SecPlayerFiles
   Delete "$INSTDIR\config.ini*"
   Delete "$INSTDIR\vortak.log*"
   Delete "$INSTDIR\*.txt"
-  ; The key that unseals the keys in config.ini, and the demo's settings.
+  ; The per-user folders: the demo's settings and log.
   RMDir /r "$APPDATA\Vortak"
   RMDir /r "$LOCALAPPDATA\Vortak"
 SectionEnd
@@ -91,5 +91,5 @@ SectionEnd
 
 !insertmacro MUI_UNFUNCTION_DESCRIPTION_BEGIN
   !insertmacro MUI_DESCRIPTION_TEXT ${SecPlayerFiles} \
-    "config.ini с учётными записями, vortak.log и файлы очереди (*.txt) в папке программы, ключ auth.key"
+    "config.ini с учётными записями, vortak.log и файлы очереди (*.txt) в папке программы, настройки демо-режима"
 !insertmacro MUI_UNFUNCTION_DESCRIPTION_END
