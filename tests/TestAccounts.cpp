@@ -37,16 +37,18 @@ bool writeAll(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+#ifndef _WIN32
 mode_t fileMode(const QString& path)
 {
     struct stat info = {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
+#endif
 
 // The text with each sealed form replaced by the key it holds.
 QString unsealed(const QString& text)
 {
-    static const QRegularExpression sealedForm(QStringLiteral("\\$vortak1\\$sealed\\$[A-Za-z0-9_-]+"));
+    static const QRegularExpression sealedForm(QStringLiteral("\\$vortak1\\$(sealed|dpapi)\\$[A-Za-z0-9_-]+"));
     QString out;
     qsizetype from = 0;
     for (const QRegularExpressionMatch& match : sealedForm.globalMatch(text)) {
@@ -84,7 +86,9 @@ private Q_SLOTS:
     void saveLoadAndRemove();
     void failedWriteIsReported();
     void clearKeysSealedInOneWrite();
+#ifndef _WIN32
     void keyThatCannotBeSealedStaysAndIsReported();
+#endif
     void olderCopyWithKeysInClear();
     void saveTemporariesHoldNoKeyInClear_data();
     void saveTemporariesHoldNoKeyInClear();
@@ -209,6 +213,7 @@ void TestAccounts::failedWriteIsReported()
     QVERIFY(Accounts::saveFailureText(QStringLiteral("Main"), Accounts::SaveResult::WriteFailed)
                 .startsWith(QStringLiteral("Не удалось сохранить аккаунт Main\n")));
 
+#ifndef _WIN32
     // No store for the key: the damaged key file of the sealed form, and no keyring.
     QVERIFY(QDir().rmdir(m_config));
     QFile damaged(m_dir->filePath(QStringLiteral("auth.key")));
@@ -218,6 +223,7 @@ void TestAccounts::failedWriteIsReported()
     QCOMPARE(accounts.save(QStringLiteral("Main"), QStringLiteral("1"), QStringLiteral("key")),
         Accounts::SaveResult::KeyNotProtected);
     QVERIFY(!QFile::exists(m_config));
+#endif
 }
 
 // Every key in clear of every section is sealed in place, the last of two equal keys still the one
@@ -256,6 +262,7 @@ void TestAccounts::clearKeysSealedInOneWrite()
     QCOMPARE(inode(), written);
 }
 
+#ifndef _WIN32
 void TestAccounts::keyThatCannotBeSealedStaysAndIsReported()
 {
     const QString text = Program + QStringLiteral("[Main]\nid=1\nauth=main-key\n[Second]\nauth=second-key\n");
@@ -275,6 +282,7 @@ void TestAccounts::keyThatCannotBeSealedStaysAndIsReported()
     QVERIFY(
         lines.at(0).endsWith(QStringLiteral(" Ключи остались в ") + m_config + QStringLiteral(" незашифрованными.")));
 }
+#endif
 
 // A copy config.ini.bak of an older version, readable by all, with the keys in clear: sealed once,
 // private, the rest as it was; with no way to seal, it is left alone (it may hold the only copy of a
@@ -285,8 +293,9 @@ void TestAccounts::olderCopyWithKeysInClear()
     const QString copy = m_config + QStringLiteral(".bak");
     const QString text = Program + QStringLiteral("[Main]\nauth=main-key\nстрока без знака\n");
     QVERIFY(writeAll(copy, text.toUtf8()));
-    QVERIFY(::chmod(QFile::encodeName(copy).constData(), 0644) == 0);
     Accounts accounts(m_config, KeyStorage::SealedOnly);
+#ifndef _WIN32
+    QVERIFY(::chmod(QFile::encodeName(copy).constData(), 0644) == 0);
     {
         const test::DamagedKeyFile damaged(m_dir->filePath(QStringLiteral("auth.key")));
         const std::optional<QString> line = accounts.sealKeysInCopy();
@@ -294,13 +303,16 @@ void TestAccounts::olderCopyWithKeysInClear()
         QVERIFY2(line->contains(damaged.path() + QStringLiteral(" повреждён или недоступен")), qPrintable(*line));
         QCOMPARE(QString::fromUtf8(readAll(copy)), text);
     }
+#endif
     QCOMPARE(accounts.sealKeysInCopy(),
-        QStringLiteral("В копии настроек ") + copy
+        QStringLiteral("В копии настроек ") + QDir::toNativeSeparators(copy)
             + QStringLiteral(" ключи были записаны открытым текстом: теперь они в ней зашифрованы"));
     const QString sealed = QString::fromUtf8(readAll(copy));
     QVERIFY(!sealed.contains(QStringLiteral("main-key")));
     QCOMPARE(unsealed(sealed), text);
+#ifndef _WIN32
     QCOMPARE(fileMode(copy), mode_t(0600));
+#endif
     QCOMPARE(accounts.sealKeysInCopy(), std::nullopt);
     QCOMPARE(accounts.sealClearKeys().copyLine, std::nullopt);
 }

@@ -34,7 +34,9 @@ void TestAppPaths::configOptionWins()
     QVERIFY(QDir::setCurrent(dir.path()));
     QCOMPARE(
         AppPaths::chooseConfigPath(QStringLiteral("mine.ini"), dir.path()), dir.filePath(QStringLiteral("mine.ini")));
-    QCOMPARE(AppPaths::chooseConfigPath(QStringLiteral("/x/y.ini"), dir.path()), QStringLiteral("/x/y.ini"));
+    QTemporaryDir elsewhere;
+    const QString absolute = elsewhere.filePath(QStringLiteral("y.ini"));
+    QCOMPARE(AppPaths::chooseConfigPath(absolute, dir.path()), absolute);
 }
 
 void TestAppPaths::besideTheExecutableWhenWritable()

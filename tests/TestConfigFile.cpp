@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #ifndef _WIN32
@@ -140,6 +141,10 @@ QString payload(int generation)
 int runWriter(const QString& path)
 {
     ConfigFile config(path);
+    // The start of a process costs more than many saves, and under Wine far more: the test waits
+    // for this line before it picks the moment of the kill.
+    std::printf("saving\n");
+    std::fflush(stdout);
     for (int generation = 1;; ++generation) {
         if (!config.write(QStringLiteral("load"), QStringLiteral("payload"), payload(generation)))
             return 3;
@@ -955,7 +960,8 @@ void TestConfigFile::killDuringSavesLeavesOldOrNewFile()
         QProcess writer;
         writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--config-writer"), path()});
         QVERIFY(writer.waitForStarted(5000));
-        QThread::msleep(60 + QRandomGenerator::global()->bounded(120));
+        QVERIFY(writer.waitForReadyRead(30000));
+        QThread::msleep(20 + QRandomGenerator::global()->bounded(120));
         writer.kill(); // SIGKILL, or TerminateProcess on Windows: no chance to finish a write
         QVERIFY(writer.waitForFinished(8000));
         QCOMPARE(writer.exitStatus(), QProcess::CrashExit);

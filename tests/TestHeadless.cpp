@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DamagedKeyFile.h"
 #include "ShellTestSetup.h"
+#include "api/Windows1251.h"
 #include "app/Headless.h"
 #include "session/Accounts.h"
 #include "session/GameSession.h"
@@ -8,7 +9,6 @@
 #include "shell/secrets/KeyringStore.h"
 #include "shell/secrets/SealedStore.h"
 #include "shell/settings/ConfigFile.h"
-#include "api/Windows1251.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/widgets/MessageBox.h"

@@ -159,6 +159,10 @@ void TestLogFile::fileThatCannotBeOpenedSaysWhy()
         QFile file(dir.filePath(QStringLiteral("vortak.log")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.setPermissions(QFileDevice::ReadOwner));
+        file.close();
+        // Wine run by root writes a read-only file all the same, as root does on Linux.
+        if (QFile(file.fileName()).open(QIODevice::Append))
+            QSKIP("this user writes into read-only files");
     } else {
         config = dir.filePath(QStringLiteral("new/folder/config.ini"));
     }

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -91,7 +92,9 @@ private Q_SLOTS:
     void deleteTheOnlyAccount();
     void saveRefusesNamesThatHoldNoAccount_data();
     void saveRefusesNamesThatHoldNoAccount();
+#ifndef _WIN32
     void saveKeepsNothingWhenTheKeyCannotBeProtected();
+#endif
     void saveMakesTheFolderOrSaysWhy_data();
     void saveMakesTheFolderOrSaysWhy();
     void deleteLeavesTheProgramSection_data();
@@ -311,6 +314,8 @@ void TestLoginWindow::saveRefusesNamesThatHoldNoAccount()
     QVERIFY(w.login.isModified());
 }
 
+// The sealed key file is Linux's; Windows's per-user protection cannot be damaged so.
+#ifndef _WIN32
 void TestLoginWindow::saveKeepsNothingWhenTheKeyCannotBeProtected()
 {
     // No keyring here (D-Bus is off) and a damaged key file for the sealed form: the key cannot
@@ -334,6 +339,7 @@ void TestLoginWindow::saveKeepsNothingWhenTheKeyCannotBeProtected()
     QVERIFY(lastBoxText().startsWith(QStringLiteral("Не удалось сохранить аккаунт Main\n")));
     QCOMPARE(w.login.Edit2().text(), QStringLiteral("fresh-key"));
 }
+#endif
 
 void TestLoginWindow::deleteLeavesTheProgramSection_data()
 {
@@ -940,7 +946,7 @@ void TestLoginWindow::placeholderServersSendNothing()
     const QStringList lines = lastBoxText().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.at(0), QStringLiteral("Сервера тюряги не отвечают"));
-    QVERIFY(lines.at(1).contains(setup.configPath()));
+    QVERIFY(lines.at(1).contains(QDir::toNativeSeparators(setup.configPath())));
     QVERIFY(lines.at(1).contains(QStringLiteral("server1 … server6")));
     QVERIFY(lines.at(1).contains(QStringLiteral("[programmSettings]")));
 

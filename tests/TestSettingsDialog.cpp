@@ -194,7 +194,10 @@ void TestSettingsDialog::saveFailureSaysWhatFailed_data()
 {
     QTest::addColumn<bool>("fileFails");
     QTest::newRow("config.ini cannot be written") << true;
+#ifndef _WIN32
+    // Made to fail by a file where the XDG autostart folder should be; the Run value has no such place.
     QTest::newRow("the autostart entry cannot be written") << false;
+#endif
 }
 
 void TestSettingsDialog::saveFailureSaysWhatFailed()

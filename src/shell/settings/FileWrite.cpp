@@ -138,25 +138,54 @@ bool replaceFile(const QString& path, const QByteArray& bytes, WriteError* error
     return ok;
 }
 #else
+// The usual causes in the player's words; anything else in the system's own.
+void failFromWindowsError(WriteError* error, DWORD code, const QString& path, const QString& reason)
+{
+    switch (code) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+        return fail(error, WriteFailure::NoPermission, QFileInfo(path).absolutePath());
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return fail(error, WriteFailure::DiskFull);
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+        return fail(error, WriteFailure::BadFileName, QFileInfo(path).fileName());
+    default:
+        return fail(error, WriteFailure::Other, reason);
+    }
+}
+
 bool replaceFile(const QString& path, const QByteArray& bytes, WriteError* error, FileReaders)
 {
     QFile file(temporaryName(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        fail(error, WriteFailure::Other, file.errorString());
+        DWORD code = GetLastError();
+        // The folder is there (made before): a new file "not found" is one whose name cannot be,
+        // as Wine says of a name too long.
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+            code = ERROR_INVALID_NAME;
+        failFromWindowsError(error, code, path, file.errorString());
         return false;
     }
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    const QString reason = file.errorString();
+    bool ok = file.write(bytes) == bytes.size() && file.flush();
+    DWORD code = ok ? ERROR_SUCCESS : GetLastError();
+    QString reason = file.errorString();
     file.close();
-    if (written)
+    if (ok)
         observeTemporary(file.fileName());
-    const bool ok = written
-        && MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(file.fileName()).utf16()),
+    if (ok
+        && !MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(file.fileName()).utf16()),
             reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
-            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ok = false;
+        code = GetLastError();
+        reason = qt_error_string(int(code));
+    }
     if (!ok) {
         file.remove();
-        fail(error, GetLastError() == ERROR_DISK_FULL ? WriteFailure::DiskFull : WriteFailure::Other, reason);
+        failFromWindowsError(error, code, path, reason);
     }
     return ok;
 }
