@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/settings/IniDocument.h"
 
-#include "shell/settings/NameFolding.h"
 #include "api/Windows1251.h"
+#include "shell/settings/NameFolding.h"
 
 #include <QHash>
 #include <QStringDecoder>
