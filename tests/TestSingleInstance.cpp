@@ -3,7 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +22,7 @@ private Q_SLOTS:
     void initTestCase();
     void onePerConfigFile();
     void samePathHowEverSpelt();
+    void lockThatNobodyAnswersForIsTakenOver();
 
 private:
     QTemporaryDir m_runtime;
@@ -73,6 +76,42 @@ void TestSingleInstance::samePathHowEverSpelt()
     // Not yet existing folders still give one key per path.
     QCOMPARE(SingleInstance::keyFor(m_dir.filePath(QStringLiteral("new/./config.ini"))),
         SingleInstance::keyFor(m_dir.filePath(QStringLiteral("new/config.ini"))));
+}
+
+// A killed program leaves its lock; when its process id is alive again in another process (Wine
+// reuses them at each start) the lock looks held. With nobody answering for it, the start goes on.
+void TestSingleInstance::lockThatNobodyAnswersForIsTakenOver()
+{
+    const QString config = m_dir.filePath(QStringLiteral("killed/config.ini"));
+    const QString lockPath = QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
+                                 .filePath(SingleInstance::keyFor(config) + QStringLiteral(".lock"));
+    {
+        SingleInstance first(config);
+        QVERIFY(first.claim());
+        QVERIFY2(QFile::exists(lockPath), qPrintable(lockPath));
+    }
+    // What a killed holder leaves: a lock file, no longer open, naming a live process (this one).
+    QByteArray left;
+    {
+        QLockFile alive(lockPath);
+        QVERIFY(alive.tryLock(0));
+        QFile file(lockPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        left = file.readAll();
+    }
+    {
+        QFile file(lockPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(left);
+    }
+    QLockFile probe(lockPath);
+    probe.setStaleLockTime(0);
+    QVERIFY2(!probe.tryLock(0), "the lock looks held");
+    SingleInstance next(config);
+    QVERIFY(next.claim());
+
+    SingleInstance later(config);
+    QVERIFY2(!later.claim(), "the one that took over answers for the file");
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
