@@ -4,14 +4,15 @@
 # a Wine prefix of the build's own, window tests on the offscreen platform.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bash scripts/install-missing.sh wine wine64 xvfb xauth
+bash scripts/install-missing.sh wine wine64 fonts-wine xvfb xauth
 bash scripts/build-windows.sh
 
 prefix=$PWD/build-win64/wine
 if [ ! -f "$prefix/system.reg" ]; then
   echo "Wine: a new prefix for the tests in $prefix (about ten seconds)"
   WINEPREFIX="$prefix" WINEDEBUG=-all wineboot -i >/dev/null 2>&1
-  # Debian's Wine does not load its own fonts: without them Cyrillic falls back to a bare serif.
+  # Debian's Wine does not load its own fonts (fonts-wine): without them Cyrillic falls back to a
+  # bare serif.
   mkdir -p "$prefix/drive_c/windows/Fonts"
   ln -sf /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/"
 fi
