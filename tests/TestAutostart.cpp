@@ -44,12 +44,12 @@ void TestAutostart::init()
 {
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_home->isValid());
-    Autostart::setAutostartDirForTesting(dir());
+    Autostart::setAutostartPlaceForTesting(dir());
 }
 
 void TestAutostart::cleanup()
 {
-    Autostart::setAutostartDirForTesting({});
+    Autostart::setAutostartPlaceForTesting({});
 }
 
 void TestAutostart::onAndOff()

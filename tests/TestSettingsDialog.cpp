@@ -61,7 +61,7 @@ void TestSettingsDialog::initTestCase()
     // The demo's config lives in the per-user data folder, the autostart entry in the config one.
     qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-    Autostart::setAutostartDirForTesting(m_home.filePath(QStringLiteral("autostart")));
+    Autostart::setAutostartPlaceForTesting(m_home.filePath(QStringLiteral("autostart")));
     MessageBox::setNonInteractive(true);
     ProcessExit::setHandlerForTesting([](int) {});
 }
@@ -217,7 +217,7 @@ void TestSettingsDialog::saveFailureSaysWhatFailed()
     QVERIFY(file.open(QIODevice::Append));
     file.write(QByteArray("\0", 1)); // config.ini with a NUL is unusable, never written over
     file.close();
-    Autostart::setAutostartDirForTesting(blocker + QStringLiteral("/autostart"));
+    Autostart::setAutostartPlaceForTesting(blocker + QStringLiteral("/autostart"));
     QString what;
     WriteError reason;
     if (fileFails) {
@@ -231,7 +231,7 @@ void TestSettingsDialog::saveFailureSaysWhatFailed()
     start.settingsDialog().CheckBox3().setChecked(true);
     MessageBox::clearShown();
     start.settingsDialog().Button2().click();
-    Autostart::setAutostartDirForTesting(m_home.filePath(QStringLiteral("autostart")));
+    Autostart::setAutostartPlaceForTesting(m_home.filePath(QStringLiteral("autostart")));
 
     QCOMPARE(MessageBox::shownBoxes().size(), 1);
     const MessageBox::Shown box = MessageBox::shownBoxes().at(0);

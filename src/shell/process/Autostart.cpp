@@ -3,6 +3,7 @@
 
 #include "shell/settings/GuardedText.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -17,26 +18,37 @@ namespace
 
 constexpr auto EntryName = "Vortak by Ostrel";
 
+GuardedText& placeOverride()
+{
+    static GuardedText place;
+    return place;
+}
+
 #ifdef _WIN32
 
 constexpr auto RunKey = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
+QString runKeyPath()
+{
+    // A test's own key, named after its folder: tests running side by side, and the player's own
+    // Run value, never meet.
+    if (const QString place = placeOverride().get(); !place.isEmpty())
+        return QStringLiteral("HKEY_CURRENT_USER\\Software\\Vortak tests\\")
+            + QString::fromLatin1(QCryptographicHash::hash(place.toUtf8(), QCryptographicHash::Sha1).toHex().left(16))
+            + QStringLiteral("\\Run");
+    return QLatin1String(RunKey);
+}
+
 QSettings runKey()
 {
-    return QSettings(QLatin1String(RunKey), QSettings::NativeFormat);
+    return QSettings(runKeyPath(), QSettings::NativeFormat);
 }
 
 #else
 
-GuardedText& dirOverride()
-{
-    static GuardedText dir;
-    return dir;
-}
-
 QString autostartDir()
 {
-    if (const QString dir = dirOverride().get(); !dir.isEmpty())
+    if (const QString dir = placeOverride().get(); !dir.isEmpty())
         return dir;
     // $XDG_CONFIG_HOME/autostart, ~/.config/autostart when it is not set.
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
@@ -74,13 +86,9 @@ QString execValue(const QString& executablePath, const QStringList& arguments)
 
 } // namespace
 
-void Autostart::setAutostartDirForTesting(const QString& dir)
+void Autostart::setAutostartPlaceForTesting(const QString& place)
 {
-#ifndef _WIN32
-    dirOverride().set(dir);
-#else
-    Q_UNUSED(dir);
-#endif
+    placeOverride().set(place);
 }
 
 bool Autostart::isEnabled()
@@ -95,7 +103,7 @@ bool Autostart::isEnabled()
 QString Autostart::entryLocation()
 {
 #ifdef _WIN32
-    return QLatin1String(RunKey) + u'\\' + QLatin1String(EntryName);
+    return runKeyPath() + u'\\' + QLatin1String(EntryName);
 #else
     return QDir::toNativeSeparators(entryFile());
 #endif
@@ -125,7 +133,7 @@ bool Autostart::enable(const QString& executablePath, const QStringList& argumen
     key.setValue(QLatin1String(EntryName), command);
     key.sync();
     return key.status() == QSettings::NoError
-        || fail(QStringLiteral("нет доступа к разделу реестра %1").arg(QLatin1String(RunKey)));
+        || fail(QStringLiteral("нет доступа к разделу реестра %1").arg(runKeyPath()));
 #else
     const QByteArray entry = QStringLiteral("[Desktop Entry]\n"
                                             "Type=Application\n"
@@ -149,7 +157,7 @@ bool Autostart::disable(WriteError* error)
     if (key.status() == QSettings::NoError)
         return true;
     if (error)
-        *error = {WriteFailure::Other, QStringLiteral("нет доступа к разделу реестра %1").arg(QLatin1String(RunKey))};
+        *error = {WriteFailure::Other, QStringLiteral("нет доступа к разделу реестра %1").arg(runKeyPath())};
     return false;
 #else
     return removeFile(entryFile(), error);

@@ -21,8 +21,10 @@ QString entryLocation();
 bool enable(const QString& executablePath, const QStringList& arguments = {}, WriteError* error = nullptr);
 /// Removes the entry; an entry that does not exist is no failure.
 bool disable(WriteError* error = nullptr);
-/// Tests point the XDG autostart folder elsewhere; empty restores the default.
-void setAutostartDirForTesting(const QString& dir);
+/// Tests keep the entry elsewhere: in the folder place instead of the XDG autostart folder, or on
+/// Windows under a registry key of their own named after it, never the player's Run value. Empty
+/// restores the default.
+void setAutostartPlaceForTesting(const QString& place);
 } // namespace Autostart
 
 } // namespace vortak
