@@ -3,7 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +21,7 @@ class TestSingleInstance final : public QObject
 private Q_SLOTS:
     void initTestCase();
     void onePerConfigFile();
+    void lockOfADeadProgramWithThisProcessId();
     void samePathHowEverSpelt();
 
 private:
@@ -56,6 +59,32 @@ void TestSingleInstance::onePerConfigFile()
     first.reset();
     SingleInstance third(config);
     QVERIFY(third.claim());
+}
+
+// A program that died left its lock, and this start has the same process id (Wine gives the same
+// ids at every start of its session): the start takes the file, rather than take itself for the
+// holder and refuse.
+void TestSingleInstance::lockOfADeadProgramWithThisProcessId()
+{
+    QByteArray contents;
+    {
+        QLockFile ours(m_dir.filePath(QStringLiteral("sample.lock")));
+        QVERIFY(ours.tryLock(0));
+        QFile file(m_dir.filePath(QStringLiteral("sample.lock")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        contents = file.readAll();
+    }
+    const QString config = m_dir.filePath(QStringLiteral("died/config.ini"));
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    QFile left(QDir(dir).filePath(SingleInstance::keyFor(config) + QStringLiteral(".lock")));
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    left.write(contents);
+    left.close();
+
+    SingleInstance start(config);
+    QVERIFY(start.claim());
 }
 
 void TestSingleInstance::samePathHowEverSpelt()

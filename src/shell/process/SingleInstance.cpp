@@ -60,7 +60,14 @@ bool SingleInstance::claim()
     m_lock = std::make_unique<QLockFile>(m_lockPath);
     // Only a dead holder makes the lock stale, never its age: the program runs for weeks.
     m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0)) {
+    bool locked = m_lock->tryLock(0);
+    // Qt takes any running program with the holder's process id and name for the holder, but ids
+    // come round again: after a restart of Windows, whose lock files outlive it, and at every start
+    // of a Wine session, often to this very program. The file itself tells: a live holder keeps it
+    // open (Windows) or locked (elsewhere), and then it cannot be removed.
+    if (!locked && m_lock->error() == QLockFile::LockFailedError && m_lock->removeStaleLockFile())
+        locked = m_lock->tryLock(0);
+    if (locked) {
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
         QLocalServer::removeServer(m_socketPath); // left by a program that died
