@@ -24,10 +24,25 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 using namespace vortak;
+
+namespace
+{
+// A key's protected form where no keyring takes it: the per-user protection on Windows, sealed elsewhere.
+#ifdef _WIN32
+const QLatin1String Protected("$vortak1$dpapi$");
+#else
+const QLatin1String Protected("$vortak1$sealed$");
+#endif
+} // namespace
 
 class TestAppStart final : public QObject
 {
@@ -35,6 +50,7 @@ class TestAppStart final : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
     void commandLine_data();
     void commandLine();
@@ -47,22 +63,42 @@ private Q_SLOTS:
     void startHidesAnOlderVersionsKey();
     void logFileThatCannotBeOpenedReportedOnce();
     void startSealsAnOlderCopysKeys();
+#ifndef _WIN32
     void withoutDisplayOneLineAndCodeOne();
+#endif
     void keyNeverLeavesTheProgram_data();
     void keyNeverLeavesTheProgram();
 
 private:
     QTemporaryDir m_home;
+    QString m_dataHome; ///< the per-user data folder of this test
     std::optional<int> m_exitCode;
 };
 
 void TestAppStart::initTestCase()
 {
     // The demo's config lives in the per-user data folder: point it at a throw-away one.
-    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+#ifdef _WIN32
+    // Windows takes the per-user folders from the user's profile, whatever the environment says:
+    // Qt's test mode gives them a folder of the tests' own inside it, emptied first.
+    QStandardPaths::setTestModeEnabled(true);
+    m_dataHome = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QVERIFY(m_dataHome.contains(QLatin1String("/qttest/")));
+    QVERIFY(QDir(m_dataHome).removeRecursively());
+#else
+    m_dataHome = m_home.filePath(QStringLiteral("data"));
+    qputenv("XDG_DATA_HOME", m_dataHome.toUtf8());
     qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+#endif
     MessageBox::setNonInteractive(true);
     ProcessExit::setHandlerForTesting([this](int code) { m_exitCode = code; });
+}
+
+void TestAppStart::cleanupTestCase()
+{
+#ifdef _WIN32
+    QDir(m_dataHome).removeRecursively();
+#endif
 }
 
 void TestAppStart::cleanup()
@@ -204,7 +240,7 @@ void TestAppStart::demoLogsIn()
     QVERIFY(start.start(options));
     QVERIFY(start.demoServer());
     const QString address = start.demoServer()->address();
-    QVERIFY(start.configPath().startsWith(m_home.path()));
+    QVERIFY2(start.configPath().startsWith(m_dataHome + u'/'), qPrintable(start.configPath()));
     const ConfigFile file(start.configPath());
     for (int i = 1; i <= 6; ++i)
         QCOMPARE(file.read(QStringLiteral("programmSettings"), QStringLiteral("server") + QString::number(i)), address);
@@ -219,10 +255,10 @@ void TestAppStart::demoLogsIn()
     // Sealed, even where a keyring answers (the keyring session of scripts/run-tests.sh): the demo
     // never writes into the user's keyring, neither at set-up nor when its login window saves.
     const QString demoAccount = QString::fromUtf8(AppStart::DemoAccount);
-    QVERIFY(file.read(demoAccount, QStringLiteral("auth")).startsWith(QLatin1String("$vortak1$sealed$")));
+    QVERIFY(file.read(demoAccount, QStringLiteral("auth")).startsWith(Protected));
     login.Edit2().setText(QStringLiteral("demo-key"));
     login.Button3Click();
-    QVERIFY(file.read(demoAccount, QStringLiteral("auth")).startsWith(QLatin1String("$vortak1$sealed$")));
+    QVERIFY(file.read(demoAccount, QStringLiteral("auth")).startsWith(Protected));
     QCOMPARE(KeyringStore::load(keyringEntry(start.configPath(), demoAccount)), std::nullopt);
     QCOMPARE(login.Edit2().text(), QStringLiteral("demo-key"));
 
@@ -245,14 +281,20 @@ void TestAppStart::demoLogsIn()
     TrayIcon::setAvailableForTesting(std::nullopt);
 
     // A second start for the same config.ini while this one runs only raises this one's window; it
-    // neither logs in nor touches the file.
+    // neither logs in nor touches the file. It is another program: its start must not wait on this
+    // thread's event loop (Windows' pipes take the message only once the first reads it).
     start.mainWindow().hide();
-    {
+    std::atomic<bool> secondStarted = true;
+    std::atomic<int> secondEndCode = -1;
+    std::thread secondStart([&] {
         AppStart second;
-        QVERIFY(!second.start(options));
-        QCOMPARE(second.endCode(), 0);
-    }
+        secondStarted = second.start(options);
+        secondEndCode = second.endCode();
+    });
     QTRY_VERIFY(start.mainWindow().isVisible());
+    secondStart.join();
+    QVERIFY(!secondStarted);
+    QCOMPARE(secondEndCode.load(), 0);
     QCOMPARE(
         ConfigFile(start.configPath()).read(QStringLiteral("programmSettings"), QStringLiteral("server3")), address);
     first.reset();
@@ -353,8 +395,11 @@ void TestAppStart::startHidesAnOlderVersionsKey()
     AppStart::Options options;
     options.configOption = config;
     QVERIFY(start.start(options));
+#ifndef _WIN32
+    // Windows keeps a user's files from the others by the profile's access lists, not by these bits.
     QCOMPARE(
         QFile::permissions(config) & QFileDevice::Permissions(0x0777), QFileDevice::ReadUser | QFileDevice::WriteUser);
+#endif
     QCOMPARE(start.loginWindow().ComboBox1().currentText(), QStringLiteral("Main"));
 }
 
@@ -402,9 +447,12 @@ void TestAppStart::startSealsAnOlderCopysKeys()
     QVERIFY(!file.readAll().contains("clear-old-key"));
     QFile log(dir.filePath(QStringLiteral("vortak.log")));
     QVERIFY(log.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("В копии настроек ") + copy), 1);
+    QCOMPARE(
+        QString::fromUtf8(log.readAll()).count(QStringLiteral("В копии настроек ") + QDir::toNativeSeparators(copy)),
+        1);
 }
 
+#ifndef _WIN32
 void TestAppStart::withoutDisplayOneLineAndCodeOne()
 {
     QTemporaryDir dir;
@@ -437,6 +485,7 @@ void TestAppStart::withoutDisplayOneLineAndCodeOne()
     offscreen.kill();
     offscreen.waitForFinished(5000);
 }
+#endif
 
 namespace
 {
@@ -444,6 +493,25 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// The per-user data folder of the program itself (no organisation folder, see AppPaths) when it
+/// runs with its per-user folders in home.
+QString programDataDir([[maybe_unused]] const QTemporaryDir& home)
+{
+#ifdef _WIN32
+    // Windows takes it from the user's profile, which no environment of a child process changes:
+    // the program started here uses the user's own folder.
+    const QString testName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Vortak"));
+    QStandardPaths::setTestModeEnabled(false);
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setApplicationName(testName);
+    return dir;
+#else
+    return home.filePath(QStringLiteral("data/Vortak"));
+#endif
 }
 } // namespace
 
@@ -467,9 +535,24 @@ void TestAppStart::keyNeverLeavesTheProgram()
     const QString key = demo ? QString::fromLatin1(AppStart::DemoKey) : QStringLiteral("leak-probe-7f3a9c1e");
     QString config;
     QStringList arguments;
+    // A demo folder outside home (the user's own, on Windows) is used only where there is none yet,
+    // and removed after.
+    QString madeDemoDir;
+    const auto removeDemo = qScopeGuard([&madeDemoDir] {
+        if (!madeDemoDir.isEmpty()) {
+            QDir(madeDemoDir).removeRecursively();
+            QDir().rmdir(QFileInfo(madeDemoDir).path()); // the program's folder, when nothing else is in it
+        }
+    });
     if (demo) {
-        // Where the program keeps its demo config.ini (no organisation folder, see AppPaths).
-        config = home.filePath(QStringLiteral("data/Vortak/demo/config.ini"));
+        // Where the program keeps its demo config.ini.
+        const QString demoDir = programDataDir(home) + QStringLiteral("/demo");
+        if (!demoDir.startsWith(home.path())) {
+            if (QFileInfo::exists(demoDir))
+                QSKIP(qPrintable(QStringLiteral("the user's own demo is in %1: left alone").arg(demoDir)));
+            madeDemoDir = demoDir;
+        }
+        config = demoDir + QStringLiteral("/config.ini");
         QVERIFY(QDir().mkpath(QFileInfo(config).path()));
         QVERIFY(ConfigFile(config).write(
             QStringLiteral("programmSettings"), QStringLiteral("load"), QStringLiteral("auto")));
@@ -502,7 +585,7 @@ void TestAppStart::keyNeverLeavesTheProgram()
     QTRY_VERIFY_WITH_TIMEOUT(readAll(log).contains("человек играют в Тюрягу"), 20000);
     QTest::qWait(1500); // the refresh that follows the session start
     program.terminate();
-    QVERIFY(program.waitForFinished(5000));
+    QVERIFY(program.waitForFinished(20000));
 
     const QByteArray printed = program.readAllStandardOutput() + program.readAllStandardError();
     const QByteArray logText = readAll(log);

@@ -24,7 +24,11 @@
 #include <QThread>
 #include <QTimer>
 #include <csignal>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <cwchar>
+#include <windows.h>
+#undef MessageBox // the system's MessageBoxW, not ours
+#else
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/inotify.h>
@@ -144,7 +148,9 @@ private Q_SLOTS:
     void twoAccountsFromTheUnit();
 #endif
     void boxAtTheStartDoesNotWait();
-#ifndef _WIN32
+#ifdef _WIN32
+    void sessionEndEndsTheProgram();
+#else
     void stopDuringTheStart();
 #endif
     void logFileThatCannotBeOpenedOnStandardError();
@@ -325,7 +331,7 @@ void TestHeadless::olderCopyWithKeysInClearIsSealed()
     QVERIFY2(!sealed.contains("clear-key"), sealed.constData());
     QVERIFY(sealed.contains("\nзаметка\n"));
     QCOMPARE(texts(lines),
-        QStringList{QStringLiteral("В копии настроек ") + copy
+        QStringList{QStringLiteral("В копии настроек ") + QDir::toNativeSeparators(copy)
             + QStringLiteral(" ключи были записаны открытым текстом: теперь они в ней зашифрованы")});
 }
 
@@ -490,7 +496,7 @@ void TestHeadless::logFileThatCannotBeOpenedOnStandardError()
     const QString errors = QString::fromUtf8(process.readAllStandardError());
     const QStringList reported = errors.split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("журнала"));
     QCOMPARE(reported.size(), 1);
-    QVERIFY2(reported.first().contains(log), qPrintable(errors));
+    QVERIFY2(reported.first().contains(QDir::toNativeSeparators(log)), qPrintable(errors));
     QVERIFY2(reported.first().contains(QStringLiteral("папка")), qPrintable(errors));
     QVERIFY(!QString::fromUtf8(journal).contains(QStringLiteral("журнала")));
 }
@@ -592,6 +598,84 @@ void TestHeadless::stopDuringTheStart()
     QFile stored(config);
     QVERIFY(stored.open(QIODevice::ReadOnly));
     QVERIFY(!stored.readAll().contains("clear-key"));
+}
+#endif
+
+#ifdef _WIN32
+namespace
+{
+// The window that a process keeps for the end of the Windows session, as the system finds it.
+HWND sessionEndWindowOf(qint64 processId)
+{
+    struct Search
+    {
+        DWORD processId;
+        HWND found;
+    } search{DWORD(processId), nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* search = reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            wchar_t className[64] = {};
+            GetWindowThreadProcessId(window, &owner);
+            if (owner != search->processId || GetClassNameW(window, className, 64) == 0
+                || std::wcscmp(className, L"VortakSessionEnd") != 0)
+                return TRUE;
+            search->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+} // namespace
+
+// A log-off or shut-down of Windows (WM_QUERYENDSESSION, then WM_ENDSESSION to every top-level
+// window) ends the program as systemctl stop does on Linux: after its login, with code 0, the log
+// kept and no temporary file beside config.ini. The messages go to the program's window alone:
+// wineboot -e sends the same ones but to every window of the Wine session, and then ends every
+// program in it, the tests that run beside this one too.
+void TestHeadless::sessionEndEndsTheProgram()
+{
+    sim::SimServer server;
+    server.enableDemoGame(true);
+    QVERIFY(server.start(0));
+    QTemporaryDir home;
+    const QString config = home.filePath(QStringLiteral("own/config.ini"));
+    QVERIFY(QDir().mkpath(QFileInfo(config).path()));
+    {
+        ConfigFile file(config);
+        for (int i = 1; i <= 6; ++i)
+            QVERIFY(
+                file.write(QStringLiteral("programmSettings"), QStringLiteral("server%1").arg(i), server.address()));
+        QVERIFY(file.write(QStringLiteral("programmSettings"), QStringLiteral("lastLogin"), QStringLiteral("Main")));
+        QVERIFY(file.write(QStringLiteral("Main"), QStringLiteral("id"), QStringLiteral("100500")));
+        QVERIFY(file.write(QStringLiteral("Main"), QStringLiteral("auth"), QStringLiteral("demo-key")));
+    }
+    QProcess process;
+    startHeadless(process, headlessEnvironment(home), config);
+    QVERIFY(process.waitForStarted());
+    const QByteArray friends = QStringLiteral("Из друзей ").toUtf8();
+    QByteArray journal;
+    QTRY_VERIFY_WITH_TIMEOUT((journal += process.readAllStandardOutput()).contains(friends), 20000);
+
+    const HWND window = sessionEndWindowOf(process.processId());
+    QVERIFY(window);
+    DWORD_PTR answer = 0;
+    QVERIFY(SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &answer));
+    QCOMPARE(answer, DWORD_PTR(TRUE));
+    QCOMPARE(process.state(), QProcess::Running); // asked, not told: the program goes on
+    // The program ends before it answers, as Windows allows once it has been told.
+    SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &answer);
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+
+    QFile log(home.filePath(QStringLiteral("own/vortak.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray logText = log.readAll();
+    QVERIFY2(logText.contains(friends) && logText.contains("зашифрован в config.ini"), logText.constData());
+    QCOMPARE(QDir(QFileInfo(config).path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList({QStringLiteral("config.ini"), QStringLiteral("vortak.log")}));
 }
 #endif
 

@@ -21,8 +21,8 @@ class TestSingleInstance final : public QObject
 private Q_SLOTS:
     void initTestCase();
     void onePerConfigFile();
+    void lockOfADeadProgramWithThisProcessId();
     void samePathHowEverSpelt();
-    void lockThatNobodyAnswersForIsTakenOver();
 
 private:
     QTemporaryDir m_runtime;
@@ -61,6 +61,37 @@ void TestSingleInstance::onePerConfigFile()
     QVERIFY(third.claim());
 }
 
+// A program that died left its lock, and this start has the same process id (Wine gives the same
+// ids at every start of its session): the start takes the file, rather than take itself for the
+// holder and refuse.
+void TestSingleInstance::lockOfADeadProgramWithThisProcessId()
+{
+    QByteArray contents;
+    {
+        QLockFile ours(m_dir.filePath(QStringLiteral("sample.lock")));
+        QVERIFY(ours.tryLock(0));
+        QFile file(m_dir.filePath(QStringLiteral("sample.lock")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        contents = file.readAll();
+    }
+    const QString config = m_dir.filePath(QStringLiteral("died/config.ini"));
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    QFile left(QDir(dir).filePath(SingleInstance::keyFor(config) + QStringLiteral(".lock")));
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    left.write(contents);
+    left.close();
+    QLockFile probe(left.fileName());
+    probe.setStaleLockTime(0);
+    QVERIFY2(!probe.tryLock(0), "Qt takes the lock for held");
+
+    SingleInstance start(config);
+    QVERIFY(start.claim());
+    SingleInstance later(config);
+    QVERIFY2(!later.claim(), "the start that took the file holds it");
+}
+
 void TestSingleInstance::samePathHowEverSpelt()
 {
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("real")));
@@ -76,42 +107,6 @@ void TestSingleInstance::samePathHowEverSpelt()
     // Not yet existing folders still give one key per path.
     QCOMPARE(SingleInstance::keyFor(m_dir.filePath(QStringLiteral("new/./config.ini"))),
         SingleInstance::keyFor(m_dir.filePath(QStringLiteral("new/config.ini"))));
-}
-
-// A killed program leaves its lock; when its process id is alive again in another process (Wine
-// reuses them at each start) the lock looks held. With nobody answering for it, the start goes on.
-void TestSingleInstance::lockThatNobodyAnswersForIsTakenOver()
-{
-    const QString config = m_dir.filePath(QStringLiteral("killed/config.ini"));
-    const QString lockPath = QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
-                                 .filePath(SingleInstance::keyFor(config) + QStringLiteral(".lock"));
-    {
-        SingleInstance first(config);
-        QVERIFY(first.claim());
-        QVERIFY2(QFile::exists(lockPath), qPrintable(lockPath));
-    }
-    // What a killed holder leaves: a lock file, no longer open, naming a live process (this one).
-    QByteArray left;
-    {
-        QLockFile alive(lockPath);
-        QVERIFY(alive.tryLock(0));
-        QFile file(lockPath);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        left = file.readAll();
-    }
-    {
-        QFile file(lockPath);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(left);
-    }
-    QLockFile probe(lockPath);
-    probe.setStaleLockTime(0);
-    QVERIFY2(!probe.tryLock(0), "the lock looks held");
-    SingleInstance next(config);
-    QVERIFY(next.claim());
-
-    SingleInstance later(config);
-    QVERIFY2(!later.claim(), "the one that took over answers for the file");
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

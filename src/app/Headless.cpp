@@ -43,6 +43,7 @@ HeadlessRun::HeadlessRun(GameSession& game, QObject* parent)
     if (const QString failure = m_game.logFileFailure(); !failure.isEmpty()) {
         const QByteArray bytes = "vortak: " + failure.toUtf8() + '\n';
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+        std::fflush(stderr); // a buffered console's too (see useParentConsole)
     }
     KeyringStore::disable();
     sealKeys();

@@ -5,7 +5,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -58,41 +57,41 @@ QString SingleInstance::keyFor(const QString& configPath)
 
 bool SingleInstance::claim()
 {
-    for (int attempt = 0;; ++attempt) {
-        m_lock = std::make_unique<QLockFile>(m_lockPath);
-        // Only a dead holder makes the lock stale, never its age: the program runs for weeks.
-        m_lock->setStaleLockTime(0);
-        if (m_lock->tryLock(0)) {
-            m_server = new QLocalServer(this);
-            m_server->setSocketOptions(QLocalServer::UserAccessOption);
-            QLocalServer::removeServer(m_socketPath); // left by a program that died
-            connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
-            m_server->listen(m_socketPath);
-            // The program ends without running destructors: the lock and the socket go by name.
-            ProcessExit::removeAtExit(m_socketPath);
-            ProcessExit::removeAtExit(m_lockPath);
-            return true;
-        }
-        if (m_lock->error() != QLockFile::LockFailedError) {
-            // No lock can be made here (an unwritable folder): run rather than refuse to start.
-            m_lock.reset();
-            return true;
-        }
-        m_lock.reset();
-        QLocalSocket socket;
-        socket.connectToServer(m_socketPath);
-        if (socket.waitForConnected(WaitMs)) {
-            socket.write(RaiseMessage);
-            socket.waitForBytesWritten(WaitMs);
-            socket.disconnectFromServer();
-            return false;
-        }
-        // A holder listens a moment after it takes the lock; nobody there after the whole wait means
-        // a killed program whose process id lives on in another (Wine hands out the same ids after
-        // each start), which would keep the file locked for ever.
-        if (attempt > 0 || !QFile::remove(m_lockPath))
-            return false;
+    m_lock = std::make_unique<QLockFile>(m_lockPath);
+    // Only a dead holder makes the lock stale, never its age: the program runs for weeks.
+    m_lock->setStaleLockTime(0);
+    bool locked = m_lock->tryLock(0);
+    // Qt takes any running program with the holder's process id and name for the holder, but ids
+    // come round again: after a restart of Windows, whose lock files outlive it, and at every start
+    // of a Wine session, often to this very program. The file itself tells: a live holder keeps it
+    // open (Windows) or locked (elsewhere), and then it cannot be removed.
+    if (!locked && m_lock->error() == QLockFile::LockFailedError && m_lock->removeStaleLockFile())
+        locked = m_lock->tryLock(0);
+    if (locked) {
+        m_server = new QLocalServer(this);
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+        QLocalServer::removeServer(m_socketPath); // left by a program that died
+        connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
+        m_server->listen(m_socketPath);
+        // The program ends without running destructors: the lock and the socket go by name.
+        ProcessExit::removeAtExit(m_socketPath);
+        ProcessExit::removeAtExit(m_lockPath);
+        return true;
     }
+    if (m_lock->error() != QLockFile::LockFailedError) {
+        // No lock can be made here (an unwritable folder): run rather than refuse to start.
+        m_lock.reset();
+        return true;
+    }
+    m_lock.reset();
+    QLocalSocket socket;
+    socket.connectToServer(m_socketPath);
+    if (socket.waitForConnected(WaitMs)) {
+        socket.write(RaiseMessage);
+        socket.waitForBytesWritten(WaitMs);
+        socket.disconnectFromServer();
+    }
+    return false;
 }
 
 void SingleInstance::acceptConnection()

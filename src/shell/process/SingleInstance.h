@@ -23,8 +23,7 @@ public:
     ~SingleInstance() override;
 
     /// True when this is the only program for the file (it then listens for later starts); false
-    /// when another one runs, which has been asked to raise its window. A lock that nobody answers
-    /// for is taken over.
+    /// when another one runs, which has been asked to raise its window.
     bool claim();
 
     /// The lock and socket name of a config.ini: the same for every spelling of its path.

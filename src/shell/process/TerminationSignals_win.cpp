@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Windows has no SIGTERM: Ctrl+C or a closed console comes to a console handler on a thread of its
-// own, and a log-off or shut-down comes as WM_ENDSESSION to every top-level window, so a hidden one
-// is kept for it (a message-only window gets no such broadcast). Both end the program as the
-// signals do on Linux.
+// own; a log-off or shut-down comes as WM_ENDSESSION to every top-level window, and taskkill as
+// WM_CLOSE, so a hidden one is kept for them (a message-only window gets no such broadcast). All
+// end the program as the signals do on Linux.
 #include "shell/process/TerminationSignals.h"
 
 #include <QMetaObject>
@@ -53,6 +53,12 @@ LRESULT CALLBACK onWindowMessage(HWND window, UINT message, WPARAM wParam, LPARA
     switch (message) {
     case WM_QUERYENDSESSION:
         return TRUE;
+    case WM_CLOSE:
+        // taskkill without /F (and QProcess::terminate) closes each top-level window of the process:
+        // the polite end, as SIGTERM is. Left to DefWindowProc it would destroy this window alone,
+        // and with it the program's hearing of the session's end.
+        receive(SIGTERM);
+        return 0;
     case WM_ENDSESSION:
         // Handled right here, on the user-interface thread: once this returns the process may be
         // gone, and the program's end saves what it must without waiting for the event loop.
