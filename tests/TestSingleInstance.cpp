@@ -75,9 +75,13 @@ void TestSingleInstance::lockOfADeadProgramWithThisProcessId()
         contents = file.readAll();
     }
     const QString config = m_dir.filePath(QStringLiteral("died/config.ini"));
+#ifdef _WIN32
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+#else
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
         dir = QDir::tempPath();
+#endif
     QFile left(QDir(dir).filePath(SingleInstance::keyFor(config) + QStringLiteral(".lock")));
     QVERIFY(left.open(QIODevice::WriteOnly));
     left.write(contents);

@@ -21,11 +21,16 @@ constexpr int WaitMs = 2000;
 
 QString runtimeDir()
 {
+#ifdef _WIN32
+    // Windows has no runtime folder (Qt gives the profile's top): the user's own temporary folder.
+    return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+#else
     // $XDG_RUNTIME_DIR: private to the user and gone at logout, as a lock of a running program should be.
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
         dir = QDir::tempPath();
     return dir;
+#endif
 }
 } // namespace
 
