@@ -7,6 +7,7 @@
 #include "shell/settings/FileWrite.h"
 
 #include "DamagedKeyFile.h"
+#include "ProtectedForms.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,20 +45,6 @@ mode_t fileMode(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 #endif
-
-// The text with each sealed form replaced by the key it holds.
-QString unsealed(const QString& text)
-{
-    static const QRegularExpression sealedForm(QStringLiteral("\\$vortak1\\$(sealed|dpapi)\\$[A-Za-z0-9_-]+"));
-    QString out;
-    qsizetype from = 0;
-    for (const QRegularExpressionMatch& match : sealedForm.globalMatch(text)) {
-        out += QStringView(text).sliced(from, match.capturedStart() - from);
-        out += unprotectAuth(match.captured());
-        from = match.capturedEnd();
-    }
-    return out + QStringView(text).sliced(from);
-}
 
 constexpr auto SecretKey = "clear-secret-key";
 
@@ -244,7 +231,7 @@ void TestAccounts::clearKeysSealedInOneWrite()
     const QString stored = QString::fromUtf8(readAll(m_config));
     for (const char* key : {"main-key", "old-key", "new-key"})
         QVERIFY2(!stored.contains(QLatin1String(key)), key);
-    QCOMPARE(unsealed(stored), text);
+    QCOMPARE(test::unprotected(stored), text);
     QCOMPARE(accounts.load(QStringLiteral("Twice")).key, QStringLiteral("new-key"));
     QCOMPARE(accounts.sealReportLines(report),
         (QStringList{QStringLiteral("Ключи 2 аккаунтов (Main, Twice) зашифрованы в config.ini"),
@@ -309,7 +296,7 @@ void TestAccounts::olderCopyWithKeysInClear()
             + QStringLiteral(" ключи были записаны открытым текстом: теперь они в ней зашифрованы"));
     const QString sealed = QString::fromUtf8(readAll(copy));
     QVERIFY(!sealed.contains(QStringLiteral("main-key")));
-    QCOMPARE(unsealed(sealed), text);
+    QCOMPARE(test::unprotected(sealed), text);
 #ifndef _WIN32
     QCOMPARE(fileMode(copy), mode_t(0600));
 #endif

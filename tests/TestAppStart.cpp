@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ProtectedForms.h"
 #include "SimServer.h"
 #include "app/AppStart.h"
 #include "shell/process/ProcessExit.h"
@@ -33,16 +34,6 @@
 #include <thread>
 
 using namespace vortak;
-
-namespace
-{
-// A key's protected form where no keyring takes it: the per-user protection on Windows, sealed elsewhere.
-#ifdef _WIN32
-const QLatin1String Protected("$vortak1$dpapi$");
-#else
-const QLatin1String Protected("$vortak1$sealed$");
-#endif
-} // namespace
 
 class TestAppStart final : public QObject
 {
@@ -255,10 +246,10 @@ void TestAppStart::demoLogsIn()
     // Sealed, even where a keyring answers (the keyring session of scripts/run-tests.sh): the demo
     // never writes into the user's keyring, neither at set-up nor when its login window saves.
     const QString demoAccount = QString::fromUtf8(AppStart::DemoAccount);
-    QVERIFY(file.read(demoAccount, QStringLiteral("auth")).startsWith(Protected));
+    QVERIFY(file.read(demoAccount, QStringLiteral("auth")).startsWith(test::ProtectedPrefix));
     login.Edit2().setText(QStringLiteral("demo-key"));
     login.Button3Click();
-    QVERIFY(file.read(demoAccount, QStringLiteral("auth")).startsWith(Protected));
+    QVERIFY(file.read(demoAccount, QStringLiteral("auth")).startsWith(test::ProtectedPrefix));
     QCOMPARE(KeyringStore::load(keyringEntry(start.configPath(), demoAccount)), std::nullopt);
     QCOMPARE(login.Edit2().text(), QStringLiteral("demo-key"));
 

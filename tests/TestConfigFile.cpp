@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ProtectedForms.h"
 #include "shell/secrets/KeyProtection.h"
 #include "shell/secrets/SealedStore.h"
 #include "shell/settings/ConfigFile.h"
@@ -806,17 +807,8 @@ void TestConfigFile::copyHoldsNoKeyInClear()
     const QString copy = decoded(readAll(backup), encoding);
     for (const QString& key : keys)
         QVERIFY2(!copy.contains(key), qPrintable(key));
-    QString restored;
-    qsizetype from = 0;
     int sealed = 0;
-    static const QRegularExpression sealedForm(QStringLiteral("\\$vortak1\\$(sealed|dpapi)\\$[A-Za-z0-9_-]+"));
-    for (const QRegularExpressionMatch& match : sealedForm.globalMatch(copy)) {
-        restored += QStringView(copy).sliced(from, match.capturedStart() - from);
-        restored += unprotectAuth(match.captured());
-        from = match.capturedEnd();
-        ++sealed;
-    }
-    restored += QStringView(copy).sliced(from);
+    const QString restored = test::unprotected(copy, &sealed);
     QCOMPARE(sealed, keys.size());
     QCOMPARE(encoded(restored, encoding), bytes);
 #ifndef _WIN32

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DamagedKeyFile.h"
+#include "ProtectedForms.h"
 #include "ShellTestSetup.h"
 #include "api/Windows1251.h"
 #include "app/Headless.h"
@@ -42,12 +43,6 @@ namespace
 {
 const QString LoggedIn = QStringLiteral("<result>1</result><ideascount>4</ideascount>");
 const QString NoIdeas = QStringLiteral("<result>1</result><money>10</money>");
-// A key's protected form without a keyring: the per-user protection on Windows, sealed elsewhere.
-#ifdef _WIN32
-const QString Protected = QStringLiteral("$vortak1$dpapi$");
-#else
-const QString Protected = QStringLiteral("$vortak1$sealed$");
-#endif
 
 #ifndef _WIN32
 
@@ -215,7 +210,7 @@ void TestHeadless::keysAreSealed()
 
     const ConfigFile file(setup.configPath());
     const QString sealed = file.read(QStringLiteral("Main"), QStringLiteral("auth"));
-    QVERIFY(sealed.startsWith(Protected));
+    QVERIFY(sealed.startsWith(test::ProtectedPrefix));
     QVERIFY(!setup.readConfig().contains(QStringLiteral("clear-key")));
     QCOMPARE(unprotectAuth(sealed), QStringLiteral("clear-key"));
     QCOMPARE(file.read(QStringLiteral("Other"), QStringLiteral("auth")), inKeyring);
@@ -227,7 +222,7 @@ void TestHeadless::keysAreSealed()
     QVERIFY(logged.at(1).startsWith(QStringLiteral("Ключ аккаунта Other хранится в связке ключей")));
     QVERIFY(logged.at(1).contains(setup.configPath()));
     // A new key saved now is sealed too, not sent to a keyring.
-    QVERIFY(protectAuth(QStringLiteral("New"), QStringLiteral("k")).startsWith(Protected));
+    QVERIFY(protectAuth(QStringLiteral("New"), QStringLiteral("k")).startsWith(test::ProtectedPrefix));
 }
 
 #ifndef _WIN32
@@ -278,7 +273,7 @@ void TestHeadless::sealingKeepsTheFileEncoding()
     const QByteArray bytes = file.readAll();
     QVERIFY2(!bytes.contains("clear-key"), bytes.constData());
     const QString sealed = ConfigFile(setup.configPath()).read(QStringLiteral("Вася"), QStringLiteral("auth"));
-    QVERIFY(sealed.startsWith(Protected));
+    QVERIFY(sealed.startsWith(test::ProtectedPrefix));
     QCOMPARE(bytes, encodeWindows1251(QString(text).replace(QStringLiteral("clear-key"), sealed)));
 }
 

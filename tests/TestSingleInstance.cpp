@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QLockFile>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,14 +74,7 @@ void TestSingleInstance::lockOfADeadProgramWithThisProcessId()
         contents = file.readAll();
     }
     const QString config = m_dir.filePath(QStringLiteral("died/config.ini"));
-#ifdef _WIN32
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-#else
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-#endif
-    QFile left(QDir(dir).filePath(SingleInstance::keyFor(config) + QStringLiteral(".lock")));
+    QFile left(SingleInstance::lockFileFor(config));
     QVERIFY(left.open(QIODevice::WriteOnly));
     left.write(contents);
     left.close();

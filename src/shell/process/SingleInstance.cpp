@@ -38,7 +38,7 @@ SingleInstance::SingleInstance(const QString& configPath, QObject* parent)
     : QObject(parent)
 {
     const QString base = QDir(runtimeDir()).filePath(keyFor(configPath));
-    m_lockPath = base + QStringLiteral(".lock");
+    m_lockPath = lockFileFor(configPath);
 #ifdef _WIN32
     // A named pipe, whose name is no path: one name space for the whole machine, each user's own
     // by the key's hash of a path in that user's folders and by UserAccessOption.
@@ -49,6 +49,11 @@ SingleInstance::SingleInstance(const QString& configPath, QObject* parent)
 }
 
 SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::lockFileFor(const QString& configPath)
+{
+    return QDir(runtimeDir()).filePath(keyFor(configPath) + QStringLiteral(".lock"));
+}
 
 QString SingleInstance::keyFor(const QString& configPath)
 {

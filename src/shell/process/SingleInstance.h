@@ -28,6 +28,8 @@ public:
 
     /// The lock and socket name of a config.ini: the same for every spelling of its path.
     static QString keyFor(const QString& configPath);
+    /// Where the lock of a config.ini is kept (a program killed leaves it there).
+    static QString lockFileFor(const QString& configPath);
 
 Q_SIGNALS:
     /// A later start for the same file asked for the window.
