@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The friend-list walk over getFriendRatings replies of growing size. Run:
 //   build/bench/bench_friends
-#include "friends/FriendList.h"
+#include "game/FriendList.h"
 
 #include <benchmark/benchmark.h>
 

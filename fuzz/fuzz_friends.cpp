@@ -2,7 +2,7 @@
 // The friend-list walk: any reply must give the same friends as the record-by-record walk that
 // cuts with Pars1 and deletes each record from the rest.
 #include "api/ReplyParsing.h"
-#include "friends/FriendList.h"
+#include "game/FriendList.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include "api/GameClient.h"
 #include "api/HttpClient.h"
 #include "shell/settings/IniDocument.h"
+#include "session/ServerSettings.h"
 #include "shell/settings/ProgramSettings.h"
 
 #include <QDir>
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const ProgramSettings settings{ConfigFile(path)};
     for (const QString& key : Keys)
         CHECK(settings.value(key) == expected(key));
-    const ServerTable table = settings.serverTable();
+    const ServerTable table = serverTable(settings);
     bool placeholders = true;
     for (int number = 1; number <= 6; ++number) {
         const QString address = table.address(number);
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     CHECK(table.address(0).isEmpty() && table.address(7).isEmpty());
     CHECK(table.referer == expected(QStringLiteral("referer")));
-    CHECK(ProgramSettings::hasOnlyPlaceholderServers(table) == placeholders);
+    CHECK(hasOnlyPlaceholderServers(table) == placeholders);
     CHECK(settings.updateHost() == expected(QStringLiteral("updateHost")));
     CHECK(settings.profileAddress(QStringLiteral("12345")) == expected(QStringLiteral("profileUrl")) + u"12345");
     CHECK(settings.duelAccount() == expected(QStringLiteral("duelAccount")));

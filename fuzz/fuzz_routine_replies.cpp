@@ -5,7 +5,7 @@
 #include "actions/MissionWalk.h"
 #include "actions/MissionsDisplay.h"
 #include "actions/SingleActions.h"
-#include "session/GameContext.h"
+#include "game/GameContext.h"
 
 #include <QMap>
 #include <QStringList>

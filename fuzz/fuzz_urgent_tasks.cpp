@@ -5,7 +5,7 @@
 #include "actions/RoutineActions.h"
 #include "actions/UrgentTasks.h"
 #include "api/WholeNumber.h"
-#include "session/GameContext.h"
+#include "game/GameContext.h"
 
 #include <QStringList>
 

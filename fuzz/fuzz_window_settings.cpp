@@ -6,7 +6,7 @@
 #include "api/WholeNumber.h"
 #include "shell/settings/IniDocument.h"
 #include "shell/settings/ProgramSettings.h"
-#include "shell/settings/WindowSettings.h"
+#include "settings/WindowSettings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "api/ReplyParsing.h"
-#include "friends/FriendList.h"
+#include "game/FriendList.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -2,7 +2,7 @@
 #include "DamagedKeyFile.h"
 #include "ProtectedForms.h"
 #include "ShellTestSetup.h"
-#include "api/Windows1251.h"
+#include "shell/text/Windows1251.h"
 #include "app/Headless.h"
 #include "session/Accounts.h"
 #include "session/GameSession.h"

@@ -7,6 +7,7 @@
 #include "shell/secrets/KeyProtection.h"
 #include "shell/secrets/SealedStore.h"
 #include "shell/settings/ConfigFile.h"
+#include "session/ServerSettings.h"
 #include "shell/settings/ProgramSettings.h"
 #include "ui/LogPanel.h"
 #include "ui/TForm1.h"
@@ -935,7 +936,7 @@ void TestLoginWindow::placeholderServersSendNothing()
     setup.writeConfig(accountsConfig());
     setup.server(6).setReply(QStringLiteral("office"), LoggedIn);
     Windows w(setup);
-    ServerTable placeholders = ProgramSettings(ConfigFile(setup.configPath() + QStringLiteral(".none"))).serverTable();
+    ServerTable placeholders = serverTable(ProgramSettings(ConfigFile(setup.configPath() + QStringLiteral(".none"))));
     w.game.setServers(placeholders);
     QVERIFY(w.login.FormCreate());
     MessageBox::clearShown();

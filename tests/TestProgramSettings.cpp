@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "session/ServerSettings.h"
 #include "shell/settings/ProgramSettings.h"
 
 #include <QFile>
@@ -34,7 +35,7 @@ void TestProgramSettings::init()
 void TestProgramSettings::missingFileGivesBuiltInDefaults()
 {
     const ProgramSettings settings{ConfigFile(path())};
-    const ServerTable table = settings.serverTable();
+    const ServerTable table = serverTable(settings);
     for (int number = 1; number <= 6; ++number)
         QCOMPARE(table.address(number), QStringLiteral("prison%1.example.invalid").arg(number));
     QVERIFY(!table.referer.isEmpty());
@@ -78,7 +79,7 @@ void TestProgramSettings::serverTableFollowsTheFile()
     ProgramSettings settings{ConfigFile(path())};
     QVERIFY(settings.setValue(ProgramKey::server(3), QStringLiteral("127.0.0.1:4711")));
     QVERIFY(settings.setValue(QLatin1String(ProgramKey::Referer), QStringLiteral("http://client.test/")));
-    const ServerTable table = settings.serverTable();
+    const ServerTable table = serverTable(settings);
     QCOMPARE(table.address(3), QStringLiteral("127.0.0.1:4711"));
     QCOMPARE(table.address(1), QStringLiteral("prison1.example.invalid"));
     QCOMPARE(table.address(6), QStringLiteral("prison6.example.invalid"));
@@ -87,11 +88,11 @@ void TestProgramSettings::serverTableFollowsTheFile()
     QCOMPARE(ProgramKey::server(7), QString());
 
     // Only a table of six placeholders counts as unset; a value in any case or with spaces still is one.
-    QVERIFY(!ProgramSettings::hasOnlyPlaceholderServers(table));
+    QVERIFY(!hasOnlyPlaceholderServers(table));
     QVERIFY(settings.setValue(ProgramKey::server(3), QStringLiteral(" PRISON3.example.invalid ")));
-    QVERIFY(ProgramSettings::hasOnlyPlaceholderServers(settings.serverTable()));
+    QVERIFY(hasOnlyPlaceholderServers(serverTable(settings)));
     QVERIFY(settings.setValue(ProgramKey::server(6), QString()));
-    QVERIFY(!ProgramSettings::hasOnlyPlaceholderServers(settings.serverTable()));
+    QVERIFY(!hasOnlyPlaceholderServers(serverTable(settings)));
 }
 
 void TestProgramSettings::autoLogin_data()

@@ -2,7 +2,7 @@
 #include "SteppingClock.h"
 #include "bosses/BattleCountdown.h"
 #include "session/PlayerInfo.h"
-#include "shell/time/UptimeClock.h"
+#include "game/UptimeClock.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -2,7 +2,7 @@
 #include "actions/AutoExecution.h"
 
 #include "actions/RoutineActions.h"
-#include "session/GameContext.h"
+#include "game/GameContext.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include "actions/Prisons.h"
 #include "api/ReplyParsing.h"
 #include "api/WholeNumber.h"
-#include "session/GameContext.h"
-#include "session/RunLogged.h"
+#include "game/GameContext.h"
+#include "game/RunLogged.h"
 
 #include <stdexcept>
 

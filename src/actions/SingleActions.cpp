@@ -4,8 +4,8 @@
 #include "actions/InfoLabels.h"
 #include "api/ReplyParsing.h"
 #include "api/WholeNumber.h"
-#include "session/GameContext.h"
-#include "session/RunLogged.h"
+#include "game/GameContext.h"
+#include "game/RunLogged.h"
 
 namespace vortak
 {

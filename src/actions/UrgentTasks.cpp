@@ -4,7 +4,7 @@
 #include "actions/RoutineActions.h"
 #include "api/ReplyParsing.h"
 #include "api/WholeNumber.h"
-#include "session/GameContext.h"
+#include "game/GameContext.h"
 #include "shell/settings/ProgramSettings.h"
 
 #include <algorithm>

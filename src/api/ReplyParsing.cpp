@@ -3,32 +3,20 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 namespace vortak
 {
 
 namespace
 {
 
-// Positions are 1-based and 0 means "not found": callers rely on the arithmetic that follows from
-// that, including for a missing opening tag.
-qsizetype find(const QString& subText, const QString& text)
+// An empty needle, or an empty text, is "not found" (-1), as the positional rules count it.
+qsizetype indexOf(const QString& text, const QString& needle)
 {
-    if (subText.isEmpty() || text.isEmpty())
-        return 0;
-    return text.indexOf(subText) + 1;
-}
-
-QString cut(const QString& text, qsizetype start, qsizetype count)
-{
-    if (start < 1)
-        start = 1;
-    if (start > text.size())
-        return {};
-    if (count < 0)
-        return {};
-    if (count > text.size() - start + 1)
-        count = text.size() - start + 1;
-    return text.mid(start - 1, count);
+    if (needle.isEmpty() || text.isEmpty())
+        return -1;
+    return text.indexOf(needle);
 }
 
 int hexValue(char c)
@@ -54,18 +42,43 @@ QString twoDigits(qint64 part)
 
 QString Pars(const QString& Str, const QString& Word)
 {
-    const qsizetype length = Word.size();
-    const qsizetype begin = find(QLatin1Char('<') + Word + QLatin1Char('>'), Str);
-    const qsizetype end = find(QLatin1String("</") + Word + QLatin1Char('>'), Str);
-    return cut(Str, begin + length + 2, end - begin - length - 2);
+    const QString open = QLatin1Char('<') + Word + QLatin1Char('>');
+    const QString close = QLatin1String("</") + Word + QLatin1Char('>');
+    return cutBetween(Str, 0, indexOf(Str, open), open.size(), indexOf(Str, close)).toString();
 }
 
 QString Pars1(const QString& Str, const QString& Beg, const QString& Fin)
 {
-    const qsizetype length = Beg.size();
-    const qsizetype begin = find(Beg, Str);
-    const qsizetype end = find(Fin, Str);
-    return cut(Str, begin + length, end - begin - length);
+    return cutBetween(Str, 0, indexOf(Str, Beg), Beg.size(), indexOf(Str, Fin)).toString();
+}
+
+QStringView cutBetween(QStringView reply, qsizetype restStart, qsizetype begAt, qsizetype begLength, qsizetype finAt)
+{
+    // Positions 1-based within the rest, 0 = not found: callers rely on the arithmetic that follows
+    // from that, including for a missing opening text.
+    const qsizetype restLength = reply.size() - restStart;
+    const qsizetype b = begAt < 0 ? 0 : begAt - restStart + 1;
+    const qsizetype e = finAt < 0 ? 0 : finAt - restStart + 1;
+    qsizetype start = b + begLength;
+    const qsizetype count = e - b - begLength;
+    if (start < 1)
+        start = 1;
+    if (start > restLength || count < 0)
+        return {};
+    const qsizetype length = std::min(count, restLength - start + 1);
+    return reply.mid(restStart + start - 1, length);
+}
+
+NextOccurrence::NextOccurrence(QStringView text, QStringView needle)
+    : m_text(text)
+    , m_needle(needle)
+{ }
+
+qsizetype NextOccurrence::from(qsizetype from)
+{
+    if (m_found == -2 || (m_found != -1 && m_found < from))
+        m_found = m_text.indexOf(m_needle, from);
+    return m_found;
 }
 
 QString ANSItoStr(const QString& ANSI)

@@ -14,6 +14,7 @@
 #include "shell/process/Undumpable.h"
 #include "shell/settings/AppPaths.h"
 #include "shell/settings/ConfigFile.h"
+#include "session/ServerSettings.h"
 #include "shell/settings/ProgramSettings.h"
 #include "ui/FriendActionsGroup.h"
 #include "ui/TForm1.h"
@@ -146,7 +147,7 @@ bool AppStart::start(const Options& options)
 
     const ProgramSettings settings{ConfigFile(m_configPath)};
     m_game = std::make_unique<GameSession>(m_configPath);
-    m_game->setServers(settings.serverTable());
+    m_game->setServers(serverTable(settings));
     if (options.headless)
         m_headless = std::make_unique<HeadlessRun>(*m_game);
     else if (const QString failure = m_game->logFileFailure(); !failure.isEmpty())

@@ -5,8 +5,8 @@
 #include "api/WholeNumber.h"
 #include "bosses/BossInventory.h"
 #include "bosses/BossNames.h"
-#include "session/GameContext.h"
-#include "session/RunLogged.h"
+#include "game/GameContext.h"
+#include "game/RunLogged.h"
 
 #include <array>
 

@@ -7,8 +7,8 @@
 #include "bosses/BossQueue.h"
 #include "bosses/BossWatchDisplay.h"
 #include "bosses/QueueLine.h"
-#include "session/GameContext.h"
-#include "session/RunLogged.h"
+#include "game/GameContext.h"
+#include "game/RunLogged.h"
 
 namespace vortak
 {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bosses/QueueFile.h"
 
-#include "api/Windows1251.h"
+#include "shell/text/Windows1251.h"
 #include "shell/settings/FileWrite.h"
 
 #include <QFile>

@@ -4,7 +4,8 @@
 #include "api/ReplyParsing.h"
 #include "api/WholeNumber.h"
 #include "friends/beatFriend.h"
-#include "session/GameSession.h"
+#include "game/GameContext.h"
+#include "game/FriendList.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
 
@@ -49,7 +50,7 @@ FriendAttack::Outcome FriendAttack::outcomeOf(const QString& reply)
     return outcome;
 }
 
-FriendAttack::FriendAttack(GameSession& game, FriendAttackDisplay& view)
+FriendAttack::FriendAttack(SessionContext& game, FriendAttackDisplay& view)
     : m_game(game)
     , m_view(view)
 { }

@@ -12,7 +12,7 @@
 namespace vortak
 {
 
-class GameSession;
+class SessionContext;
 class beatFriend;
 
 /// The decisions of the attack window: the friend id box's two states, the count, "На все папиросы",
@@ -20,7 +20,7 @@ class beatFriend;
 class FriendAttack final
 {
 public:
-    FriendAttack(GameSession& game, FriendAttackDisplay& view);
+    FriendAttack(SessionContext& game, FriendAttackDisplay& view);
     ~FriendAttack();
     FriendAttack(const FriendAttack&) = delete;
     FriendAttack& operator=(const FriendAttack&) = delete;
@@ -54,7 +54,7 @@ public:
     /// The run's end step: the summary lines; the controls return to idle when run is still the
     /// window's current run (a stopped run has returned them already).
     void runEnded(const beatFriend* run, int wins, int attacks, qint64 rating, int collect);
-    GameSession& game() { return m_game; }
+    SessionContext& game() { return m_game; }
     FriendAttackDisplay& view() { return m_view; }
 
 private:
@@ -62,7 +62,7 @@ private:
     void showIdle();
     static QString friendIdOf(const QString& line);
 
-    GameSession& m_game;
+    SessionContext& m_game;
     FriendAttackDisplay& m_view;
     bool m_placeholder = true;
     AttackStatistics m_statistics;

@@ -2,7 +2,6 @@
 #include "friends/FriendRequests.h"
 
 #include "api/ReplyParsing.h"
-#include "friends/TextCut.h"
 
 namespace vortak
 {

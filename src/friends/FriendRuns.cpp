@@ -4,12 +4,13 @@
 #include "friends/Achive.h"
 #include "friends/Present.h"
 #include "friends/Strength.h"
-#include "session/GameSession.h"
+#include "game/GameContext.h"
+#include "game/FriendList.h"
 
 namespace vortak
 {
 
-FriendRuns::FriendRuns(GameSession& game)
+FriendRuns::FriendRuns(SessionContext& game)
     : m_game(game)
 { }
 

@@ -16,7 +16,7 @@ namespace vortak
 {
 
 class FriendWorker;
-class GameSession;
+class SessionContext;
 struct RunSetup;
 struct Session;
 
@@ -27,7 +27,7 @@ struct Session;
 class FriendRuns final
 {
 public:
-    explicit FriendRuns(GameSession& game);
+    explicit FriendRuns(SessionContext& game);
     ~FriendRuns();
     FriendRuns(const FriendRuns&) = delete;
     FriendRuns& operator=(const FriendRuns&) = delete;
@@ -64,7 +64,7 @@ private:
     RunSetup setup() const;
     void launch(FriendWorker* worker);
 
-    GameSession& m_game;
+    SessionContext& m_game;
     FriendRunsDisplay* m_display = nullptr;
     std::chrono::milliseconds m_pause{300};
     std::array<int, 3> m_running{};

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "api/HttpClient.h"
-#include "friends/FriendList.h"
+#include "game/FriendList.h"
 #include "friends/FriendRequests.h"
 #include "friends/SynchronisedStep.h"
 

@@ -3,7 +3,7 @@
 
 #include "api/SignatureTable.h"
 #include "friends/FriendRuns.h"
-#include "session/Session.h"
+#include "game/Session.h"
 
 namespace vortak
 {

@@ -4,12 +4,12 @@
 #include "api/GameClient.h"
 #include "api/ServerTable.h"
 #include "api/SignatureTable.h"
-#include "friends/FriendList.h"
+#include "game/FriendList.h"
 #include "friends/FriendRuns.h"
-#include "session/GameContext.h"
-#include "session/Session.h"
+#include "game/GameContext.h"
+#include "game/Session.h"
 #include "shell/process/LogFile.h"
-#include "shell/time/UptimeClock.h"
+#include "game/UptimeClock.h"
 
 #include <QObject>
 
@@ -21,7 +21,7 @@ namespace vortak
 /// The game session without its windows: the session values, the signature table, the game client
 /// behind Func, the friend list, the log with its file mirror and the one-second clock. The windows
 /// bind their widgets to it; the friend workers and the settings load and save use it directly.
-class GameSession final : public QObject, public GameContext
+class GameSession final : public QObject, public SessionContext
 {
     Q_OBJECT
 
@@ -39,9 +39,9 @@ public:
     Session& session() override { return m_session; }
     const Session& session() const { return m_session; }
 
-    const QString& configPath() const { return m_configPath; }
+    const QString& configPath() const override { return m_configPath; }
     void setServers(const ServerTable& servers);
-    const ServerTable& servers() const { return m_client.servers(); }
+    const ServerTable& servers() const override { return m_client.servers(); }
     const SignatureTable& signatures() const { return m_signatures; }
     /// The log file mirror (closed when the program ends).
     LogFile& logFile() { return m_logFile; }
@@ -51,8 +51,8 @@ public:
 
     /// Loads the friend list with getFriendRatings; returns the number of friends loaded (0 and
     /// the list untouched when the request failed).
-    int getFriends();
-    const FriendList& friends() const { return m_friends; }
+    int getFriends() override;
+    const FriendList& friends() const override { return m_friends; }
     /// The mass actions on all friends; the urgent tasks start their runs through it too.
     FriendRuns& friendRuns() { return m_friendRuns; }
 

@@ -4,10 +4,10 @@
 #include "api/ReplyParsing.h"
 #include "bosses/BossInventory.h"
 #include "bosses/BossWatch.h"
-#include "session/GameContext.h"
+#include "game/GameContext.h"
 #include "session/InfoRefreshDisplay.h"
 #include "session/PlayerInfo.h"
-#include "session/RunLogged.h"
+#include "game/RunLogged.h"
 
 namespace vortak
 {

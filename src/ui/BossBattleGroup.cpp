@@ -2,7 +2,7 @@
 #include "ui/BossBattleGroup.h"
 
 #include "api/WholeNumber.h"
-#include "session/GameContext.h"
+#include "game/GameContext.h"
 #include "ui/BossQueuePanel.h"
 #include "ui/CurrentBattleGroup.h"
 #include "ui/HitsGroup.h"

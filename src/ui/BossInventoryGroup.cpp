@@ -2,8 +2,8 @@
 #include "ui/BossInventoryGroup.h"
 
 #include "bosses/BossInventory.h"
-#include "session/GameContext.h"
-#include "session/RunLogged.h"
+#include "game/GameContext.h"
+#include "game/RunLogged.h"
 #include "ui/KeyCountLabel.h"
 #include "ui/widgets/MessageBox.h"
 

@@ -4,6 +4,7 @@
 #include "session/GameSession.h"
 #include "session/LoginProbe.h"
 #include "session/UpdateCheck.h"
+#include "session/ServerSettings.h"
 #include "shell/settings/ProgramSettings.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/MessageBox.h"
@@ -275,7 +276,7 @@ void TForm1::Button1Click()
         return;
     }
 
-    if (ProgramSettings::hasOnlyPlaceholderServers(m_game.servers())) {
+    if (hasOnlyPlaceholderServers(m_game.servers())) {
         MessageBox::show(this, QStringLiteral("Ошибка"), LoginProbe::placeholderText(m_game.configPath()),
             MessageBox::Icon::Warning);
         show();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "session/Session.h"
+#include "game/Session.h"
 
 #include <QWidget>
 #include <array>

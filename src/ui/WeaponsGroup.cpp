@@ -3,8 +3,8 @@
 
 #include "api/WholeNumber.h"
 #include "bosses/BossInventory.h"
-#include "session/GameContext.h"
-#include "session/RunLogged.h"
+#include "game/GameContext.h"
+#include "game/RunLogged.h"
 #include "ui/widgets/MessageBox.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "shell/settings/WindowSettings.h"
+#include "settings/WindowSettings.h"
 
 #include <QObject>
 #include <QStringList>

@@ -82,9 +82,8 @@ bool ProgramSettings::setValue(const QString& key, const QString& value)
     return m_file.write(QLatin1String(ProgramSection), key, value);
 }
 
-ServerTable ProgramSettings::serverTable() const
+QStringList ProgramSettings::serverValues() const
 {
-    // One reading of the file for all seven values: they belong together.
     QStringList keys;
     for (int number = 1; number <= 6; ++number)
         keys << ProgramKey::server(number);
@@ -92,22 +91,12 @@ ServerTable ProgramSettings::serverTable() const
     QStringList defaults;
     for (const QString& key : keys)
         defaults << settingDefault(key);
-    const QStringList values = m_file.read(QLatin1String(ProgramSection), keys, defaults);
-    ServerTable table;
-    for (size_t i = 0; i < table.servers.size(); ++i)
-        table.servers[i] = values.at(qsizetype(i));
-    table.referer = values.at(6);
-    return table;
+    return m_file.read(QLatin1String(ProgramSection), keys, defaults);
 }
 
-bool ProgramSettings::hasOnlyPlaceholderServers(const ServerTable& table)
+bool ProgramSettings::isPlaceholderServer(int number, const QString& address)
 {
-    for (int number = 1; number <= 6; ++number) {
-        const QString& address = table.servers[static_cast<size_t>(number - 1)];
-        if (address.trimmed().compare(settingDefault(ProgramKey::server(number)), Qt::CaseInsensitive) != 0)
-            return false;
-    }
-    return true;
+    return address.trimmed().compare(settingDefault(ProgramKey::server(number)), Qt::CaseInsensitive) == 0;
 }
 
 QString ProgramSettings::updateHost() const

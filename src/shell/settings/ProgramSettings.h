@@ -2,10 +2,10 @@
 // The keys of config.ini with their built-in defaults, and the program's own settings.
 #pragma once
 
-#include "api/ServerTable.h"
 #include "shell/settings/ConfigFile.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace vortak
 {
@@ -73,11 +73,10 @@ public:
     QString value(const QString& key) const;
     bool setValue(const QString& key, const QString& value);
 
-    /// The six servers and the Referer for the request core.
-    ServerTable serverTable() const;
-    /// True while all six servers are still the placeholders of a fresh config.ini: a login would
-    /// only wait for hosts that do not exist.
-    static bool hasOnlyPlaceholderServers(const ServerTable& table);
+    /// server1 … server6, then the Referer, in one reading of the file: they belong together.
+    QStringList serverValues() const;
+    /// True while address is still the placeholder of a fresh config.ini for server 1..6.
+    static bool isPlaceholderServer(int number, const QString& address);
     QString updateHost() const;
     QString profileUrl() const;
     /// The profile page of a game user id: profileUrl followed by the id.

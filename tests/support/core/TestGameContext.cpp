@@ -69,6 +69,26 @@ Session& TestGameContext::session()
     return m_game->session();
 }
 
+const QString& TestGameContext::configPath() const
+{
+    return m_game->configPath();
+}
+
+const ServerTable& TestGameContext::servers() const
+{
+    return m_game->servers();
+}
+
+const FriendList& TestGameContext::friends() const
+{
+    return m_game->friends();
+}
+
+int TestGameContext::getFriends()
+{
+    return m_game->getFriends();
+}
+
 QList<sim::RecordedRequest> TestGameContext::requests(const QString& method) const
 {
     QList<sim::RecordedRequest> result;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "SimServer.h"
-#include "session/GameContext.h"
+#include "game/GameContext.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -15,7 +15,7 @@ namespace vortak
 
 class GameSession;
 
-class TestGameContext final : public GameContext
+class TestGameContext final : public SessionContext
 {
 public:
     /// Starts the stand-in server on a free loopback port and a game session with a temporary
@@ -31,6 +31,10 @@ public:
     void Log(const QString& Str) override;
     void logRaw(const QString& line) override;
     Session& session() override;
+    const QString& configPath() const override;
+    const ServerTable& servers() const override;
+    const FriendList& friends() const override;
+    int getFriends() override;
 
     sim::SimServer& server() { return m_server; }
     /// The session's log lines, with the time stamp taken off, for exact comparisons.

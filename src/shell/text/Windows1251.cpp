@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "api/Windows1251.h"
+#include "shell/text/Windows1251.h"
 
 #include <array>
 

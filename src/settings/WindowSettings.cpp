@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/settings/WindowSettings.h"
+#include "settings/WindowSettings.h"
 
 #include "api/WholeNumber.h"
 #include "shell/settings/ProgramSettings.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "friends/FriendList.h"
+#include "game/FriendList.h"
 
-#include "friends/TextCut.h"
+#include "api/ReplyParsing.h"
 
 #include <mutex>
 #include <vector>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "session/RunLogged.h"
+#include "game/RunLogged.h"
 
-#include "session/GameContext.h"
+#include "game/GameContext.h"
 
 #include <exception>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/time/UptimeClock.h"
+#include "game/UptimeClock.h"
 
 #include "shell/time/Clock.h"
 #include "shell/time/Countdown.h"
