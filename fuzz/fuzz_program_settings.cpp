@@ -7,8 +7,8 @@
 #include "Check.h"
 #include "api/GameClient.h"
 #include "api/HttpClient.h"
-#include "shell/settings/IniDocument.h"
 #include "session/ServerSettings.h"
+#include "shell/settings/IniDocument.h"
 #include "shell/settings/ProgramSettings.h"
 
 #include <QDir>

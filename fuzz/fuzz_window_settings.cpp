@@ -4,9 +4,9 @@
 // value that cannot be applied ending the load at its step with a text, the later steps undone.
 #include "Check.h"
 #include "api/WholeNumber.h"
+#include "settings/WindowSettings.h"
 #include "shell/settings/IniDocument.h"
 #include "shell/settings/ProgramSettings.h"
-#include "settings/WindowSettings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SteppingClock.h"
 #include "bosses/BattleCountdown.h"
-#include "session/PlayerInfo.h"
 #include "game/UptimeClock.h"
+#include "session/PlayerInfo.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/settings/ProgramSettings.h"
 #include "settings/WindowSettings.h"
+#include "shell/settings/ProgramSettings.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bosses/QueueFile.h"
 
-#include "shell/text/Windows1251.h"
 #include "shell/settings/FileWrite.h"
+#include "shell/text/Windows1251.h"
 
 #include <QFile>
 #include <QSet>

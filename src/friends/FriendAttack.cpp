@@ -4,8 +4,8 @@
 #include "api/ReplyParsing.h"
 #include "api/WholeNumber.h"
 #include "friends/beatFriend.h"
-#include "game/GameContext.h"
 #include "game/FriendList.h"
+#include "game/GameContext.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
 

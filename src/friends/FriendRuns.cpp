@@ -4,8 +4,8 @@
 #include "friends/Achive.h"
 #include "friends/Present.h"
 #include "friends/Strength.h"
-#include "game/GameContext.h"
 #include "game/FriendList.h"
+#include "game/GameContext.h"
 
 namespace vortak
 {

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "api/HttpClient.h"
-#include "game/FriendList.h"
 #include "friends/FriendRequests.h"
 #include "friends/SynchronisedStep.h"
+#include "game/FriendList.h"
 
 #include <QThread>
 

@@ -4,12 +4,12 @@
 #include "api/GameClient.h"
 #include "api/ServerTable.h"
 #include "api/SignatureTable.h"
-#include "game/FriendList.h"
 #include "friends/FriendRuns.h"
+#include "game/FriendList.h"
 #include "game/GameContext.h"
 #include "game/Session.h"
-#include "shell/process/LogFile.h"
 #include "game/UptimeClock.h"
+#include "shell/process/LogFile.h"
 
 #include <QObject>
 

@@ -5,9 +5,9 @@
 #include "bosses/BossInventory.h"
 #include "bosses/BossWatch.h"
 #include "game/GameContext.h"
+#include "game/RunLogged.h"
 #include "session/InfoRefreshDisplay.h"
 #include "session/PlayerInfo.h"
-#include "game/RunLogged.h"
 
 namespace vortak
 {

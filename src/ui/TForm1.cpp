@@ -3,8 +3,8 @@
 
 #include "session/GameSession.h"
 #include "session/LoginProbe.h"
-#include "session/UpdateCheck.h"
 #include "session/ServerSettings.h"
+#include "session/UpdateCheck.h"
 #include "shell/settings/ProgramSettings.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/MessageBox.h"

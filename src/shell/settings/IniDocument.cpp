@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/settings/IniDocument.h"
 
-#include "shell/text/Windows1251.h"
 #include "shell/settings/NameFolding.h"
+#include "shell/text/Windows1251.h"
 
 #include <QHash>
 #include <QStringDecoder>
