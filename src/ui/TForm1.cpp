@@ -3,9 +3,7 @@
 
 #include "session/GameSession.h"
 #include "session/LoginProbe.h"
-#include "session/ServerSettings.h"
 #include "session/UpdateCheck.h"
-#include "shell/settings/ProgramSettings.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/MessageBox.h"
 #include "ui/widgets/UrlOpener.h"
@@ -47,6 +45,8 @@ TForm1::TForm1(GameSession& game, Accounts accounts, QString updateHost, QWidget
     , m_game(game)
     , m_accounts(std::move(accounts))
     , m_updateHost(std::move(updateHost))
+    , m_notices(this)
+    , m_flow(game, m_notices)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Vortak by Ostrel"));
@@ -162,22 +162,9 @@ bool TForm1::FormCreate()
 
 bool TForm1::checkForUpdate()
 {
-    const UpdateCheck check(m_updateHost);
-    if (!check.isEnabled())
+    QString address;
+    if (!m_flow.offerUpdate(m_updateHost, &address))
         return true;
-    const QString published = check.GetVersion();
-    if (!UpdateCheck::isOffered(published, m_game.session().versionText))
-        return true;
-    if (!MessageBox::ask(this, QStringLiteral("Доступно обновление"), UpdateCheck::question(published)))
-        return true;
-
-    const QString address = check.downloadAddress().trimmed();
-    if (address.isEmpty()) {
-        // The user still has a working program: say so and go on to the accounts.
-        MessageBox::show(this, QStringLiteral("Ошибка"), QStringLiteral("Не удалось получить адрес новой версии"),
-            MessageBox::Icon::Warning);
-        return true;
-    }
     if (UpdateCheck::isWebAddress(address))
         UrlOpener::open(QUrl(address));
     close();
@@ -261,50 +248,29 @@ void TForm1::Button5Click()
 
 void TForm1::Button1Click()
 {
-    if (m_comboBox1->currentText().isEmpty()) {
-        MessageBox::show(
-            this, QStringLiteral("Информация"), QStringLiteral("Создайте свой аккаунт"), MessageBox::Icon::Information);
-        show();
-        return;
-    }
-    if (m_keyUnreadable) {
-        // Probing with an empty key would only end in "wrong data" and hide the real cause.
+    const LoginFlow::Entries entries{m_comboBox1->currentText(), m_edit1->text(), m_edit2->text(), m_keyUnreadable};
+    if (entries.keyUnreadable)
         m_keyringReported = true;
-        MessageBox::show(this, QStringLiteral("Ошибка"), Accounts::unreadableKeyText(m_comboBox1->currentText()),
-            MessageBox::Icon::Warning);
-        show();
-        return;
-    }
-
-    if (hasOnlyPlaceholderServers(m_game.servers())) {
-        MessageBox::show(this, QStringLiteral("Ошибка"), LoginProbe::placeholderText(m_game.configPath()),
-            MessageBox::Icon::Warning);
-        show();
-        return;
-    }
-    Session& session = m_game.session();
-    // Only a window the user sees reports the servers it tries.
-    const bool showProgress = isVisible();
-    m_group->setEnabled(false);
-    const LoginProbe::Result result = LoginProbe::run([this, &session, showProgress](int serverNumber) {
-        if (showProgress)
-            probeProgress(serverNumber);
-        session.userId = m_edit1->text();
-        session.authKey = m_edit2->text();
-        session.serverNumber = serverNumber;
-        return m_game.call(QStringLiteral("office"));
-    });
-    m_group->setEnabled(true);
-    m_versionLabel->setText(QStringLiteral("Версия ") + session.versionText);
-
-    session.serverNumber = result.serverNumber;
-    if (result.outcome != LoginProbe::Outcome::LoggedIn) {
-        MessageBox::show(
-            this, QStringLiteral("Ошибка"), LoginProbe::errorText(result.outcome), MessageBox::Icon::Warning);
+    const LoginFlow::Outcome outcome = m_flow.login(entries, this);
+    m_versionLabel->setText(QStringLiteral("Версия ") + m_game.session().versionText);
+    if (outcome != LoginFlow::Outcome::LoggedIn) {
         show();
         return;
     }
     afterLogin();
+}
+
+void TForm1::setProbing(bool busy)
+{
+    // Only a window the player sees reports the servers it tries.
+    m_probeShown = !busy || isVisible();
+    m_group->setEnabled(!busy);
+}
+
+void TForm1::showProbeProgress(int serverNumber)
+{
+    if (m_probeShown)
+        probeProgress(serverNumber);
 }
 
 void TForm1::probeProgress(int serverNumber)

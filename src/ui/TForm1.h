@@ -2,6 +2,8 @@
 #pragma once
 
 #include "session/Accounts.h"
+#include "session/LoginFlow.h"
+#include "ui/widgets/MessageBox.h"
 
 #include <QWidget>
 
@@ -20,7 +22,7 @@ class GameSession;
 /// The login window: the accounts of config.ini, the update check at start, and the login that
 /// probes the six game servers; it says when the login is done (loggedIn) or the window was closed
 /// before one (closedBeforeLogin), and the program's start connects the main window to that.
-class TForm1 final : public QWidget
+class TForm1 final : public QWidget, private LoginDisplay
 {
     Q_OBJECT
 
@@ -75,10 +77,16 @@ private:
     void selectAccount(const QString& account);
     void afterLogin();
     void probeProgress(int serverNumber);
+    // LoginDisplay
+    void setProbing(bool busy) override;
+    void showProbeProgress(int serverNumber) override;
 
     GameSession& m_game;
     Accounts m_accounts;
     QString m_updateHost;
+    BoxNotices m_notices;
+    LoginFlow m_flow;
+    bool m_probeShown = false;
     bool m_modified = false;
     /// The shown account's key is in a keyring that did not answer, and no key was typed since.
     bool m_keyUnreadable = false;

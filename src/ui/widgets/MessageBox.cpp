@@ -20,19 +20,9 @@ QList<MessageBox::Shown> g_shown;
 bool g_nonInteractive = false;
 std::function<void(const QString&)> g_logHandler;
 
-// One line of the log: the title, then the text's lines as sentences of one line.
 void logBox(const QString& title, const QString& text, const QString& answer = {})
 {
-    QString line = title + QLatin1String(":");
-    for (const QString& part : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QString sentence = part.simplified();
-        if (line.back() != u':' && !QStringLiteral(".!?").contains(line.back()))
-            line += QLatin1Char('.');
-        line += QLatin1Char(' ') + sentence;
-    }
-    if (!answer.isEmpty())
-        line += QStringLiteral(" — ") + answer;
-    g_logHandler(line);
+    g_logHandler(Notices::logLine(title, text, answer));
 }
 
 QMessageBox::Icon toQt(MessageBox::Icon icon)

@@ -2,6 +2,8 @@
 // Every modal box and file chooser goes through here, so that tests can answer them.
 #pragma once
 
+#include "game/Notices.h"
+
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,7 @@ namespace vortak
 class MessageBox final
 {
 public:
-    enum class Icon { Information, Warning, Error, Question };
+    using Icon = Notices::Icon;
 
     /// Loads Qt's own Russian texts (qtbase_ru) for every standard dialog and context menu; false
     /// when they are not installed. The boxes here set their button texts themselves either way.
@@ -46,6 +48,26 @@ public:
     /// Without windows: every box and file chooser becomes one line for the log instead, questions
     /// are answered No and no file is chosen. An empty handler shows boxes again.
     static void setLogHandler(std::function<void(const QString&)> handler);
+};
+
+/// The logic's boxes shown over a window (or as log lines, when the program runs without windows).
+class BoxNotices final : public Notices
+{
+public:
+    explicit BoxNotices(QWidget* parent = nullptr)
+        : m_parent(parent)
+    { }
+    void show(const QString& title, const QString& text, Icon icon) override
+    {
+        MessageBox::show(m_parent, title, text, icon);
+    }
+    bool ask(const QString& title, const QString& text, Icon icon = Icon::Question, bool beep = true) override
+    {
+        return MessageBox::ask(m_parent, title, text, icon, beep);
+    }
+
+private:
+    QWidget* m_parent;
 };
 
 } // namespace vortak
