@@ -8,6 +8,7 @@
 #include "friends/FriendRuns.h"
 #include "friends/FriendWorker.h"
 #include "friends/SynchronisedStep.h"
+#include "session/GameRun.h"
 #include "session/GameSession.h"
 #include "ui/FriendActionsGroup.h"
 
@@ -131,11 +132,11 @@ Figures measure(TimedApplication& app, GameSession& game, sim::SimServer& server
     if (method.isEmpty())
         QTest::qWait(2000); // no run: the baseline
     else if (kind == FriendRunKind::Presents)
-        game.friendRuns().startPresents(Friends);
+        game.run().friendRuns().startPresents(Friends);
     else
-        game.friendRuns().startSoup();
+        game.run().friendRuns().startSoup();
     const bool ended = QTest::qWaitFor(
-        [&] { return game.friendRuns().running(kind) == 0 && FriendWorker::unfinished() == 0; }, 600000);
+        [&] { return game.run().friendRuns().running(kind) == 0 && FriendWorker::unfinished() == 0; }, 600000);
     repaint.stop();
 
     Figures figures;
@@ -180,7 +181,7 @@ int main(int argc, char* argv[])
     game.session().userId = QStringLiteral("1001");
     game.session().authKey = QStringLiteral("key");
     game.session().friendCount = game.getFriends();
-    game.friendRuns().setPause(std::chrono::milliseconds(0)); // the benchmark only
+    game.run().friendRuns().setPause(std::chrono::milliseconds(0)); // the benchmark only
     FriendActionsGroup group(game);
     group.resize(204, 136);
     group.show();

@@ -29,7 +29,13 @@ struct Fixture
     TestGameContext context;
     Recorder recorder;
     FakeTicker* ticker = new FakeTicker;
-    AutoExecution autoExecution{context, recorder, recorder, std::unique_ptr<Ticker>(ticker)};
+    AutoExecution autoExecution{context, recorder, std::unique_ptr<Ticker>(ticker)};
+
+    Fixture()
+    {
+        autoExecution.setDisplay(&recorder);
+        recorder.shown.clear(); // the display is shown the state at once: no mark, off
+    }
 };
 } // namespace
 

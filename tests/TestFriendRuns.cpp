@@ -3,6 +3,7 @@
 #include "friends/FriendAttack.h"
 #include "friends/FriendRuns.h"
 #include "friends/FriendWorker.h"
+#include "session/GameRun.h"
 #include "session/GameSession.h"
 #include "ui/FriendActionsGroup.h"
 #include "ui/TForm2.h"
@@ -105,7 +106,7 @@ public:
         values.serverNumber = 1;
         server().setReply(QStringLiteral("getFriendRatings"), ratingsReply(friends));
         values.friendCount = game.getFriends();
-        game.friendRuns().setDisplay(&display);
+        game.run().friendRuns().setDisplay(&display);
         QObject::connect(&game, &GameSession::lineLogged, &game, [this](const QString& line) {
             // Without the time stamp "[H:MM:SS] ".
             log << line.mid(line.indexOf(QStringLiteral("] ")) + 2);
@@ -119,7 +120,7 @@ public:
     }
 
     sim::SimServer& server() { return setup.server(1); }
-    FriendRuns& runs() { return game.friendRuns(); }
+    FriendRuns& runs() { return game.run().friendRuns(); }
     QList<sim::RecordedRequest> requests(const QString& method) const
     {
         QList<sim::RecordedRequest> result;
@@ -465,7 +466,8 @@ void TestFriendRuns::emptyReplyGoesUncounted()
     f.server().setReplySequence(method, {QString(), success});
     f.runs().setPause(std::chrono::milliseconds(0));
     AttackInputs inputs;
-    FriendAttack attack(f.game, inputs);
+    FriendAttack attack(f.game);
+    attack.setDisplay(&inputs);
     if (run == WorkerRun::Strength) {
         f.runs().startStrength(6);
     } else if (run == WorkerRun::Presents) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Действия" and "Движухи" inside the main window, played against the stand-in server's demo game.
 #include "ShellTestSetup.h"
+#include "session/GameRun.h"
 #include "session/GameSession.h"
 #include "ui/ActionsGroup.h"
 #include "ui/InfoGroup.h"
@@ -223,9 +224,9 @@ void TestMainWindowActions::demoMissionWalk()
     d.click("BitBtn9");
     QCOMPARE(d.newLines(), QStringList{"Прохождение движух включено"});
     QCOMPARE(captionColour(missions.walkButton()), SwitchOnColour);
-    QVERIFY(missions.walk().walkOn());
-    QVERIFY(missions.walk().ticker().isActive());
-    QCOMPARE(missions.walk().ticker().interval(), 60000);
+    QVERIFY(d.w.game().run().missionWalk().walkOn());
+    QVERIFY(d.w.game().run().missionWalk().ticker().isActive());
+    QCOMPARE(d.w.game().run().missionWalk().ticker().interval(), 60000);
     QVERIFY(!missions.prisonBox().isEnabled());
     QVERIFY(!missions.nightBox().isEnabled() && !missions.presentsBox().isEnabled());
     const auto steps = [&d] {
@@ -238,7 +239,7 @@ void TestMainWindowActions::demoMissionWalk()
     QCOMPARE(steps(), 7);
 
     // The second tick runs out of energy and eats the presents, which bring a stash.
-    missions.walk().Timer1Timer();
+    d.w.game().run().missionWalk().Timer1Timer();
     QCOMPARE(d.newLines(), (QStringList{"Вы съели подогревы", "Найдена нычка на зоне Бутырка!"}));
     QCOMPARE(d.info("Нашел нычек"), "1");
     QVERIFY(d.info("Энергия").toInt() > 0);
@@ -253,7 +254,7 @@ void TestMainWindowActions::demoMissionWalk()
     d.click("BitBtn9");
     QCOMPARE(d.newLines(), QStringList{"Прохождение движух выключено"});
     QCOMPARE(captionColour(missions.walkButton()), windowTextColour());
-    QVERIFY(!missions.walk().ticker().isActive());
+    QVERIFY(!d.w.game().run().missionWalk().ticker().isActive());
     QVERIFY(missions.prisonBox().isEnabled() && missions.nightBox().isEnabled() && missions.presentsBox().isEnabled());
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The boss groups inside the main window: a session start fills them, and a queued battle starts.
 #include "ShellTestSetup.h"
+#include "session/GameRun.h"
 #include "session/GameSession.h"
 #include "ui/BossBattleGroup.h"
 #include "ui/BossInventoryGroup.h"
@@ -133,11 +134,11 @@ void TestMainWindowBosses::clockCountsBothCountdowns()
     test::ShellTestSetup setup;
     GameSession game(setup.configPath());
     TForm2 w(game);
-    w.information().profitCountdown().setText("0:00:02");
+    game.run().information().setValue(InfoCaption::ProfitCountdown, "0:00:02");
     CurrentBattleGroup& panel = w.bossBattle().currentBattle();
     panel.battleTimeText().setText("6:00:01");
     panel.timeGauge().setProgress(21601);
-    Q_EMIT w.countdownsTick();
+    Q_EMIT game.uptimeClock().countdownsTick();
     QCOMPARE(w.information().profitCountdown().text(), "0:00:01");
     QCOMPARE(panel.battleTimeText().text(), "6:00:00");
     QCOMPARE(panel.timeGauge().progress(), 21600);

@@ -21,24 +21,47 @@ namespace
 class FakeMissionsDisplay final : public MissionsDisplay
 {
 public:
-    int prison = 0;
+    int prison = -2; ///< as last shown; -2 before anything was shown
     bool night = false;
     bool presents = false;
     bool choicesEnabled = true;
     bool shownOn = false;
-    /// Runs once, the first time the walk asks for the presents option (right after a step).
-    mutable std::function<void()> midTick;
 
-    int selectedPrison() const override { return prison; }
-    bool nightMissions() const override { return night; }
-    bool eatPresents() const override
+    void showChoices(int shownPrison, bool shownNight, bool shownPresents) override
     {
-        if (auto hook = std::exchange(midTick, nullptr))
-            hook();
-        return presents;
+        prison = shownPrison;
+        night = shownNight;
+        presents = shownPresents;
     }
     void setChoicesEnabled(bool enabled) override { choicesEnabled = enabled; }
     void showWalkOn(bool on) override { shownOn = on; }
+};
+
+/// The test session, with a hook that runs once right after the first mission step's reply: the
+/// moment at which the walk next decides (presents or the next step).
+class MidTickContext final : public GameContext
+{
+public:
+    explicit MidTickContext(TestGameContext& context)
+        : m_context(context)
+    { }
+    std::function<void()> midTick;
+
+    QString Func(const QStringList& X) override
+    {
+        const QString reply = m_context.Func(X);
+        if (X.value(2) == u"doCityAction") {
+            if (auto hook = std::exchange(midTick, nullptr))
+                hook();
+        }
+        return reply;
+    }
+    void Log(const QString& Str) override { m_context.Log(Str); }
+    void logRaw(const QString& line) override { m_context.logRaw(line); }
+    Session& session() override { return m_context.session(); }
+
+private:
+    TestGameContext& m_context;
 };
 
 QString mission(int completed, int total)
@@ -69,10 +92,13 @@ QString getCityInfo(int city)
 struct Walk
 {
     TestGameContext context;
+    MidTickContext hooked{context};
     FakeMissionsDisplay view;
     FakeInfoLabels labels;
     FakeTicker* ticker = new FakeTicker;
-    MissionWalk walk{context, view, labels, std::unique_ptr<Ticker>(ticker)};
+    MissionWalk walk{hooked, labels, std::unique_ptr<Ticker>(ticker)};
+
+    Walk() { walk.setDisplay(&view); }
 };
 } // namespace
 
@@ -171,8 +197,8 @@ void TestMissionWalk::tickSteps()
     QFETCH(bool, night);
     QFETCH(QString, reply);
     Walk w;
-    w.view.prison = prison;
-    w.view.night = night;
+    w.walk.setPrison(prison);
+    w.walk.setNightMissions(night);
     // The walk is on, its first tick finding every mission finished; the timer's next tick is the one
     // looked at.
     w.context.server().setReply("getCityInfo", cityInfo({}));
@@ -252,7 +278,7 @@ void TestMissionWalk::presents()
     QFETCH(QString, takeData);
     QFETCH(QString, eaten);
     Walk w;
-    w.view.presents = true;
+    w.walk.setEatPresents(true);
     w.labels.preset(InfoCaption::StashesFound, "0");
     w.context.server().setReply("getCityInfo", cityInfo({4}));
     w.context.server().setReply("doCityAction", actionReply);
@@ -268,7 +294,7 @@ void TestMissionWalk::presents()
 void TestMissionWalk::presentsFlagHoldsForTheDay()
 {
     Walk w;
-    w.view.presents = true;
+    w.walk.setEatPresents(true);
     w.labels.preset(InfoCaption::StashesFound, "41");
     w.context.server().setReply("getCityInfo", cityInfo({1, 2, 3}));
     w.context.server().setReply("doCityAction", "<num>2002</num>");
@@ -287,7 +313,7 @@ void TestMissionWalk::presentsFlagHoldsForTheDay()
     w.context.server().setReply("getTakeData", "<takeData>1</takeData>");
     w.context.server().setReply("useAllPresents", "<code>0</code><new_collection_element>3</new_collection_element>");
     w.context.clear();
-    w.view.prison = 4;
+    w.walk.setPrison(4);
     w.walk.Timer1Timer();
     QCOMPARE(w.context.logLines().count("Вы съели подогревы"), 3);
     QCOMPARE(w.context.logLines().count("Найдена нычка на зоне Владимирский Централ!"), 3);
@@ -332,7 +358,7 @@ void TestMissionWalk::switchedOffMidTick()
 {
     Walk w;
     w.context.server().setReply("getCityInfo", cityInfo({1, 2, 3}));
-    w.view.midTick = [&w] { w.walk.switchWalk(); };
+    w.hooked.midTick = [&w] { w.walk.switchWalk(); };
     w.walk.switchWalk();
     // Switched off after the first step: the running tick still walks its missions, no timer runs.
     QVERIFY(!w.walk.walkOn());
@@ -343,7 +369,7 @@ void TestMissionWalk::switchedOffMidTick()
 
     // And switched on again mid-tick: the nested tick runs whole, then the outer one goes on.
     w.context.clear();
-    w.view.midTick = [&w] { w.walk.switchWalk(); };
+    w.hooked.midTick = [&w] { w.walk.switchWalk(); };
     w.walk.Timer1Timer();
     QVERIFY(w.walk.walkOn());
     QVERIFY(w.ticker->isActive());
@@ -363,8 +389,8 @@ void TestMissionWalk::actionDuringATick()
     w.context.server().setReply("useAllPresents", "<code>0</code><energy>77</energy>");
     w.context.server().setReplySequence(
         "office", {"<ideascount>2</ideascount>", "<result>1</result><money>50</money>"});
-    w.view.presents = true;
-    w.view.midTick = [&] { actions.collectCigarettes(); };
+    w.walk.setEatPresents(true);
+    w.hooked.midTick = [&] { actions.collectCigarettes(); };
     w.walk.Timer1Timer();
     QCOMPARE(w.context.methods(),
         (QStringList{"getCityInfo", "doCityAction", "office", "office", "getTakeData", "useAllPresents", "doCityAction",

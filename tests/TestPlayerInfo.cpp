@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BossFixture.h"
+#include "session/InfoPanel.h"
 #include "session/PlayerInfo.h"
 
 #include <QLabel>
@@ -228,9 +229,12 @@ void TestPlayerInfo::buttonOrderAndCountdown()
     // The inventory was filled from the same reply.
     QCOMPARE(f.inventory->winHint(1), QStringLiteral("Пацанский 0\rБлатной 0\rАвторитетный 0"));
 
+    // The clock's seconds count the panel's value down, to zero and no further.
+    InfoPanel panel;
+    panel.setValue(InfoCaption::ProfitCountdown, f.info->profitCountdown().text());
     for (int i = 0; i < 7; ++i)
-        f.info->countdownTick();
-    QCOMPARE(f.info->profitCountdown().text(), "0:00:00");
+        panel.countdownTick();
+    QCOMPARE(panel.value(InfoCaption::ProfitCountdown), "0:00:00");
 }
 
 void TestPlayerInfo::buttonFailure()

@@ -3,6 +3,8 @@
 #include "actions/AutoExecution.h"
 #include "actions/MissionWalk.h"
 #include "app/AppStart.h"
+#include "session/GameRun.h"
+#include "session/GameSession.h"
 #include "shell/process/Autostart.h"
 #include "shell/process/ProcessExit.h"
 #include "shell/settings/AppPaths.h"
@@ -162,7 +164,7 @@ void TestSettingsDialog::marksByTheRightButtonOnly()
     options.demo = true;
     QVERIFY(start.start(options));
     ActionsGroup& actions = start.mainWindow().actions();
-    const AutoExecution& autoExecution = actions.autoExecution();
+    const AutoExecution& autoExecution = start.game().run().autoExecution();
     RightClickButton& cigarettes = actions.markableButton(0);
     QTest::mouseClick(&cigarettes, Qt::RightButton);
     QVERIFY(autoExecution.isMarked(AutoExecution::Cigarettes));
@@ -311,7 +313,7 @@ void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin()
         start.loginWindow().Button1Click();
         QVERIFY(start.loginWindow().isLoggedIn());
         TForm2& main = start.mainWindow();
-        AutoExecution& autoExecution = main.actions().autoExecution();
+        AutoExecution& autoExecution = main.game().run().autoExecution();
         autoExecution.setMarked(AutoExecution::Profit, true);
         autoExecution.setMarked(AutoExecution::FreeCards, true);
         main.actions().BitBtn7Click();
@@ -319,7 +321,7 @@ void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin()
         main.missions().prisonBox().setCurrentIndex(3);
         main.missions().nightBox().setChecked(true);
         main.missions().BitBtn9Click();
-        QVERIFY(main.missions().walk().walkOn());
+        QVERIFY(main.game().run().missionWalk().walkOn());
         main.bossBattle().currentBattle().hits().setAutomaticHit(4);
         TForm3& dialog = start.settingsDialog();
         dialog.CheckBox1().setChecked(loadSettings);
@@ -342,7 +344,7 @@ void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin()
     QVERIFY(start.start(options));
     QVERIFY(start.loginWindow().isLoggedIn());
     TForm2& main = start.mainWindow();
-    const AutoExecution& autoExecution = main.actions().autoExecution();
+    const AutoExecution& autoExecution = main.game().run().autoExecution();
     for (int position = 1; position <= AutoExecution::MarkCount; ++position)
         QCOMPARE(autoExecution.isMarked(position),
             loadSettings && (position == AutoExecution::Profit || position == AutoExecution::FreeCards));
@@ -350,7 +352,7 @@ void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin()
     QCOMPARE(main.missions().prisonBox().currentIndex() == 3, loadSettings);
     QCOMPARE(main.missions().nightBox().isChecked(), loadSettings);
     QVERIFY(!main.missions().presentsBox().isChecked());
-    QCOMPARE(main.missions().walk().walkOn(), loadSettings);
+    QCOMPARE(main.game().run().missionWalk().walkOn(), loadSettings);
     QCOMPARE(main.bossBattle().currentBattle().hits().automaticHit(), loadSettings ? 4 : 0);
     QVERIFY2(!main.bossBattle().bossAttackOn(), "the boss attack was off and stays off");
     QCOMPARE(start.settingsDialog().CheckBox1().isChecked(), loadSettings);

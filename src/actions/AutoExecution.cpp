@@ -9,14 +9,22 @@
 namespace vortak
 {
 
-AutoExecution::AutoExecution(
-    GameContext& context, RoutineActions& actions, AutoExecutionDisplay& display, std::unique_ptr<Ticker> ticker)
+AutoExecution::AutoExecution(GameContext& context, RoutineActions& actions, std::unique_ptr<Ticker> ticker)
     : m_context(context)
     , m_actions(actions)
-    , m_display(display)
     , m_ticker(ticker ? std::move(ticker) : Ticker::create("Timer2"))
 {
     m_ticker->onTick([this] { Timer2Timer(); });
+}
+
+void AutoExecution::setDisplay(AutoExecutionDisplay* display)
+{
+    m_display = display;
+    if (!m_display)
+        return;
+    for (int position = 1; position <= MarkCount; ++position)
+        m_display->showMark(position, isMarked(position));
+    m_display->showAutoExecution(m_on);
 }
 
 bool AutoExecution::isMarked(int position) const
@@ -29,7 +37,8 @@ void AutoExecution::setMarked(int position, bool marked)
     if (position < 1 || position > MarkCount)
         return;
     m_marks[static_cast<size_t>(position - 1)] = marked;
-    m_display.showMark(position, marked);
+    if (m_display)
+        m_display->showMark(position, marked);
 }
 
 void AutoExecution::toggleMark(int position)
@@ -46,7 +55,8 @@ void AutoExecution::BitBtn7Click()
 {
     if (m_on) {
         m_on = false;
-        m_display.showAutoExecution(false);
+        if (m_display)
+            m_display->showAutoExecution(false);
         m_ticker->stop();
         m_context.Log(QStringLiteral("Автовыполнение выключено"));
         return;
@@ -58,7 +68,8 @@ void AutoExecution::BitBtn7Click()
     }
     m_on = true;
     m_context.Log(QStringLiteral("Автовыполнение включено"));
-    m_display.showAutoExecution(true);
+    if (m_display)
+        m_display->showAutoExecution(true);
     m_ticker->start(IntervalMs);
     Timer2Timer();
 }

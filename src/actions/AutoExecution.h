@@ -33,8 +33,10 @@ public:
     static constexpr int IntervalMs = 720000;
 
     /// ticker null: a QTimer named "Timer2".
-    AutoExecution(GameContext& context, RoutineActions& actions, AutoExecutionDisplay& display,
-        std::unique_ptr<Ticker> ticker = {});
+    AutoExecution(GameContext& context, RoutineActions& actions, std::unique_ptr<Ticker> ticker = {});
+
+    /// Shows the marks and the switch at once, then each change; nullptr while no window shows them.
+    void setDisplay(AutoExecutionDisplay* display);
 
     bool isMarked(int position) const;
     void setMarked(int position, bool marked);
@@ -57,7 +59,7 @@ private:
 
     GameContext& m_context;
     RoutineActions& m_actions;
-    AutoExecutionDisplay& m_display;
+    AutoExecutionDisplay* m_display = nullptr;
     std::unique_ptr<Ticker> m_ticker;
     std::array<bool, MarkCount> m_marks{};
     bool m_on = false;

@@ -24,14 +24,46 @@ constexpr int MissionsPerHalf = 7;
 const QString NoEnergy = QStringLiteral("2002");
 } // namespace
 
-MissionWalk::MissionWalk(
-    GameContext& context, MissionsDisplay& view, InfoLabels& labels, std::unique_ptr<Ticker> ticker)
+MissionWalk::MissionWalk(GameContext& context, InfoLabels& labels, std::unique_ptr<Ticker> ticker)
     : m_context(context)
-    , m_view(view)
     , m_labels(labels)
     , m_ticker(ticker ? std::move(ticker) : Ticker::create("Timer1"))
 {
     m_ticker->onTick([this] { Timer1Timer(); });
+}
+
+void MissionWalk::setDisplay(MissionsDisplay* view)
+{
+    m_view = view;
+    if (!m_view)
+        return;
+    showChoices();
+    m_view->setChoicesEnabled(!m_on);
+    m_view->showWalkOn(m_on);
+}
+
+void MissionWalk::showChoices()
+{
+    if (m_view)
+        m_view->showChoices(m_prison, m_night, m_presents);
+}
+
+void MissionWalk::setPrison(int index)
+{
+    m_prison = index >= 0 && index < prisons().size() ? index : -1;
+    showChoices();
+}
+
+void MissionWalk::setNightMissions(bool night)
+{
+    m_night = night;
+    showChoices();
+}
+
+void MissionWalk::setEatPresents(bool eat)
+{
+    m_presents = eat;
+    showChoices();
 }
 
 void MissionWalk::switchWalk()
@@ -49,8 +81,10 @@ void MissionWalk::switchOn()
 {
     m_on = true;
     m_context.Log(QStringLiteral("Прохождение движух включено"));
-    m_view.setChoicesEnabled(false);
-    m_view.showWalkOn(true);
+    if (m_view) {
+        m_view->setChoicesEnabled(false);
+        m_view->showWalkOn(true);
+    }
     m_ticker->start(TickIntervalMs);
     Timer1Timer();
 }
@@ -58,23 +92,25 @@ void MissionWalk::switchOn()
 void MissionWalk::switchOff()
 {
     m_on = false;
-    m_view.showWalkOn(false);
+    if (m_view)
+        m_view->showWalkOn(false);
     m_ticker->stop();
     m_context.Log(QStringLiteral("Прохождение движух выключено"));
-    m_view.setChoicesEnabled(true);
+    if (m_view)
+        m_view->setChoicesEnabled(true);
 }
 
 void MissionWalk::Timer1Timer()
 {
     runLogged(m_context, QStringLiteral("Ошибка прохождения движух"), [this] {
-        const int index = m_view.selectedPrison();
+        const int index = m_prison;
         if (index < 0 || index >= prisons().size())
             throw std::out_of_range("no prison selected");
         // A copy: a nested call may change the selection while this tick waits for a reply.
         const Prison prison = prisons().at(index);
         const QString city = QStringLiteral("city=") + QString::number(prison.city);
         const MissionTable missions = missionTable(m_context.call(QStringLiteral("getCityInfo"), {city}));
-        const int first = m_view.nightMissions() ? NightMissionsFirst : DayMissionsFirst;
+        const int first = m_night ? NightMissionsFirst : DayMissionsFirst;
         for (int n = first; n < first + MissionsPerHalf; ++n) {
             const MissionSteps& steps = missions.at(static_cast<size_t>(n - 1));
             const int total = wholeNumber(steps.total);
@@ -82,8 +118,7 @@ void MissionWalk::Timer1Timer()
                 continue;
             const QString reply = m_context.call(QStringLiteral("doCityAction"),
                 {city, QStringLiteral("action_type=3"), QStringLiteral("action_id=") + QString::number(n)});
-            if (m_view.eatPresents() && Pars(reply, QStringLiteral("num")) == NoEnergy
-                && m_context.session().flags.presents)
+            if (m_presents && Pars(reply, QStringLiteral("num")) == NoEnergy && m_context.session().flags.presents)
                 eatPresents(prison, reply);
         }
     });

@@ -22,7 +22,22 @@ public:
     static constexpr int TickIntervalMs = 60000;
 
     /// ticker null: a QTimer named "Timer1".
-    MissionWalk(GameContext& context, MissionsDisplay& view, InfoLabels& labels, std::unique_ptr<Ticker> ticker = {});
+    MissionWalk(GameContext& context, InfoLabels& labels, std::unique_ptr<Ticker> ticker = {});
+
+    /// Shows the choices and the switch at once, then each change; nullptr while no window shows
+    /// the walk.
+    void setDisplay(MissionsDisplay* view);
+
+    /// The position of the chosen prison of prisons(); -1, or a position outside the list, chooses
+    /// none (a tick then fails with its log line).
+    int prison() const { return m_prison; }
+    void setPrison(int index);
+    /// "Ночные движухи": the night half of the missions instead of the day half.
+    bool nightMissions() const { return m_night; }
+    void setNightMissions(bool night);
+    /// "Кушать подогревы": presents eaten when the energy runs out.
+    bool eatPresents() const { return m_presents; }
+    void setEatPresents(bool eat);
 
     /// "Автопрохождение": switches the walk on (with one tick at once) or off.
     void switchWalk();
@@ -41,10 +56,15 @@ private:
     /// latest reply.
     void eatPresents(const Prison& prison, const QString& actionReply);
 
+    void showChoices();
+
     GameContext& m_context;
-    MissionsDisplay& m_view;
+    MissionsDisplay* m_view = nullptr;
     InfoLabels& m_labels;
     std::unique_ptr<Ticker> m_ticker;
+    int m_prison = 0;
+    bool m_night = false;
+    bool m_presents = false;
     bool m_on = false;
 };
 

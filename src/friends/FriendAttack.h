@@ -20,7 +20,11 @@ class beatFriend;
 class FriendAttack final
 {
 public:
-    FriendAttack(SessionContext& game, FriendAttackDisplay& view);
+    explicit FriendAttack(SessionContext& game);
+
+    /// The attack window, whose entries the attack reads; nullptr while there is none (the attack
+    /// then has no friend, no count and asks nothing, so nothing starts).
+    void setDisplay(FriendAttackDisplay* view);
     ~FriendAttack();
     FriendAttack(const FriendAttack&) = delete;
     FriendAttack& operator=(const FriendAttack&) = delete;
@@ -55,7 +59,7 @@ public:
     /// window's current run (a stopped run has returned them already).
     void runEnded(const beatFriend* run, int wins, int attacks, qint64 rating, int collect);
     SessionContext& game() { return m_game; }
-    FriendAttackDisplay& view() { return m_view; }
+    FriendAttackDisplay& view() { return *m_view; }
 
 private:
     void stop();
@@ -63,7 +67,7 @@ private:
     static QString friendIdOf(const QString& line);
 
     SessionContext& m_game;
-    FriendAttackDisplay& m_view;
+    FriendAttackDisplay* m_view;
     bool m_placeholder = true;
     AttackStatistics m_statistics;
     QPointer<beatFriend> m_current;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/GameSession.h"
 
+#include "session/GameRun.h"
 #include "session/SessionStart.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
@@ -26,6 +27,7 @@ GameSession::GameSession(const QString& configPath, QObject* parent)
     m_clockTimer->setInterval(1000);
     connect(m_clockTimer, &QTimer::timeout, this, &GameSession::Timer3Timer);
     m_clockTimer->start();
+    m_run = std::make_unique<GameRun>(*this);
 }
 
 GameSession::~GameSession() = default;

@@ -4,7 +4,6 @@
 #include "api/GameClient.h"
 #include "api/ServerTable.h"
 #include "api/SignatureTable.h"
-#include "friends/FriendRuns.h"
 #include "game/FriendList.h"
 #include "game/GameContext.h"
 #include "game/Session.h"
@@ -12,8 +11,14 @@
 #include "shell/process/LogFile.h"
 
 #include <QObject>
+#include <memory>
 
 class QTimer;
+
+namespace vortak
+{
+class GameRun;
+}
 
 namespace vortak
 {
@@ -53,8 +58,8 @@ public:
     /// the list untouched when the request failed).
     int getFriends() override;
     const FriendList& friends() const override { return m_friends; }
-    /// The mass actions on all friends; the urgent tasks start their runs through it too.
-    FriendRuns& friendRuns() { return m_friendRuns; }
+    /// The feature objects of the game, which the windows bind to.
+    GameRun& run() { return *m_run; }
 
     UptimeClock& uptimeClock() { return m_uptime; }
     /// The 1000 ms clock ("Timer3"), running from the creation on.
@@ -87,7 +92,7 @@ private:
     LogFile m_logFile;
     UptimeClock m_uptime;
     QTimer* m_clockTimer = nullptr;
-    FriendRuns m_friendRuns{*this}; // last: runs still going are let go before the rest
+    std::unique_ptr<GameRun> m_run; // last: its runs still going are let go before the rest
 };
 
 } // namespace vortak

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ActionsGroup.h"
 
-#include "friends/FriendRuns.h"
-#include "session/GameSession.h"
+#include "session/GameRun.h"
 #include "ui/widgets/CaptionColour.h"
 #include "ui/widgets/RightClickButton.h"
 
@@ -23,14 +22,9 @@ QRect row(int number, int x = Left, int width = Width)
 }
 } // namespace
 
-ActionsGroup::ActionsGroup(GameSession& game, InfoLabels& labels, QWidget* parent, std::unique_ptr<Ticker> ticker)
+ActionsGroup::ActionsGroup(GameRun& run, QWidget* parent)
     : QGroupBox(QStringLiteral("Действия"), parent)
-    , m_game(game)
-    , m_actions(game, labels)
-    , m_urgentTasks(
-          game, *this, [&game] { return game.friends().id(game.session().friendCount); }, game.configPath())
-    , m_autoExecution(std::make_unique<AutoExecution>(
-          game, static_cast<RoutineActions&>(*this), static_cast<AutoExecutionDisplay&>(*this), std::move(ticker)))
+    , m_run(run)
 {
     resize(200, FirstRow + 7 * RowStep + 4);
     // Seven rows in the window's narrow middle column: the game client's small face keeps every
@@ -70,13 +64,15 @@ ActionsGroup::ActionsGroup(GameSession& game, InfoLabels& labels, QWidget* paren
     for (size_t i = 0; i < m_markable.size(); ++i) {
         const int position = static_cast<int>(i) + 1;
         connect(m_markable[i], &RightClickButton::rightPressed, this,
-            [this, position] { m_autoExecution->toggleMark(position); });
-        showCaptionState(*m_markable[i], CaptionState::Plain);
+            [this, position] { m_run.autoExecution().toggleMark(position); });
     }
-    showCaptionState(*m_autoExecutionButton, CaptionState::Plain);
+    m_run.autoExecution().setDisplay(this);
 }
 
-ActionsGroup::~ActionsGroup() = default;
+ActionsGroup::~ActionsGroup()
+{
+    m_run.autoExecution().setDisplay(nullptr);
+}
 
 RightClickButton* ActionsGroup::addMarkable(
     size_t index, const QString& name, const QString& caption, const QRect& place)
@@ -90,68 +86,47 @@ RightClickButton* ActionsGroup::addMarkable(
 
 void ActionsGroup::BitBtn1Click()
 {
-    m_actions.collectCigarettes();
+    m_run.actions().collectCigarettes();
 }
 
 void ActionsGroup::BitBtn2Click()
 {
-    m_actions.collectProfit();
+    m_run.actions().collectProfit();
 }
 
 void ActionsGroup::BitBtn3Click()
 {
-    m_actions.stealToiletPaper();
+    m_run.actions().stealToiletPaper();
 }
 
 void ActionsGroup::BitBtn4Click()
 {
-    m_actions.shave();
+    m_run.actions().shave();
 }
 
 void ActionsGroup::BitBtn5Click()
 {
-    m_actions.playCardsFree();
+    m_run.actions().playCardsFree();
 }
 
 void ActionsGroup::BitBtn8Click()
 {
-    m_actions.playCardsPaid();
+    m_run.actions().playCardsPaid();
 }
 
 void ActionsGroup::BitBtn6Click()
 {
-    m_urgentTasks.BitBtn6Click();
+    m_run.urgentTasks().BitBtn6Click();
 }
 
 void ActionsGroup::BitBtn7Click()
 {
-    m_autoExecution->BitBtn7Click();
+    m_run.autoExecution().BitBtn7Click();
 }
 
 void ActionsGroup::Button33Click()
 {
-    m_autoExecution->Button33Click();
-}
-
-void ActionsGroup::taskPresents(int count)
-{
-    m_game.friendRuns().taskPresents(count);
-}
-
-void ActionsGroup::taskStrength(int count)
-{
-    m_game.friendRuns().taskStrength(count);
-}
-
-// taskUp and taskProfit are clicks of their buttons, as the urgent tasks define them.
-void ActionsGroup::taskUp()
-{
-    m_markable[0]->click();
-}
-
-void ActionsGroup::taskProfit()
-{
-    m_markable[1]->click();
+    m_run.autoExecution().Button33Click();
 }
 
 void ActionsGroup::showMark(int position, bool marked)

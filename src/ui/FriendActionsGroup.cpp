@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/FriendActionsGroup.h"
 
+#include "session/GameRun.h"
 #include "session/GameSession.h"
 
 #include <QProgressBar>
@@ -45,27 +46,27 @@ FriendActionsGroup::FriendActionsGroup(GameSession& game, QWidget* parent)
         for (QProgressBar* bar : m_bars)
             bar->setMaximum(count);
     });
-    m_game.friendRuns().setDisplay(this);
+    m_game.run().friendRuns().setDisplay(this);
 }
 
 FriendActionsGroup::~FriendActionsGroup()
 {
-    m_game.friendRuns().setDisplay(nullptr);
+    m_game.run().friendRuns().setDisplay(nullptr);
 }
 
 void FriendActionsGroup::Button29Click()
 {
-    m_game.friendRuns().startStrength(m_game.session().friendCount);
+    m_game.run().friendRuns().startStrength(m_game.session().friendCount);
 }
 
 void FriendActionsGroup::Button30Click()
 {
-    m_game.friendRuns().startPresents(m_game.session().friendCount);
+    m_game.run().friendRuns().startPresents(m_game.session().friendCount);
 }
 
 void FriendActionsGroup::Button24Click()
 {
-    m_game.friendRuns().startSoup();
+    m_game.run().friendRuns().startSoup();
 }
 
 void FriendActionsGroup::showRunning(FriendRunKind kind, bool running)

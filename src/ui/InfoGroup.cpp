@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/InfoGroup.h"
 
-#include "session/PlayerInfo.h"
-
 #include <QLabel>
 
 namespace vortak
@@ -19,13 +17,8 @@ InfoGroup::InfoGroup(QWidget* parent)
     : QGroupBox(QStringLiteral("Основная информация"), parent)
 {
     setObjectName(QStringLiteral("GroupBox1"));
-    QStringList captions;
-    for (const PlayerInfo::Row& row : PlayerInfo::rows())
-        captions << QString::fromUtf16(row.caption);
-    captions << QStringLiteral("Собрано сиг") << ProfitCaption << QStringLiteral("Нашел нычек");
-
     int y = RowTop;
-    for (const QString& caption : captions) {
+    for (const QString& caption : InfoPanel::captions()) {
         auto* name = new QLabel(caption + u':', this);
         name->setGeometry(6, y, 92, RowHeight);
         auto* value = new QLabel(caption == ProfitCaption ? QStringLiteral("0:00:00") : QStringLiteral("0"), this);
@@ -50,16 +43,9 @@ QLabel& InfoGroup::profitCountdown() const
     return value(ProfitCaption);
 }
 
-void InfoGroup::showValues(const QStringList& values)
+void InfoGroup::showInfoValue(const QString& caption, const QString& text)
 {
-    for (qsizetype i = 0; i < values.size() && i < m_rows.size(); ++i)
-        m_rows[i].value->setText(values[i]);
-}
-
-void InfoGroup::countdownTick()
-{
-    if (const auto next = PlayerInfo::profitCountdownTick(profitCountdown().text()))
-        profitCountdown().setText(*next);
+    value(caption).setText(text);
 }
 
 } // namespace vortak

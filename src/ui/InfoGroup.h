@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "session/InfoPanel.h"
+
 #include <QGroupBox>
 #include <QList>
 
@@ -11,21 +13,18 @@ namespace vortak
 
 /// "Основная информация": the player's resources as the last refresh showed them, the rows that
 /// the actions fill, and the profit countdown.
-class InfoGroup final : public QGroupBox
+class InfoGroup final : public QGroupBox, public InfoPanelDisplay
 {
     Q_OBJECT
 
 public:
     explicit InfoGroup(QWidget* parent = nullptr);
 
-    /// refresh's values, one per row filled from getInfo, in panel order.
-    void showValues(const QStringList& values);
-
     /// The value label of the row with that caption ("Авторитет", "Собрано сиг", "До прибыли" ...).
     QLabel& value(const QString& caption) const;
     QLabel& profitCountdown() const;
-    /// Clock step 2: the profit countdown loses one second unless it stands at 0:00:00.
-    void countdownTick();
+    // InfoPanelDisplay
+    void showInfoValue(const QString& caption, const QString& text) override;
 
 private:
     struct Row

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/MainWindowGroups.h"
 
+#include "session/GameRun.h"
+#include "session/GameSession.h"
 #include "session/InfoRefresh.h"
 #include "ui/BossBattleGroup.h"
 #include "ui/BossInventoryGroup.h"
@@ -14,12 +16,15 @@
 namespace vortak
 {
 
-MainWindowGroups::MainWindowGroups(GameContext& context, QWidget& window)
+MainWindowGroups::MainWindowGroups(GameSession& game, QWidget& window)
     : QObject(&window)
+    , m_game(game)
     , m_window(window)
 {
+    GameContext& context = game;
     m_info = new InfoGroup(&window);
     m_info->setGeometry(4, 0, 170, 230);
+    m_game.run().information().setDisplay(m_info);
     m_refreshButton = new QPushButton(QStringLiteral("Обновить информацию"), &window);
     m_refreshButton->setGeometry(4, 232, 170, 24);
     // "Бой с боссами" fills the lower part: the boss queue on its left third, the battle panel
@@ -37,14 +42,17 @@ MainWindowGroups::MainWindowGroups(GameContext& context, QWidget& window)
     connect(m_inventory, &BossInventoryGroup::keyBought, this, [this] { m_refresh->refreshAfterKeyBought(); });
 }
 
-MainWindowGroups::~MainWindowGroups() = default;
+MainWindowGroups::~MainWindowGroups()
+{
+    m_game.run().information().setDisplay(nullptr);
+}
 
 void MainWindowGroups::showPlayerInfo(const PlayerInfo& info)
 {
     if (info.windowCaption)
         m_window.setWindowTitle(*info.windowCaption);
     if (info.values)
-        m_info->showValues(*info.values);
+        m_game.run().information().showValues(*info.values);
 }
 
 void MainWindowGroups::showBossInventory(const BossInventory& inventory)
@@ -55,7 +63,7 @@ void MainWindowGroups::showBossInventory(const BossInventory& inventory)
 
 void MainWindowGroups::showProfitCountdown(const QString& text)
 {
-    m_info->profitCountdown().setText(text);
+    m_game.run().information().setValue(InfoCaption::ProfitCountdown, text);
 }
 
 } // namespace vortak

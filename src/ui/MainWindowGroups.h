@@ -14,7 +14,7 @@ namespace vortak
 
 class BossBattleGroup;
 class BossInventoryGroup;
-class GameContext;
+class GameSession;
 class InfoGroup;
 class InfoRefresh;
 
@@ -28,7 +28,7 @@ class MainWindowGroups final : public QObject, private InfoRefreshDisplay
 public:
     /// Creates the groups as children of window (whose caption refresh sets); window owns them and
     /// this object. context must outlive the window.
-    MainWindowGroups(GameContext& context, QWidget& window);
+    MainWindowGroups(GameSession& game, QWidget& window);
     ~MainWindowGroups() override;
 
     InfoGroup& information() const { return *m_info; }
@@ -44,6 +44,7 @@ private:
     void showBossInventory(const BossInventory& inventory) override;
     void showProfitCountdown(const QString& text) override;
 
+    GameSession& m_game;
     QWidget& m_window;
     InfoGroup* m_info = nullptr;
     QPushButton* m_refreshButton = nullptr;

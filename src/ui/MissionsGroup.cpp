@@ -11,9 +11,9 @@
 namespace vortak
 {
 
-MissionsGroup::MissionsGroup(GameContext& context, InfoLabels& labels, QWidget* parent)
+MissionsGroup::MissionsGroup(MissionWalk& walk, QWidget* parent)
     : QGroupBox(QStringLiteral("Движухи"), parent)
-    , m_walk(context, *this, labels)
+    , m_walk(walk)
 {
     resize(200, 96);
     QFont small = font();
@@ -25,7 +25,6 @@ MissionsGroup::MissionsGroup(GameContext& context, InfoLabels& labels, QWidget* 
     m_prisons->setEditable(false);
     for (const Prison& prison : prisons())
         m_prisons->addItem(prison.name);
-    m_prisons->setCurrentIndex(0);
     m_prisons->setGeometry(4, 15, 192, 20);
 
     m_night = new QCheckBox(QStringLiteral("Ночные движухи"), this);
@@ -38,8 +37,26 @@ MissionsGroup::MissionsGroup(GameContext& context, InfoLabels& labels, QWidget* 
     m_walkButton = new QPushButton(QStringLiteral("Автопрохождение"), this);
     m_walkButton->setObjectName(QStringLiteral("BitBtn9"));
     m_walkButton->setGeometry(4, 75, 192, 19);
-    showCaptionState(*m_walkButton, CaptionState::Plain);
     connect(m_walkButton, &QPushButton::clicked, this, &MissionsGroup::BitBtn9Click);
+    // The player's choices go to the walk, which keeps them (the settings load sets them there).
+    connect(m_prisons, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index != m_walk.prison())
+            m_walk.setPrison(index);
+    });
+    connect(m_night, &QCheckBox::toggled, this, [this](bool checked) {
+        if (checked != m_walk.nightMissions())
+            m_walk.setNightMissions(checked);
+    });
+    connect(m_presents, &QCheckBox::toggled, this, [this](bool checked) {
+        if (checked != m_walk.eatPresents())
+            m_walk.setEatPresents(checked);
+    });
+    m_walk.setDisplay(this);
+}
+
+MissionsGroup::~MissionsGroup()
+{
+    m_walk.setDisplay(nullptr);
 }
 
 void MissionsGroup::BitBtn9Click()
@@ -47,19 +64,11 @@ void MissionsGroup::BitBtn9Click()
     m_walk.switchWalk();
 }
 
-int MissionsGroup::selectedPrison() const
+void MissionsGroup::showChoices(int prison, bool night, bool presents)
 {
-    return m_prisons->currentIndex();
-}
-
-bool MissionsGroup::nightMissions() const
-{
-    return m_night->isChecked();
-}
-
-bool MissionsGroup::eatPresents() const
-{
-    return m_presents->isChecked();
+    m_prisons->setCurrentIndex(prison);
+    m_night->setChecked(night);
+    m_presents->setChecked(presents);
 }
 
 void MissionsGroup::setChoicesEnabled(bool enabled)

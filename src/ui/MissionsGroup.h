@@ -13,19 +13,16 @@ class QPushButton;
 namespace vortak
 {
 
-class GameContext;
-class InfoLabels;
-
 /// "Движухи": the prison, the two options and the switch "Автопрохождение" of the mission walk.
 class MissionsGroup final : public QGroupBox, private MissionsDisplay
 {
     Q_OBJECT
 
 public:
-    /// labels must outlive the group.
-    MissionsGroup(GameContext& context, InfoLabels& labels, QWidget* parent = nullptr);
+    /// walk must outlive the group.
+    explicit MissionsGroup(MissionWalk& walk, QWidget* parent = nullptr);
+    ~MissionsGroup() override;
 
-    MissionWalk& walk() { return m_walk; }
     QComboBox& prisonBox() const { return *m_prisons; }
     QCheckBox& nightBox() const { return *m_night; }
     QCheckBox& presentsBox() const { return *m_presents; }
@@ -36,17 +33,15 @@ public:
 
 private:
     // MissionsDisplay
-    int selectedPrison() const override;
-    bool nightMissions() const override;
-    bool eatPresents() const override;
+    void showChoices(int prison, bool night, bool presents) override;
     void setChoicesEnabled(bool enabled) override;
     void showWalkOn(bool on) override;
 
+    MissionWalk& m_walk;
     QComboBox* m_prisons = nullptr;
     QCheckBox* m_night = nullptr;
     QCheckBox* m_presents = nullptr;
     QPushButton* m_walkButton = nullptr;
-    MissionWalk m_walk;
 };
 
 } // namespace vortak

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/TForm2.h"
 
+#include "session/GameRun.h"
 #include "session/GameSession.h"
 #include "session/InfoRefresh.h"
 #include "session/SessionStart.h"
@@ -13,7 +14,6 @@
 #include "ui/CurrentBattleGroup.h"
 #include "ui/FriendActionsGroup.h"
 #include "ui/InfoGroup.h"
-#include "ui/InfoLabelsBinding.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindowGroups.h"
 #include "ui/MissionsGroup.h"
@@ -92,11 +92,10 @@ void TForm2::createGroups()
     m_inventory = &m_groups->bossInventory();
     m_inventoryGroup = m_inventory;
 
-    auto* infoLabels = new InfoLabelsBinding(*m_info, this);
-    m_actions = new ActionsGroup(m_game, *infoLabels, this);
+    m_actions = new ActionsGroup(m_game.run(), this);
     m_actionsGroup = m_actions;
     m_actionsGroup->move(360, 0);
-    m_missions = new MissionsGroup(m_game, *infoLabels, this);
+    m_missions = new MissionsGroup(m_game.run().missionWalk(), this);
     m_missionsGroup = m_missions;
     m_missionsGroup->move(360, m_actionsGroup->geometry().bottom() + 2);
 
@@ -113,7 +112,6 @@ void TForm2::createGroups()
     m_friendActionsGroup = m_friendActions;
 
     // The clock's countdown step: the profit countdown first, then the battle time.
-    connect(this, &TForm2::countdownsTick, m_info, &InfoGroup::countdownTick);
     connect(this, &TForm2::countdownsTick, &m_bossBattle->currentBattle(), &CurrentBattleGroup::countdownTick);
     connect(this, &TForm2::sessionRefreshStep, m_refreshButton, &QPushButton::click);
 }

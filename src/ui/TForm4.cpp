@@ -2,6 +2,7 @@
 #include "ui/TForm4.h"
 
 #include "friends/FriendAttack.h"
+#include "session/GameRun.h"
 #include "session/GameSession.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/MessageBox.h"
@@ -57,7 +58,8 @@ TForm4::TForm4(GameSession& game, QWidget* parent)
     frame->setGeometry(4, 2, Width - 8, Height - 6);
     createAttackGroup(frame);
     createFriendsGroup(frame);
-    m_attack = std::make_unique<FriendAttack>(m_game, *this);
+    m_attack = &m_game.run().attack();
+    m_attack->setDisplay(this);
     // Opened with the focus on the friend id box, its grey hint would vanish before anyone saw it.
     m_listBox1->setFocus();
     hide();
@@ -68,6 +70,7 @@ TForm4::~TForm4()
     // The boxes outlive the attack logic by a moment: no focus change may reach it then.
     m_edit1->removeEventFilter(this);
     m_edit2->removeEventFilter(this);
+    m_attack->setDisplay(nullptr);
 }
 
 void TForm4::createAttackGroup(QWidget* parent)

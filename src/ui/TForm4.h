@@ -76,7 +76,7 @@ private:
     void ListBox1DblClick(QListWidgetItem* item);
 
     GameSession& m_game;
-    std::unique_ptr<FriendAttack> m_attack;
+    FriendAttack* m_attack = nullptr;
     QLineEdit* m_edit1 = nullptr;
     QLineEdit* m_edit2 = nullptr;
     UpDown* m_upDown1 = nullptr;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/WindowSettingsBinding.h"
 
+#include "session/GameRun.h"
 #include "session/GameSession.h"
 #include "shell/process/Autostart.h"
 #include "shell/settings/ProgramSettings.h"
@@ -72,63 +73,62 @@ void WindowSettingsBinding::dailyReset()
 
 bool WindowSettingsBinding::actionMarked(int position) const
 {
-    return m_main.actions().autoExecution().isMarked(position);
+    return m_game.run().autoExecution().isMarked(position);
 }
 
 void WindowSettingsBinding::setActionMarked(int position, bool marked)
 {
-    m_main.actions().autoExecution().setMarked(position, marked);
+    m_game.run().autoExecution().setMarked(position, marked);
 }
 
 bool WindowSettingsBinding::autoExecutionOn() const
 {
-    return m_main.actions().autoExecution().isOn();
+    return m_game.run().autoExecution().isOn();
 }
 
 void WindowSettingsBinding::toggleAutoExecution()
 {
-    m_main.actions().BitBtn7Click();
+    m_game.run().autoExecution().BitBtn7Click();
 }
 
 int WindowSettingsBinding::prisonIndex() const
 {
-    return m_main.missions().prisonBox().currentIndex();
+    return m_game.run().missionWalk().prison();
 }
 
 void WindowSettingsBinding::setPrisonIndex(int index)
 {
-    QComboBox& box = m_main.missions().prisonBox();
-    box.setCurrentIndex(index >= 0 && index < box.count() ? index : -1);
+    m_game.run().missionWalk().setPrison(index);
 }
 
 bool WindowSettingsBinding::nightMissions() const
 {
-    return m_main.missions().nightBox().isChecked();
+    return m_game.run().missionWalk().nightMissions();
 }
 
 void WindowSettingsBinding::setNightMissions(bool checked)
 {
-    m_main.missions().nightBox().setChecked(checked);
+    m_game.run().missionWalk().setNightMissions(checked);
 }
 
 bool WindowSettingsBinding::eatPresents() const
 {
-    return m_main.missions().presentsBox().isChecked();
+    return m_game.run().missionWalk().eatPresents();
 }
 
 void WindowSettingsBinding::setEatPresents(bool checked)
 {
-    m_main.missions().presentsBox().setChecked(checked);
+    m_game.run().missionWalk().setEatPresents(checked);
 }
 
 bool WindowSettingsBinding::missionWalkOn() const
 {
-    return m_main.missions().walk().walkOn();
+    return m_game.run().missionWalk().walkOn();
 }
 
 void WindowSettingsBinding::toggleMissionWalk()
 {
-    m_main.missions().BitBtn9Click();
+    m_game.run().missionWalk().switchWalk();
 }
 
 int WindowSettingsBinding::automaticHit() const
