@@ -6,7 +6,6 @@
 //   build/bench/bench_headless [SECTIONS] [sealed]   # 100000 sections in clear by default
 #include "BenchEnvironment.h"
 #include "SimServer.h"
-#include "app/AppStart.h"
 #include "app/Headless.h"
 #include "shell/secrets/KeyProtection.h"
 #include "shell/settings/AppPaths.h"
@@ -87,10 +86,9 @@ int main(int argc, char* argv[])
     const QDateTime began = QDateTime::currentDateTimeUtc();
     QElapsedTimer timer;
     timer.start();
-    HeadlessRun::prepare();
-    QApplication app(argc, argv);
-    AppStart start;
-    AppStart::Options options;
+    QCoreApplication app(argc, argv);
+    HeadlessStart start;
+    CommandLine options;
     options.configOption = config;
     options.headless = true;
     const bool started = start.start(options);
@@ -106,7 +104,7 @@ int main(int argc, char* argv[])
     const ConfigFile file(config);
     const bool allSealed = file.read(QStringLiteral("Игрок 0"), QStringLiteral("auth")).startsWith(u'$')
         && file.read(QString::fromUtf8(Account), QStringLiteral("auth")).startsWith(u'$');
-    const bool loggedIn = started && start.loginWindow().isLoggedIn();
+    const bool loggedIn = started && start.headless().isLoggedIn();
     std::fprintf(out, "start to the first login probe: %lld ms (target 2000 ms); to logged in: %lld ms%s%s\n",
         static_cast<long long>(toProbe), static_cast<long long>(toLoggedIn), allSealed ? "" : " — KEYS NOT SEALED",
         loggedIn ? "" : " — NOT LOGGED IN");

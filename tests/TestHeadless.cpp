@@ -10,9 +10,6 @@
 #include "shell/secrets/SealedStore.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/text/Windows1251.h"
-#include "ui/TForm1.h"
-#include "ui/TForm2.h"
-#include "ui/widgets/MessageBox.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -167,32 +164,21 @@ void TestHeadless::cleanup()
     KeyringStore::resetForTesting();
 }
 
-// Nobody could answer a box: each is one log line, questions take No, choosers no file.
+// Nobody could answer a box: each is one log line, questions take No.
 void TestHeadless::boxesBecomeLogLines()
 {
     test::ShellTestSetup setup;
     GameSession game(setup.configPath());
     QSignalSpy lines(&game, &GameSession::lineLogged);
-    MessageBox::clearShown();
-    {
-        HeadlessRun headless(game);
-        lines.clear();
-        MessageBox::show(nullptr, QStringLiteral("Ошибка"), QStringLiteral("Первая строка\nвторая строка"),
-            MessageBox::Icon::Warning);
-        QVERIFY(!MessageBox::ask(nullptr, QStringLiteral("Вопрос"), QStringLiteral("Удалить?")));
-        QCOMPARE(
-            MessageBox::getOpenFileName(nullptr, QStringLiteral("Список боссов"), QStringLiteral("*.txt")), QString());
-        QCOMPARE(texts(lines),
-            QStringList({QStringLiteral("Ошибка: Первая строка. вторая строка"),
-                QStringLiteral("Вопрос: Удалить? — ответ: Нет"),
-                QStringLiteral("Список боссов: *.txt — файл не выбран")}));
-        QVERIFY(game.session().autoLogin);
-        QVERIFY(MessageBox::shownBoxes().isEmpty()); // kept by the log alone
-    }
-    // Gone with the headless run: boxes are boxes again (here the tests' own non-interactive seam).
+    HeadlessRun headless(game);
     lines.clear();
-    MessageBox::show(nullptr, QStringLiteral("Ошибка"), QStringLiteral("x"), MessageBox::Icon::Warning);
-    QCOMPARE(lines.count(), 0);
+    headless.notices().show(
+        QStringLiteral("Ошибка"), QStringLiteral("Первая строка\nвторая строка"), Notices::Icon::Warning);
+    QVERIFY(!headless.notices().ask(QStringLiteral("Вопрос"), QStringLiteral("Удалить?")));
+    QCOMPARE(texts(lines),
+        QStringList(
+            {QStringLiteral("Ошибка: Первая строка. вторая строка"), QStringLiteral("Вопрос: Удалить? — ответ: Нет")}));
+    QVERIFY(game.session().autoLogin);
 }
 
 // A hand-written clear key is sealed at the start; a key kept in a keyring is not asked for (nobody
@@ -341,11 +327,8 @@ void TestHeadless::failedLoginIsTriedAgain()
     game.setServers(setup.serverTable());
     QSignalSpy lines(&game, &GameSession::lineLogged);
     HeadlessRun headless(game);
-    TForm2 main(game);
-    TForm1 login(game, Accounts(setup.configPath(), KeyStorage::SealedOnly), {});
-    QVERIFY(login.FormCreate());
-    headless.watchLogin(login);
-    QVERIFY(!login.isLoggedIn());
+    headless.start(QString());
+    QVERIFY(!headless.isLoggedIn());
     QVERIFY(headless.retryTimer().isActive());
     QCOMPARE(headless.retryTimer().interval(), 10 * 60 * 1000);
     QVERIFY(texts(lines).contains(QStringLiteral("Вход не удался, следующая попытка через 10 минут")));
@@ -355,9 +338,9 @@ void TestHeadless::failedLoginIsTriedAgain()
     headless.retryTimer().setInterval(20);
     QTest::qWait(200);
     QVERIFY(setup.server(1).requests().size() > probes); // still failing, still trying
-    QVERIFY(!login.isLoggedIn());
+    QVERIFY(!headless.isLoggedIn());
     setup.server(3).setReply(QStringLiteral("office"), LoggedIn);
-    QTRY_VERIFY(login.isLoggedIn());
+    QTRY_VERIFY(headless.isLoggedIn());
     QVERIFY(!headless.retryTimer().isActive());
     QCOMPARE(game.session().serverNumber, 3);
 }
@@ -376,7 +359,7 @@ void TestHeadless::twoAccountsFromTheUnit()
             execStart = line.mid(10);
     QStringList unitArguments = execStart.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QVERIFY(unitArguments.size() > 1);
-    QVERIFY(unitArguments.takeFirst().endsWith(QStringLiteral("/vortak")));
+    QVERIFY(unitArguments.takeFirst().endsWith(QStringLiteral("/vortak-headless")));
 
     sim::SimServer server;
     server.enableDemoGame(true);
@@ -397,7 +380,7 @@ void TestHeadless::twoAccountsFromTheUnit()
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
         process->setProcessEnvironment(env);
-        process->start(QStringLiteral(VORTAK_EXECUTABLE), arguments);
+        process->start(QStringLiteral(VORTAK_HEADLESS_EXECUTABLE), arguments);
         return process;
     };
     for (const QString& instance : accounts) {

@@ -26,8 +26,9 @@ endif()
 # The headless test runs the program itself with the command line of the systemd unit.
 if(TARGET TestHeadless)
   target_link_libraries(TestHeadless PRIVATE vortak_app)
-  add_dependencies(TestHeadless vortak)
+  add_dependencies(TestHeadless vortak vortak-headless)
   target_compile_definitions(TestHeadless PRIVATE VORTAK_EXECUTABLE="$<TARGET_FILE:vortak>"
+    VORTAK_HEADLESS_EXECUTABLE="$<TARGET_FILE:vortak-headless>"
     VORTAK_UNIT_FILE="${PROJECT_BINARY_DIR}/data/vortak@.service")
 endif()
 

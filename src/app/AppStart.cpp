@@ -2,7 +2,7 @@
 #include "app/AppStart.h"
 
 #include "SimServer.h"
-#include "app/Headless.h"
+#include "app/HeadlessProgram.h"
 #include "session/Accounts.h"
 #include "session/GameSession.h"
 #include "session/ServerSettings.h"
@@ -56,7 +56,6 @@ AppStart::~AppStart()
 {
     // The login window is connected to the main window; the demo server outlives every window.
     m_signals.reset();
-    m_headless.reset();
     m_instance.reset();
     m_login.reset();
     m_attack.reset();
@@ -68,46 +67,7 @@ AppStart::~AppStart()
 
 std::optional<int> AppStart::parseCommandLine(const QStringList& arguments, Options& options)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Vortak by Ostrel: a client that plays Тюряга for you."));
-    const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption configOption(QStringLiteral("config"),
-        QStringLiteral("Use FILE as config.ini (created on the first write)."), QStringLiteral("FILE"));
-    const QCommandLineOption demoOption(QStringLiteral("demo"),
-        QStringLiteral("Play against the built-in stand-in game server with a ready demo account."));
-    parser.addOption(configOption);
-    parser.addOption(demoOption);
-    const QCommandLineOption headlessOption(QStringLiteral("headless"),
-        QStringLiteral("Run without windows (a user service): log in automatically, answer every question No, "
-                       "echo the log to standard output, try a failed login again every 10 minutes."));
-    parser.addOption(headlessOption);
-
-    // Parsed before the application object exists, so the help names the program itself.
-    const QString program = QFileInfo(arguments.value(0, QStringLiteral("vortak"))).fileName();
-    const auto helpText = [&] { return parser.helpText().replace(QLatin1String("<executable_name>"), program); };
-    if (!parser.parse(arguments)) {
-        QTextStream(stderr) << program << ": " << parser.errorText() << Qt::endl << helpText();
-        return 2;
-    }
-    if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
-        QTextStream(stdout) << helpText();
-        return 0;
-    }
-    if (parser.isSet(versionOption)) {
-        QTextStream(stdout) << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion()
-                            << Qt::endl;
-        return 0;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        QTextStream(stderr) << program << ": unexpected argument: " << parser.positionalArguments().constFirst()
-                            << Qt::endl;
-        return 2;
-    }
-    options.configOption = parser.value(configOption);
-    options.demo = parser.isSet(demoOption);
-    options.headless = parser.isSet(headlessOption);
-    return std::nullopt;
+    return CommandLine::parse(arguments, options);
 }
 
 bool AppStart::start(const Options& options)
@@ -148,28 +108,22 @@ bool AppStart::start(const Options& options)
     const ProgramSettings settings{ConfigFile(m_configPath)};
     m_game = std::make_unique<GameSession>(m_configPath);
     m_game->setServers(serverTable(settings));
-    if (options.headless)
-        m_headless = std::make_unique<HeadlessRun>(*m_game);
-    else if (const QString failure = m_game->logFileFailure(); !failure.isEmpty())
+    if (const QString failure = m_game->logFileFailure(); !failure.isEmpty())
         MessageBox::show(nullptr, QStringLiteral("Ошибка"), failure, MessageBox::Icon::Warning);
     m_main = std::make_unique<TForm2>(*m_game);
     m_main->setCredit(settings.creditText(), settings.creditUrl());
     // A copy of config.ini that an older version kept with the keys in clear (the headless run seals
     // it with the file's own keys).
-    if (!m_headless) {
-        if (const std::optional<QString> line = Accounts(m_configPath).sealKeysInCopy())
-            m_game->Log(*line);
-    }
+    if (const std::optional<QString> line = Accounts(m_configPath).sealKeysInCopy())
+        m_game->Log(*line);
     m_settings = std::make_unique<TForm3>();
     bindSettingsDialog(options);
     m_attack = std::make_unique<TForm4>(*m_game);
     QPushButton& attackButton = m_main->friendActions().attackWindowButton();
     QObject::connect(&attackButton, &QPushButton::clicked, m_attack.get(),
         [this, &attackButton] { m_attack->Button32Click(attackButton.text()); });
-    // The demo keeps its keys sealed: it must never write into the user's keyring. Nor can a user
-    // service, whose keyring nobody unlocks.
-    const bool sealedOnly = options.demo || options.headless;
-    Accounts accounts(m_configPath, sealedOnly ? KeyStorage::SealedOnly : KeyStorage::KeyringOrSealed);
+    // The demo keeps its keys sealed: it must never write into the user's keyring.
+    Accounts accounts(m_configPath, options.demo ? KeyStorage::SealedOnly : KeyStorage::KeyringOrSealed);
     m_login = std::make_unique<TForm1>(*m_game, std::move(accounts), settings.updateHost());
     connectWindows(*m_login, *m_main);
     QObject::connect(m_instance.get(), &SingleInstance::raiseRequested, m_main.get(), [this] { raiseWindow(); });
@@ -179,11 +133,7 @@ bool AppStart::start(const Options& options)
         if (const std::optional<QString> notice = TrayNotices::forLogLine(line))
             m_main->trayIcon().notify(QStringLiteral("Vortak - ") + m_game->session().accountName, *notice);
     });
-    if (!m_login->FormCreate())
-        return false;
-    if (m_headless)
-        m_headless->watchLogin(*m_login);
-    return true;
+    return m_login->FormCreate();
 }
 
 void AppStart::raiseWindow()
@@ -225,38 +175,13 @@ void AppStart::connectWindows(TForm1& login, TForm2& main)
 
 bool AppStart::startDemoServer()
 {
-    m_demoServer = std::make_unique<sim::SimServer>();
-    m_demoServer->enableDemoGame(true);
-    m_demoServer->setRecording(false);
-    // The demo's update site publishes this very version: a new user is not asked to update.
-    m_demoServer->setUpdateFiles(UpdateCheck::GetFileVersion(), QString());
-    if (!m_demoServer->start(0)) {
-        QTextStream(stderr) << "vortak: the demo server cannot listen on 127.0.0.1" << Qt::endl;
-        m_demoServer.reset();
-        return false;
-    }
-    return true;
+    m_demoServer = DemoSetup::startServer();
+    return m_demoServer != nullptr;
 }
 
 void AppStart::writeDemoConfig()
 {
-    ProgramSettings settings{ConfigFile(m_configPath)};
-    // The port is new at every start; the rest of the file is the user's.
-    const QString address = m_demoServer->address();
-    for (int server = 1; server <= 6; ++server)
-        settings.setValue(ProgramKey::server(server), address);
-    settings.setValue(QString::fromLatin1(ProgramKey::UpdateHost), address);
-
-    Accounts accounts(m_configPath, KeyStorage::SealedOnly);
-    const QString account = QString::fromUtf8(DemoAccount);
-    bool hasDemoAccount = false;
-    for (const QString& name : accounts.names())
-        hasDemoAccount = hasDemoAccount || name.compare(account, Qt::CaseInsensitive) == 0;
-    if (!hasDemoAccount) {
-        accounts.save(account, QString::fromLatin1(DemoUserId), QString::fromLatin1(DemoKey));
-        if (accounts.lastLogin().isEmpty())
-            accounts.setLastLogin(account);
-    }
+    DemoSetup::writeConfig(m_configPath, *m_demoServer);
 }
 
 int AppStart::run(int& argc, char** argv)
@@ -268,15 +193,11 @@ int AppStart::run(int& argc, char** argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(VORTAK_VERSION_TEXT));
 
     // --help, --version and a bad argument are answered before any window system is needed.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
     Options options;
-    if (const auto code = parseCommandLine(arguments, options))
+    if (const auto code = parseCommandLine(CommandLine::arguments(argc, argv), options))
         return *code;
-
     if (options.headless)
-        HeadlessRun::prepare();
+        return runHeadlessProgram(argc, argv);
     if (!hasDisplay()) {
         QTextStream(stderr) << "vortak: нет дисплея (не заданы DISPLAY и WAYLAND_DISPLAY): запустите программу в "
                                "графическом сеансе, с --headless или задайте QT_QPA_PLATFORM"

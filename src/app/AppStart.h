@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/CommandLine.h"
+#include "app/DemoSetup.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -14,7 +17,6 @@ namespace sim
 class SimServer;
 }
 class GameSession;
-class HeadlessRun;
 class SingleInstance;
 class TerminationSignals;
 class TForm1;
@@ -29,12 +31,7 @@ class WindowSettingsBinding;
 class AppStart final
 {
 public:
-    struct Options
-    {
-        QString configOption;  ///< --config FILE, empty for the usual place
-        bool demo = false;     ///< --demo
-        bool headless = false; ///< --headless
-    };
+    using Options = CommandLine;
 
     AppStart();
     ~AppStart();
@@ -68,9 +65,9 @@ public:
     const QString& configPath() const { return m_configPath; }
 
     /// The demo account that a new user finds in the demo config.ini.
-    static constexpr auto DemoAccount = "Демо";
-    static constexpr auto DemoUserId = "100500";
-    static constexpr auto DemoKey = "demo-key";
+    static constexpr auto DemoAccount = DemoSetup::DemoAccount;
+    static constexpr auto DemoUserId = DemoSetup::DemoUserId;
+    static constexpr auto DemoKey = DemoSetup::DemoKey;
 
 private:
     bool startDemoServer();
@@ -88,7 +85,6 @@ private:
     std::unique_ptr<WindowSettingsBinding> m_windowSettings;
     std::unique_ptr<TForm4> m_attack;
     std::unique_ptr<TForm1> m_login;
-    std::unique_ptr<HeadlessRun> m_headless;
     std::unique_ptr<TerminationSignals> m_signals;
     std::unique_ptr<SingleInstance> m_instance;
     int m_endCode = 1;

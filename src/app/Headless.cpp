@@ -1,12 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Headless.h"
 
-#include "session/Accounts.h"
+#include "SimServer.h"
+#include "app/DemoSetup.h"
 #include "session/GameSession.h"
+#include "session/ServerSettings.h"
+#include "session/UpdateCheck.h"
+#include "shell/process/Console.h"
+#include "shell/process/ProcessExit.h"
+#include "shell/process/SingleInstance.h"
+#include "shell/process/TerminationSignals.h"
+#include "shell/process/Undumpable.h"
 #include "shell/secrets/KeyringStore.h"
-#include "ui/TForm1.h"
-#include "ui/widgets/MessageBox.h"
+#include "shell/settings/AppPaths.h"
+#include "shell/settings/ConfigFile.h"
+#include "shell/settings/FileWrite.h"
+#include "shell/settings/ProgramSettings.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
 #include <QTimer>
 #include <cstdio>
 
@@ -23,21 +36,13 @@ void echo(const QString& line)
 }
 } // namespace
 
-void HeadlessRun::prepare()
-{
-#ifndef _WIN32
-    // No display is needed; on Windows the system's own platform makes no window unless asked.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-#endif
-    // A box of the start, before the session and its log exist, must not wait for a click either.
-    MessageBox::setLogHandler(echo);
-}
-
 HeadlessRun::HeadlessRun(GameSession& game, QObject* parent)
     : QObject(parent)
     , m_game(game)
+    , m_notices([this](const QString& line) { m_game.Log(line); })
+    , m_flow(game, m_notices)
+    , m_accounts(game.configPath(), KeyStorage::SealedOnly)
 {
-    MessageBox::setLogHandler([this](const QString& line) { m_game.Log(line); });
     connect(&m_game, &GameSession::lineLogged, this, echo);
     // Beside the log lines of standard output, once: the journal keeps it apart as an error.
     if (const QString failure = m_game.logFileFailure(); !failure.isEmpty()) {
@@ -51,41 +56,110 @@ HeadlessRun::HeadlessRun(GameSession& game, QObject* parent)
 
     m_retry = new QTimer(this);
     m_retry->setInterval(RetryInterval);
-    connect(m_retry, &QTimer::timeout, this, &HeadlessRun::retry);
+    connect(m_retry, &QTimer::timeout, this, &HeadlessRun::login);
 }
 
-HeadlessRun::~HeadlessRun()
-{
-    MessageBox::setLogHandler({});
-}
+HeadlessRun::~HeadlessRun() = default;
 
 void HeadlessRun::sealKeys()
 {
-    Accounts accounts(m_game.configPath(), KeyStorage::SealedOnly);
-    for (const QString& line : accounts.sealReportLines(accounts.sealClearKeys()))
+    for (const QString& line : m_accounts.sealReportLines(m_accounts.sealClearKeys()))
         m_game.Log(line);
 }
 
-void HeadlessRun::watchLogin(TForm1& login)
+void HeadlessRun::start(const QString& updateHost)
 {
-    m_login = &login;
-    if (login.isLoggedIn())
-        return;
-    m_game.Log(QStringLiteral("Вход не удался, следующая попытка через 10 минут"));
-    m_retry->start();
+    m_game.session().versionText = UpdateCheck::GetFileVersion();
+    // Nobody can take an update here: the offer is a log line answered No.
+    QString address;
+    m_flow.offerUpdate(updateHost, &address);
+    login();
 }
 
-void HeadlessRun::retry()
+void HeadlessRun::login()
 {
-    if (!m_login || m_login->isLoggedIn()) {
+    if (m_loggedIn) {
         m_retry->stop();
         return;
     }
-    m_login->Button1Click();
-    if (m_login->isLoggedIn())
-        m_retry->stop();
-    else
+    if (m_flow.login(LoginFlow::startEntries(m_accounts)) != LoginFlow::Outcome::LoggedIn) {
         m_game.Log(QStringLiteral("Вход не удался, следующая попытка через 10 минут"));
+        m_retry->start();
+        return;
+    }
+    m_loggedIn = true;
+    m_retry->stop();
+    m_game.startSession();
+}
+
+HeadlessStart::HeadlessStart() = default;
+
+HeadlessStart::~HeadlessStart()
+{
+    m_signals.reset();
+    m_headless.reset();
+    m_game.reset();
+    m_instance.reset();
+}
+
+bool HeadlessStart::start(const CommandLine& options)
+{
+    // A logout or systemctl stop ends the program as closing the main window does, also during the
+    // start: the sealing of the keys and the login's probe come before the message loop.
+    m_signals = std::make_unique<TerminationSignals>();
+    QObject::connect(m_signals.get(), &TerminationSignals::received, m_signals.get(), [this] {
+        if (m_game)
+            m_game->end();
+        ProcessExit::now(0);
+    });
+    AppPaths::setConfigPath(options.demo ? AppPaths::demoConfigPath() : options.configOption);
+    const QString configPath = AppPaths::configPath();
+    m_instance = std::make_unique<SingleInstance>(configPath);
+    if (!m_instance->claim()) {
+        QTextStream(stderr) << "vortak: " << QDir::toNativeSeparators(configPath)
+                            << " is in use by a running Vortak; its window was raised" << Qt::endl;
+        m_endCode = 0;
+        return false;
+    }
+    if (options.demo) {
+        m_demoServer = DemoSetup::startServer();
+        if (!m_demoServer)
+            return false;
+        DemoSetup::writeConfig(configPath, *m_demoServer);
+    }
+    // Debris of saves that a kill interrupted (see the windowed start).
+    removeStaleWriteTemporaries(configPath, std::chrono::minutes(1));
+    ConfigFile(configPath).restrictReadersOfKeys();
+    // Before the session and its log exist: a line on standard output alone.
+    if (const QString reason = ConfigFile(configPath).unusableReason(); !reason.isEmpty())
+        LoggedNotices(echo).show(
+            QStringLiteral("Ошибка"), ConfigFile::unusableMessage(configPath, reason), Notices::Icon::Warning);
+
+    const ProgramSettings settings{ConfigFile(configPath)};
+    m_game = std::make_unique<GameSession>(configPath);
+    m_game->setServers(serverTable(settings));
+    m_headless = std::make_unique<HeadlessRun>(*m_game);
+    m_game->logRaw(AppPaths::programCaption());
+    m_headless->start(settings.updateHost());
+    return true;
+}
+
+int HeadlessStart::run(int& argc, char** argv)
+{
+    // Before any key is read: no core file, no attaching.
+    makeProcessUndumpable();
+    useParentConsole();
+    AppPaths::setApplicationNames();
+    QCoreApplication::setApplicationVersion(QStringLiteral(VORTAK_VERSION_TEXT));
+
+    CommandLine options;
+    if (const auto code = CommandLine::parse(CommandLine::arguments(argc, argv), options))
+        return *code;
+    QCoreApplication app(argc, argv);
+    HeadlessStart start;
+    if (!start.start(options))
+        return start.endCode();
+    return QCoreApplication::exec();
 }
 
 } // namespace vortak

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "friends/FriendRequests.h"
 
+#include "shell/settings/AppPaths.h"
+
 #include "api/ReplyParsing.h"
 
 namespace vortak
@@ -33,7 +35,7 @@ QStringList FriendRequests::strengthFields(const RunCredentials& run, const QStr
 
 QStringList FriendRequests::soupFields(const RunCredentials& run, const QString& friendId)
 {
-    return voteFields(run, friendId, QLatin1StringView("2"), QStringLiteral("Vortak by Ostrel"));
+    return voteFields(run, friendId, QLatin1StringView("2"), AppPaths::programCaption());
 }
 
 QStringList FriendRequests::presentsFields(const RunCredentials& run, const QString& recipients, int presentId)

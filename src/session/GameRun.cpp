@@ -6,8 +6,8 @@
 namespace vortak
 {
 
-GameRun::GameRun(GameSession& game, std::unique_ptr<Ticker> autoExecutionTicker, std::unique_ptr<Ticker> walkTicker,
-    QObject* parent)
+GameRun::GameRun(
+    GameSession& game, std::unique_ptr<Ticker> autoExecutionTicker, std::unique_ptr<Ticker> walkTicker, QObject* parent)
     : QObject(parent)
     , m_game(game)
     , m_actions(game, m_information)

@@ -18,7 +18,8 @@ QStringList InfoPanel::captions()
 InfoPanel::InfoPanel()
 {
     for (const QString& caption : captions())
-        m_rows.append({caption, caption == InfoCaption::ProfitCountdown ? QStringLiteral("0:00:00") : QStringLiteral("0")});
+        m_rows.append(
+            {caption, caption == InfoCaption::ProfitCountdown ? QStringLiteral("0:00:00") : QStringLiteral("0")});
 }
 
 void InfoPanel::setDisplay(InfoPanelDisplay* display)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/SessionStart.h"
 
+#include "shell/settings/AppPaths.h"
+
 namespace vortak
 {
 
@@ -11,8 +13,8 @@ QString SessionStart::friendCountLine(int friendCount)
 
 QString SessionStart::trayHint(const QString& versionText, const QString& accountName, const QString& userId)
 {
-    return QStringLiteral("Vortak by Ostrel") + QLatin1Char('\r') + QStringLiteral("Версия: ") + versionText
-        + QLatin1Char('\r') + accountName + QStringLiteral(" id") + userId;
+    return AppPaths::programCaption() + QLatin1Char('\r') + QStringLiteral("Версия: ") + versionText + QLatin1Char('\r')
+        + accountName + QStringLiteral(" id") + userId;
 }
 
 } // namespace vortak

@@ -4,6 +4,7 @@
 #include "session/GameSession.h"
 #include "session/LoginProbe.h"
 #include "session/UpdateCheck.h"
+#include "shell/settings/AppPaths.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/MessageBox.h"
 #include "ui/widgets/UrlOpener.h"
@@ -49,7 +50,7 @@ TForm1::TForm1(GameSession& game, Accounts accounts, QString updateHost, QWidget
     , m_flow(game, m_notices)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Vortak by Ostrel"));
+    setWindowTitle(AppPaths::programCaption());
     setWindowIcon(TrayIcon::programIcon());
 
     m_group = new QGroupBox(QStringLiteral("       Vortak       "), this);
@@ -139,7 +140,7 @@ bool TForm1::FormCreate()
 {
     Session& session = m_game.session();
     session.versionText = UpdateCheck::GetFileVersion();
-    setWindowTitle(QStringLiteral("Vortak by Ostrel"));
+    setWindowTitle(AppPaths::programCaption());
     if (!checkForUpdate())
         return false;
     m_versionLabel->setText(QStringLiteral("Версия ") + session.versionText);

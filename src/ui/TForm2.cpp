@@ -6,6 +6,7 @@
 #include "session/InfoRefresh.h"
 #include "session/SessionStart.h"
 #include "shell/process/ProcessExit.h"
+#include "shell/settings/AppPaths.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
 #include "ui/ActionsGroup.h"
@@ -47,7 +48,7 @@ TForm2::TForm2(GameSession& game, QWidget* parent)
     , m_game(game)
 {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Vortak by Ostrel"));
+    setWindowTitle(AppPaths::programCaption());
     setWindowIcon(TrayIcon::programIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -61,7 +62,7 @@ TForm2::TForm2(GameSession& game, QWidget* parent)
     createBottomLine();
     connect(&m_game, &GameSession::lineLogged, m_logPanel, &LogPanel::appendLine);
     m_logPanel->setLogFilePath(m_game.logFile().path());
-    m_game.logRaw(QStringLiteral("Vortak by Ostrel"));
+    m_game.logRaw(AppPaths::programCaption());
 
     UptimeClock& clock = m_game.uptimeClock();
     connect(&clock, &UptimeClock::uptimeChanged, this, [this](const QString& clockText, const QString& dayText) {
@@ -120,7 +121,7 @@ void TForm2::createBottomLine()
 {
     m_creditLabel = new CreditLabel(this);
     m_creditLabel->setGeometry(6, 578, 300, 16);
-    m_creditLabel->setCredit(QStringLiteral("Vortak by Ostrel"), QUrl());
+    m_creditLabel->setCredit(AppPaths::programCaption(), QUrl());
 
     m_dayLabel = new QLabel(m_game.uptimeClock().dayText(), this);
     m_dayLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/process/Autostart.h"
 
+#include "shell/settings/AppPaths.h"
 #include "shell/settings/GuardedText.h"
 
 #include <QCryptographicHash>
@@ -16,7 +17,7 @@ namespace vortak
 namespace
 {
 
-constexpr auto EntryName = "Vortak by Ostrel";
+constexpr auto EntryName = AppPaths::ProgramCaption;
 
 GuardedText& placeOverride()
 {

@@ -9,6 +9,14 @@ namespace vortak
 
 namespace AppPaths
 {
+/// The product's caption: window titles, the first log line, the tray hint, the autostart entry,
+/// the default credit line.
+inline constexpr char ProgramCaption[] = "Vortak by Ostrel";
+inline QString programCaption()
+{
+    return QString::fromLatin1(ProgramCaption);
+}
+
 /// Sets the organisation and application name "Vortak" that the per-user folders are named after.
 /// main() calls it before anything asks for a path.
 void setApplicationNames();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/settings/ProgramSettings.h"
 
+#include "shell/settings/AppPaths.h"
+
 #include <QHash>
 
 namespace vortak
@@ -27,7 +29,7 @@ const QHash<QString, QString>& defaults()
             values.insert(ProgramKey::server(number), QStringLiteral("prison%1.example.invalid").arg(number));
         values.insert(QLatin1String(ProgramKey::Referer), QStringLiteral("http://prison.example.invalid/client/"));
         values.insert(QLatin1String(ProgramKey::ProfileUrl), QStringLiteral("https://vk.com/id"));
-        values.insert(QLatin1String(ProgramKey::CreditText), QStringLiteral("Vortak by Ostrel"));
+        values.insert(QLatin1String(ProgramKey::CreditText), AppPaths::programCaption());
         values.insert(QLatin1String(ProgramKey::CreditUrl), QStringLiteral("https://vk.com/ostrel"));
         // Folded to lower case: config keys match without regard to case.
         QHash<QString, QString> folded;

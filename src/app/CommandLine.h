@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vortak
+{
+
+/// The program's command line, the same for the windowed program and the one without windows.
+struct CommandLine
+{
+    QString configOption;  ///< --config FILE, empty for the usual place
+    bool demo = false;     ///< --demo
+    bool headless = false; ///< --headless
+
+    /// Reads --config, --demo, --headless, --help and --version. Returns an exit code when the
+    /// program ends here (help, version, a bad argument), else nullopt with the options filled.
+    static std::optional<int> parse(const QStringList& arguments, CommandLine& options);
+    /// The arguments of main() as text.
+    static QStringList arguments(int argc, char** argv);
+};
+
+} // namespace vortak

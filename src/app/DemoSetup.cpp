@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/DemoSetup.h"
+
+#include "SimServer.h"
+#include "session/Accounts.h"
+#include "session/UpdateCheck.h"
+#include "shell/settings/ConfigFile.h"
+#include "shell/settings/ProgramSettings.h"
+
+#include <QTextStream>
+
+namespace vortak
+{
+
+std::unique_ptr<sim::SimServer> DemoSetup::startServer()
+{
+    auto server = std::make_unique<sim::SimServer>();
+    server->enableDemoGame(true);
+    server->setRecording(false);
+    // The demo's update site publishes this very version: a new user is not asked to update.
+    server->setUpdateFiles(UpdateCheck::GetFileVersion(), QString());
+    if (!server->start(0)) {
+        QTextStream(stderr) << "vortak: the demo server cannot listen on 127.0.0.1" << Qt::endl;
+        return nullptr;
+    }
+    return server;
+}
+
+void DemoSetup::writeConfig(const QString& configPath, const sim::SimServer& server)
+{
+    ProgramSettings settings{ConfigFile(configPath)};
+    // The port is new at every start; the rest of the file is the user's.
+    const QString address = server.address();
+    for (int number = 1; number <= 6; ++number)
+        settings.setValue(ProgramKey::server(number), address);
+    settings.setValue(QString::fromLatin1(ProgramKey::UpdateHost), address);
+
+    Accounts accounts(configPath, KeyStorage::SealedOnly);
+    const QString account = QString::fromUtf8(DemoAccount);
+    bool hasDemoAccount = false;
+    for (const QString& name : accounts.names())
+        hasDemoAccount = hasDemoAccount || name.compare(account, Qt::CaseInsensitive) == 0;
+    if (!hasDemoAccount) {
+        accounts.save(account, QString::fromLatin1(DemoUserId), QString::fromLatin1(DemoKey));
+        if (accounts.lastLogin().isEmpty())
+            accounts.setLastLogin(account);
+    }
+}
+
+} // namespace vortak
