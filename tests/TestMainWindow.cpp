@@ -2,7 +2,14 @@
 #include "ShellTestSetup.h"
 #include "SteppingClock.h"
 #include "session/GameSession.h"
+#include "ui/ActionsGroup.h"
+#include "ui/BossBattleGroup.h"
+#include "ui/BossInventoryGroup.h"
+#include "ui/CurrentBattleGroup.h"
+#include "ui/FriendActionsGroup.h"
+#include "ui/InfoGroup.h"
 #include "ui/LogPanel.h"
+#include "ui/MissionsGroup.h"
 #include "ui/TForm2.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/CreditLabel.h"
@@ -52,12 +59,12 @@ void TestMainWindow::frame()
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
 
     const QList<QPair<QGroupBox*, QString>> groups{
-        {&w.infoGroup(), QStringLiteral("Основная информация")},
-        {&w.inventoryGroup(), QStringLiteral("Боссы      Побед    Ключей")},
-        {&w.actionsGroup(), QStringLiteral("Действия")},
-        {&w.missionsGroup(), QStringLiteral("Движухи")},
+        {&w.information(), QStringLiteral("Основная информация")},
+        {&w.bossInventory(), QStringLiteral("Боссы      Побед    Ключей")},
+        {&w.actions(), QStringLiteral("Действия")},
+        {&w.missions(), QStringLiteral("Движухи")},
         {&w.logGroup(), QStringLiteral("Логи")},
-        {&w.battleGroup(), QStringLiteral("Бой с боссами")},
+        {&w.bossBattle(), QStringLiteral("Бой с боссами")},
     };
     const QRect client(0, 0, 766, 596);
     QList<QRect> taken{
@@ -71,25 +78,25 @@ void TestMainWindow::frame()
         taken << group->geometry();
     }
     QCOMPARE(w.refreshButton().text(), QStringLiteral("Обновить информацию"));
-    QVERIFY(w.refreshButton().y() > w.infoGroup().geometry().bottom());
+    QVERIFY(w.refreshButton().y() > w.information().geometry().bottom());
     // The battle group fills the lower part; the three labels run along the bottom edge.
-    QVERIFY(w.battleGroup().y() > w.infoGroup().geometry().bottom());
-    QCOMPARE(w.battleGroup().width(), 758);
+    QVERIFY(w.bossBattle().y() > w.information().geometry().bottom());
+    QCOMPARE(w.bossBattle().width(), 758);
     QVERIFY(w.creditLabel().x() < w.dayLabel().x());
     QVERIFY(w.dayLabel().x() < w.uptimeLabel().x());
     QVERIFY(w.uptimeLabel().geometry().bottom() < 596);
-    QVERIFY(w.creditLabel().y() > w.battleGroup().geometry().bottom());
+    QVERIFY(w.creditLabel().y() > w.bossBattle().geometry().bottom());
 
-    QCOMPARE(w.currentBattleGroup().title(), QStringLiteral("Текущий бой с боссом"));
-    QCOMPARE(w.currentBattleGroup().parentWidget(), &w.battleGroup());
-    QCOMPARE(w.friendActionsGroup().title(), QString());
-    QVERIFY(w.currentBattleGroup().rect().contains(w.friendActionsGroup().geometry()));
+    QCOMPARE(w.bossBattle().currentBattle().title(), QStringLiteral("Текущий бой с боссом"));
+    QCOMPARE(w.bossBattle().currentBattle().parentWidget(), &w.bossBattle());
+    QCOMPARE(w.friendActions().title(), QString());
+    QVERIFY(w.bossBattle().currentBattle().rect().contains(w.friendActions().geometry()));
     const QStringList buttons{QStringLiteral("Прокачать бицуху корешам"), QStringLiteral("Отправить подогревы корешам"),
         QStringLiteral("Харкнуть в баланду корешам"), QStringLiteral("Дополнительные настройки"),
         QStringLiteral("Дополнительные функции")};
     for (const QString& caption : buttons) {
         bool found = false;
-        for (auto* button : w.friendActionsGroup().findChildren<QPushButton*>())
+        for (auto* button : w.friendActions().findChildren<QPushButton*>())
             found = found || button->text() == caption;
         QVERIFY2(found, qPrintable(caption));
     }

@@ -4,6 +4,7 @@
 #include "session/GameRun.h"
 #include "session/GameSession.h"
 #include "ui/ActionsGroup.h"
+#include "ui/BossBattleGroup.h"
 #include "ui/InfoGroup.h"
 #include "ui/LogPanel.h"
 #include "ui/MissionsGroup.h"
@@ -37,8 +38,8 @@ struct DemoWindow
         w.session().authKey = "demo-key";
     }
 
-    ActionsGroup& actions() { return *qobject_cast<ActionsGroup*>(&w.actionsGroup()); }
-    MissionsGroup& missions() { return *qobject_cast<MissionsGroup*>(&w.missionsGroup()); }
+    ActionsGroup& actions() { return w.actions(); }
+    MissionsGroup& missions() { return w.missions(); }
     QString info(const QString& caption) { return w.information().value(caption).text(); }
     QPushButton& button(const char* name) { return *w.findChild<QPushButton*>(QString::fromLatin1(name)); }
 
@@ -106,7 +107,7 @@ void TestMainWindowActions::groupsAndCaptions()
     QCOMPARE(actions.title(), "Действия");
     QCOMPARE(d.missions().title(), "Движухи");
     QVERIFY(actions.geometry().bottom() < d.missions().geometry().top());
-    QVERIFY(d.missions().geometry().bottom() < d.w.battleGroup().geometry().top());
+    QVERIFY(d.missions().geometry().bottom() < d.w.bossBattle().geometry().top());
 
     // Rows top to bottom, with the two pairs side by side.
     const QList<QPair<const char*, QString>> rows{{"BitBtn1", "Собрать сиги"}, {"BitBtn4", "Побриться"},

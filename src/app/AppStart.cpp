@@ -16,7 +16,6 @@
 #include "shell/settings/AppPaths.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
-#include "ui/FriendActionsGroup.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
@@ -29,7 +28,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QTextStream>
 
 namespace vortak
@@ -119,9 +117,7 @@ bool AppStart::start(const Options& options)
     m_settings = std::make_unique<TForm3>();
     bindSettingsDialog(options);
     m_attack = std::make_unique<TForm4>(*m_game);
-    QPushButton& attackButton = m_main->friendActions().attackWindowButton();
-    QObject::connect(&attackButton, &QPushButton::clicked, m_attack.get(),
-        [this, &attackButton] { m_attack->Button32Click(attackButton.text()); });
+    QObject::connect(m_main.get(), &TForm2::attackWindowRequested, m_attack.get(), &TForm4::Button32Click);
     // The demo keeps its keys sealed: it must never write into the user's keyring.
     Accounts accounts(m_configPath, options.demo ? KeyStorage::SealedOnly : KeyStorage::KeyringOrSealed);
     m_login = std::make_unique<TForm1>(*m_game, std::move(accounts), settings.updateHost());
@@ -158,9 +154,7 @@ void AppStart::bindSettingsDialog(const Options& options)
     QObject::connect(m_main.get(), &TForm2::sessionSettingsStep, m_windowSettings.get(),
         &WindowSettingsBinding::sessionSettingsStep);
     QObject::connect(m_main.get(), &TForm2::dailyReset, m_windowSettings.get(), &WindowSettingsBinding::dailyReset);
-    QPushButton& settingsButton = m_main->friendActions().settingsButton();
-    QObject::connect(&settingsButton, &QPushButton::clicked, m_settings.get(),
-        [this, &settingsButton] { m_settings->toggleFrom(settingsButton.text()); });
+    QObject::connect(m_main.get(), &TForm2::settingsRequested, m_settings.get(), &TForm3::toggleFrom);
 }
 
 void AppStart::connectWindows(TForm1& login, TForm2& main)

@@ -14,7 +14,8 @@ namespace vortak
 std::optional<int> CommandLine::parse(const QStringList& arguments, CommandLine& options)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(AppPaths::programCaption() + QStringLiteral(": a client that plays Тюряга for you."));
+    parser.setApplicationDescription(
+        AppPaths::programCaption() + QStringLiteral(": a client that plays Тюряга for you."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption configOption(QStringLiteral("config"),

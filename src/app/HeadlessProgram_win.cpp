@@ -27,8 +27,8 @@ int runHeadlessProgram(int /*argc*/, char** /*argv*/)
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process{};
     const DWORD flags = GetConsoleWindow() ? 0 : CREATE_NO_WINDOW;
-    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup,
-            &process)) {
+    if (!CreateProcessW(
+            path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup, &process)) {
         std::fprintf(stderr, "vortak: не удалось запустить vortak-headless.exe (ошибка %lu)\n", GetLastError());
         return 1;
     }

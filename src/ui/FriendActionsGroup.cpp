@@ -38,6 +38,12 @@ FriendActionsGroup::FriendActionsGroup(GameSession& game, QWidget* parent)
     m_attackWindowButton->setObjectName(QStringLiteral("Button32"));
     m_attackWindowButton->setGeometry(4, 108, 196, 23);
 
+    // The two window buttons say which window they ask for, with their caption (which says whether
+    // the window is to show or to hide).
+    connect(
+        m_settingsButton, &QPushButton::clicked, this, [this] { Q_EMIT settingsRequested(m_settingsButton->text()); });
+    connect(m_attackWindowButton, &QPushButton::clicked, this,
+        [this] { Q_EMIT attackWindowRequested(m_attackWindowButton->text()); });
     connect(m_buttons[0], &QPushButton::clicked, this, &FriendActionsGroup::Button29Click);
     connect(m_buttons[1], &QPushButton::clicked, this, &FriendActionsGroup::Button30Click);
     connect(m_buttons[2], &QPushButton::clicked, this, &FriendActionsGroup::Button24Click);

@@ -37,6 +37,12 @@ public:
     void setBarMaximum(FriendRunKind kind, int maximum) override;
     void setBarPosition(FriendRunKind kind, int position) override;
 
+Q_SIGNALS:
+    /// "Дополнительные функции" was clicked; caption is its text.
+    void attackWindowRequested(const QString& caption);
+    /// "Дополнительные настройки" was clicked; caption is its text.
+    void settingsRequested(const QString& caption);
+
 private:
     static size_t index(FriendRunKind kind) { return static_cast<size_t>(kind); }
     void Button29Click();

@@ -85,20 +85,14 @@ void TForm2::createGroups()
     // The information, the boss inventory and "Бой с боссами" with the battle panel, wired together.
     m_groups = new MainWindowGroups(m_game, *this);
     m_info = &m_groups->information();
-    m_infoGroup = m_info;
     m_refreshButton = &m_groups->refreshButton();
     m_bossBattle = &m_groups->bossBattle();
-    m_battleGroup = m_bossBattle;
-    m_currentBattleGroup = &m_bossBattle->currentBattle();
     m_inventory = &m_groups->bossInventory();
-    m_inventoryGroup = m_inventory;
 
     m_actions = new ActionsGroup(m_game.run(), this);
-    m_actionsGroup = m_actions;
-    m_actionsGroup->move(360, 0);
+    m_actions->move(360, 0);
     m_missions = new MissionsGroup(m_game.run().missionWalk(), this);
-    m_missionsGroup = m_missions;
-    m_missionsGroup->move(360, m_actionsGroup->geometry().bottom() + 2);
+    m_missions->move(360, m_actions->geometry().bottom() + 2);
 
     m_logGroup = groupBox(QStringLiteral("Логи"), QRect(564, 0, 198, 256), this);
     m_logPanel = new LogPanel(m_logGroup);
@@ -108,9 +102,10 @@ void TForm2::createGroups()
 
     m_bossBattle->currentBattle().setProfileUrlSource(
         [this] { return ProgramSettings(ConfigFile(m_game.configPath())).profileUrl(); });
-    m_friendActions = new FriendActionsGroup(m_game, m_currentBattleGroup);
+    m_friendActions = new FriendActionsGroup(m_game, &m_bossBattle->currentBattle());
     m_friendActions->setGeometry(CurrentBattleGroup::friendActionsPlace());
-    m_friendActionsGroup = m_friendActions;
+    connect(m_friendActions, &FriendActionsGroup::attackWindowRequested, this, &TForm2::attackWindowRequested);
+    connect(m_friendActions, &FriendActionsGroup::settingsRequested, this, &TForm2::settingsRequested);
 
     // The clock's countdown step: the profit countdown first, then the battle time.
     connect(this, &TForm2::countdownsTick, &m_bossBattle->currentBattle(), &CurrentBattleGroup::countdownTick);

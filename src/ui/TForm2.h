@@ -81,14 +81,8 @@ public:
     CreditLabel& creditLabel() { return *m_creditLabel; }
     QProgressBar& friendBar(int number);
 
-    // The frames of the groups, for the groups that fill them.
-    QGroupBox& infoGroup() { return *m_infoGroup; }
+    /// "Обновить информацию", below the information group.
     QPushButton& refreshButton() { return *m_refreshButton; }
-    QGroupBox& inventoryGroup() { return *m_inventoryGroup; }
-    QGroupBox& actionsGroup() { return *m_actionsGroup; }
-    QGroupBox& missionsGroup() { return *m_missionsGroup; }
-    ActionsGroup& actions() { return *m_actions; }
-    MissionsGroup& missions() { return *m_missions; }
 
     /// The window settings' load and save, once the settings dialog exists (AppStart binds it).
     void setWindowSettings(WindowSettingsBinding* settings) { m_windowSettings = settings; }
@@ -97,18 +91,20 @@ public:
     /// loadConfig: the account's stored window settings applied (the session start runs it).
     void loadConfig();
     QGroupBox& logGroup() { return *m_logGroup; }
-    QGroupBox& battleGroup() { return *m_battleGroup; }
-    QGroupBox& currentBattleGroup() { return *m_currentBattleGroup; }
-    QGroupBox& friendActionsGroup() { return *m_friendActionsGroup; }
 
-    // The groups that fill them.
-    MainWindowGroups& groups() { return *m_groups; }
+    // The groups of the window.
     InfoGroup& information() { return *m_info; }
+    ActionsGroup& actions() { return *m_actions; }
+    MissionsGroup& missions() { return *m_missions; }
     BossInventoryGroup& bossInventory() { return *m_inventory; }
     BossBattleGroup& bossBattle() { return *m_bossBattle; }
     FriendActionsGroup& friendActions() { return *m_friendActions; }
 
 Q_SIGNALS:
+    /// "Дополнительные функции" with its caption: the attack window shows or hides.
+    void attackWindowRequested(const QString& caption);
+    /// "Дополнительные настройки" with its caption: the settings dialog shows or hides.
+    void settingsRequested(const QString& caption);
     /// Each clock second, after the uptime and before the daily reset: the profit countdown
     /// (information group) connects first, the battle countdown (battle panel) second.
     void countdownsTick();
@@ -131,19 +127,12 @@ private:
     GameSession& m_game;
     TrayIcon* m_tray = nullptr;
 
-    QGroupBox* m_infoGroup = nullptr;
     QPushButton* m_refreshButton = nullptr;
-    QGroupBox* m_inventoryGroup = nullptr;
-    QGroupBox* m_actionsGroup = nullptr;
     ActionsGroup* m_actions = nullptr;
     MissionsGroup* m_missions = nullptr;
     WindowSettingsBinding* m_windowSettings = nullptr;
-    QGroupBox* m_missionsGroup = nullptr;
     QGroupBox* m_logGroup = nullptr;
     LogPanel* m_logPanel = nullptr;
-    QGroupBox* m_battleGroup = nullptr;
-    QGroupBox* m_currentBattleGroup = nullptr;
-    QGroupBox* m_friendActionsGroup = nullptr;
     MainWindowGroups* m_groups = nullptr;
     InfoGroup* m_info = nullptr;
     BossInventoryGroup* m_inventory = nullptr;
