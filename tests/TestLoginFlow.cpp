@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The login without its window: what it refuses before any request, the probe over the six
+// servers, and the session values it leaves; the account a start without window logs in with.
+#include "ShellTestSetup.h"
+#include "game/Notices.h"
+#include "session/Accounts.h"
+#include "session/GameSession.h"
+#include "session/LoginFlow.h"
+#include "session/LoginProbe.h"
+#include "session/ServerSettings.h"
+#include "shell/settings/ConfigFile.h"
+#include "shell/settings/ProgramSettings.h"
+
+#include <QTest>
+
+using namespace vortak;
+
+namespace
+{
+const QString LoggedIn = QStringLiteral("<result>1</result><ideascount>4</ideascount>");
+const QString NoIdeas = QStringLiteral("<result>1</result><money>10</money>");
+
+/// Records the probe as a login window would show it.
+struct ProbeRecord final : LoginDisplay
+{
+    QStringList shown;
+    void setProbing(bool busy) override { shown << (busy ? QStringLiteral("busy") : QStringLiteral("free")); }
+    void showProbeProgress(int serverNumber) override { shown << QString::number(serverNumber); }
+};
+} // namespace
+
+class TestLoginFlow final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void login_data();
+    void login();
+    void startEntries_data();
+    void startEntries();
+};
+
+enum class Servers { Placeholders, AllRefuse, NoneKnowsTheKey, ThirdAnswers };
+
+void TestLoginFlow::login_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<bool>("keyUnreadable");
+    QTest::addColumn<int>("servers");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("notice"); // the start of the one notice, empty for none
+    QTest::addColumn<int>("probes");     // servers tried
+    QTest::addColumn<int>("serverNumber");
+
+    const auto row = [](const char* name, const QString& account, bool unreadable, Servers servers,
+                         LoginFlow::Outcome outcome, const QString& notice, int probes, int serverNumber) {
+        QTest::newRow(name) << account << unreadable << int(servers) << int(outcome) << notice << probes
+                            << serverNumber;
+    };
+    row("no account", QString(), false, Servers::ThirdAnswers, LoginFlow::Outcome::NoAccount,
+        QStringLiteral("Информация: Создайте свой аккаунт"), 0, 1);
+    row("key the keyring did not give", QStringLiteral("Main"), true, Servers::ThirdAnswers,
+        LoginFlow::Outcome::KeyUnreadable, QStringLiteral("Ошибка: "), 0, 1);
+    row("placeholder servers", QStringLiteral("Main"), false, Servers::Placeholders,
+        LoginFlow::Outcome::PlaceholderServers, QStringLiteral("Ошибка: "), 0, 1);
+    row("every server refuses", QStringLiteral("Main"), false, Servers::AllRefuse, LoginFlow::Outcome::ProbeFailed,
+        QStringLiteral("Ошибка: ") + LoginProbe::errorText(LoginProbe::Outcome::NoAnswer), 6, 6);
+    row("no server takes the key", QStringLiteral("Main"), false, Servers::NoneKnowsTheKey,
+        LoginFlow::Outcome::ProbeFailed,
+        QStringLiteral("Ошибка: ") + LoginProbe::errorText(LoginProbe::Outcome::WrongData), 6, 6);
+    row("the third server answers", QStringLiteral("Main"), false, Servers::ThirdAnswers, LoginFlow::Outcome::LoggedIn,
+        QString(), 3, 3);
+}
+
+void TestLoginFlow::login()
+{
+    QFETCH(QString, account);
+    QFETCH(bool, keyUnreadable);
+    QFETCH(int, servers);
+    QFETCH(int, outcome);
+    QFETCH(QString, notice);
+    QFETCH(int, probes);
+    QFETCH(int, serverNumber);
+
+    test::ShellTestSetup setup;
+    GameSession game(setup.configPath());
+    // A fresh config.ini's servers, or the six stand-in ones.
+    game.setServers(Servers(servers) == Servers::Placeholders
+            ? serverTable(ProgramSettings(ConfigFile(setup.configPath() + QStringLiteral(".none"))))
+            : setup.serverTable());
+    for (int i = 1; i <= 6; ++i) {
+        if (Servers(servers) == Servers::AllRefuse)
+            setup.refuse(i);
+        else
+            setup.server(i).setReply(
+                QStringLiteral("office"), i == 3 && Servers(servers) == Servers::ThirdAnswers ? LoggedIn : NoIdeas);
+    }
+    QStringList lines;
+    LoggedNotices notices([&lines](const QString& line) { lines << line; });
+    LoginFlow flow(game, notices);
+    ProbeRecord display;
+
+    const LoginFlow::Entries entries{account, QStringLiteral("12345"), QStringLiteral("key"), keyUnreadable};
+    QCOMPARE(int(flow.login(entries, &display)), outcome);
+
+    QCOMPARE(lines.size(), notice.isEmpty() ? 0 : 1);
+    if (!notice.isEmpty())
+        QVERIFY2(lines.first().startsWith(notice), qPrintable(lines.first()));
+    int tried = 0;
+    for (int i = 1; i <= 6; ++i)
+        tried += setup.server(i).requests().isEmpty() ? 0 : 1;
+    QCOMPARE(tried, Servers(servers) == Servers::AllRefuse ? 0 : probes); // a refused server records nothing
+    QCOMPARE(game.session().serverNumber, serverNumber);
+    if (probes > 0) {
+        QCOMPARE(display.shown.first(), QStringLiteral("busy"));
+        QCOMPARE(display.shown.last(), QStringLiteral("free"));
+        QCOMPARE(display.shown.size(), probes + 2);
+    } else {
+        QVERIFY(display.shown.isEmpty());
+    }
+    const bool loggedIn = LoginFlow::Outcome(outcome) == LoginFlow::Outcome::LoggedIn;
+    QCOMPARE(game.session().accountName, loggedIn ? account : QString());
+    if (loggedIn) {
+        QCOMPARE(game.session().userId, QStringLiteral("12345"));
+        QCOMPARE(game.session().authKey, QStringLiteral("key"));
+        const sim::RecordedRequest request = setup.server(3).requests().constFirst();
+        QCOMPARE(request.method, QStringLiteral("office"));
+    }
+}
+
+void TestLoginFlow::startEntries_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("userId");
+
+    QTest::newRow("the last login's account")
+        << "[programmSettings]\nlastLogin=Twink\n[Main]\nid=1\nauth=a\n[Twink]\nid=2\nauth=b\n"
+        << "Twink"
+        << "2";
+    QTest::newRow("a last login that is gone: the first account")
+        << "[programmSettings]\nlastLogin=Gone\n[Main]\nid=1\nauth=a\n[Twink]\nid=2\nauth=b\n"
+        << "Main"
+        << "1";
+    QTest::newRow("no account") << "[programmSettings]\nlastLogin=Main\n"
+                                << ""
+                                << "";
+}
+
+void TestLoginFlow::startEntries()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, account);
+    QFETCH(QString, userId);
+    test::ShellTestSetup setup;
+    setup.writeConfig(config);
+    const LoginFlow::Entries entries = LoginFlow::startEntries(Accounts(setup.configPath(), KeyStorage::SealedOnly));
+    QCOMPARE(entries.account, account);
+    QCOMPARE(entries.userId, userId);
+    QVERIFY(!entries.keyUnreadable);
+}
+
+QTEST_GUILESS_MAIN(TestLoginFlow)
+#include "TestLoginFlow.moc"
