@@ -65,7 +65,7 @@ bool barePost(const QByteArray& url, const QByteArray& body)
 }
 
 // The floor of the request's design, without any of our code: a new thread with a new multi handle
-// and a new connection, the game client's headers and options, the body kept, the thread joined.
+// and a new connection, the headers and options of a game request, the body kept, the thread joined.
 bool floorPost(const QByteArray& url, const QByteArray& body, const QByteArray& referer)
 {
     bool ok = false;

@@ -16,7 +16,7 @@ struct Walk
     QStringList ratings;
 };
 
-// The walk as the game client has always done it: cut the first record's values out of the rest
+// The walk through the reply: cut the first record's values out of the rest
 // with Pars1 (searches from the start), then delete up to and including the first "}".
 Walk referenceWalk(QString reply)
 {

@@ -9,7 +9,7 @@ using namespace vortak;
 
 namespace
 {
-// The count as the game client has always made it: Pars the first response element, then cut the
+// The count as the reply gives it: Pars the first response element, then cut the
 // rest behind its first "</response>".
 int referenceCount(QString rest)
 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One blocking HTTP exchange over libcurl with the game client's headers and time-outs.
+// One blocking HTTP exchange over libcurl with the headers and time-outs of the game's requests.
 #pragma once
 
 #include <QByteArray>

@@ -7,7 +7,7 @@
 namespace vortak
 {
 
-/// The six game server addresses (host or host:port) and the Referer the game client sends.
+/// The six game server addresses (host or host:port) and the Referer that every game request sends.
 struct ServerTable
 {
     std::array<QString, 6> servers;

@@ -53,7 +53,7 @@ protected:
     /// Runs step on the user-interface thread and waits for it. False when the run was detached
     /// (the step did not run): the worker then ends without further steps.
     bool synchronised(const std::function<void()>& step);
-    /// Creates Http with the game client's headers and time-outs (start step).
+    /// Creates Http with the headers and time-outs of Func (at the run's start).
     void createHttp();
     /// Releases Http (end step).
     void releaseHttp();

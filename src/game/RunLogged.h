@@ -16,7 +16,8 @@ class GameContext;
 bool runLogged(GameContext& context, const QString& errorText, const std::function<void()>& work);
 
 /// Runs work; a std::exception it throws ends it without a log line, for the actions whose failure
-/// the game client always dropped silently. Returns true when work ran through.
+/// is dropped without a word (a toggle, a purchase the player sees not happen). Returns true when
+/// work ran through.
 bool runQuietly(const std::function<void()>& work);
 
 } // namespace vortak

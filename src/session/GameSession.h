@@ -76,9 +76,10 @@ Q_SIGNALS:
     void lineLogged(const QString& line);
     /// The friend list was loaded at the session start.
     void friendCountChanged(int count);
-    /// Session start step 5: the information refresh.
+    /// At the session start, after the friend list: the information refresh.
     void refreshStep();
-    /// Session start step 6: the account's stored window settings, when it asks for them.
+    /// At the session start, after the refresh: the account's stored window settings, when it asks
+    /// for them.
     void settingsStep();
 
 private:

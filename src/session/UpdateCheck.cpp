@@ -40,7 +40,7 @@ QString UpdateCheck::fetch(const QString& path) const
 {
     if (m_host.isEmpty())
         return {};
-    // A fresh client per fetch, with the game client's time-outs (connect 5100 ms, read 5000 ms, 30 s).
+    // A fresh client per fetch, with the time-outs of the game's requests (connect 5100 ms, read 5000 ms, 30 s).
     HttpClient http({}, m_limits);
     return http.get(QStringLiteral("http://") + m_host + path).text;
 }

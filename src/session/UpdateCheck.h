@@ -16,7 +16,7 @@ public:
     static constexpr qint64 MaxFileBytes = 4096;
 
     /// host or host:port of the update site; empty turns the check off. limits bound each fetch (the
-    /// game client's time-outs); the body is capped at MaxFileBytes whatever they say.
+    /// time-outs of the game's requests); the body is capped at MaxFileBytes whatever they say.
     explicit UpdateCheck(QString updateHost, HttpLimits limits = {});
 
     bool isEnabled() const { return !m_host.isEmpty(); }

@@ -27,7 +27,7 @@ ActionsGroup::ActionsGroup(GameRun& run, QWidget* parent)
     , m_run(run)
 {
     resize(200, FirstRow + 7 * RowStep + 4);
-    // Seven rows in the window's narrow middle column: the game client's small face keeps every
+    // Seven rows in the window's narrow middle column: a small face keeps every
     // caption whole.
     QFont small = font();
     small.setPointSize(8);

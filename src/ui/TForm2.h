@@ -110,9 +110,10 @@ Q_SIGNALS:
     void countdownsTick();
     /// The daily reset has set the six daily flags again (the boss-list reload connects here).
     void dailyReset();
-    /// Session start step 5: press "Обновить информацию".
+    /// At the session start, after the friend list: press "Обновить информацию".
     void sessionRefreshStep();
-    /// Session start step 6: apply the account's stored window settings when it asks for it.
+    /// At the session start, after the refresh: apply the account's stored window settings when it
+    /// asks for them.
     void sessionSettingsStep();
 
 protected:
