@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Packs a finished Windows cross-build (scripts/build-windows.sh) into what a player downloads:
-#   BUILD_DIR/vortak-VERSION-win64/       vortak.exe with every DLL, plug-in and translation it needs
+#   BUILD_DIR/vortak-VERSION-win64/       vortak.exe, vortak-headless.exe and every DLL, plug-in and
+#                                         translation they need
 #   BUILD_DIR/vortak-VERSION-win64.zip    that folder, zipped
 #   BUILD_DIR/vortak-VERSION-setup.exe    the per-user installer (scripts/windows/vortak.nsi)
 # VERSION is the CMake project version of the build unless given.
@@ -63,6 +64,8 @@ add_with_dlls() # FILE DEST_DIR: copies FILE and, once each, the DLLs it needs i
 }
 
 add_with_dlls "$exe" "$stage"
+# vortak --headless runs the program without windows, which loads no GUI library, from beside it.
+add_with_dlls "$(dirname "$exe")/vortak-headless.exe" "$stage"
 # Qt looks for plug-ins in the program's folder too. No qoffscreen: a Windows session always has
 # its window system, which serves a run without windows (--headless) as well.
 mkdir -p "$stage/platforms"
