@@ -3,7 +3,7 @@
 // keeps every request's method and every log line.
 #pragma once
 
-#include "session/GameContext.h"
+#include "game/GameContext.h"
 
 #include <QStringList>
 

@@ -3,7 +3,6 @@
 // reply makes them send more requests than their fixed exchanges allow.
 #include "actions/InfoLabels.h"
 #include "actions/MissionWalk.h"
-#include "actions/MissionsDisplay.h"
 #include "actions/SingleActions.h"
 #include "game/GameContext.h"
 
@@ -53,20 +52,6 @@ private:
     QMap<QString, QString> m_values;
 };
 
-class Choices final : public MissionsDisplay
-{
-public:
-    int prison = 0;
-    bool night = false;
-    bool presents = true;
-
-    int selectedPrison() const override { return prison; }
-    bool nightMissions() const override { return night; }
-    bool eatPresents() const override { return presents; }
-    void setChoicesEnabled(bool) override { }
-    void showWalkOn(bool) override { }
-};
-
 void atMost(int requests, int limit)
 {
     if (requests > limit)
@@ -82,10 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
     ScriptedContext context(text.split(QChar(1)));
     Labels labels;
-    Choices choices;
-    choices.prison = data[0] % 25 - 1; // -1 and 23 are out of the list
-    choices.night = data[0] & 0x40;
-    choices.presents = data[0] & 0x80;
 
     SingleActions actions(context, labels);
     const auto run = [&](void (SingleActions::*action)(), int limit) {
@@ -100,7 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     run(&SingleActions::playCardsFree, 3);
     run(&SingleActions::playCardsPaid, 3);
 
-    MissionWalk walk(context, choices, labels);
+    MissionWalk walk(context, labels);
+    walk.setPrison(data[0] % 25 - 1); // -1 and 23 are out of the list
+    walk.setNightMissions(data[0] & 0x40);
+    walk.setEatPresents(data[0] & 0x80);
     context.requests = 0;
     walk.Timer1Timer();
     // getCityInfo, then for each of seven missions a step and at most two present requests.
