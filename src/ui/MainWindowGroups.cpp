@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/MainWindowGroups.h"
 
+#include "bosses/BossBattle.h"
 #include "session/InfoRefresh.h"
 #include "ui/BossBattleGroup.h"
 #include "ui/BossInventoryGroup.h"
@@ -14,7 +15,7 @@
 namespace vortak
 {
 
-MainWindowGroups::MainWindowGroups(GameContext& context, QWidget& window)
+MainWindowGroups::MainWindowGroups(GameContext& context, BossBattle& bosses, QWidget& window)
     : QObject(&window)
     , m_window(window)
 {
@@ -24,17 +25,16 @@ MainWindowGroups::MainWindowGroups(GameContext& context, QWidget& window)
     m_refreshButton->setGeometry(4, 232, 170, 24);
     // "Бой с боссами" fills the lower part: the boss queue on its left third, the battle panel
     // "Текущий бой с боссом" on the rest.
-    m_battle = new BossBattleGroup(context, &window);
+    m_battle = new BossBattleGroup(bosses, &window);
     m_battle->setGeometry(4, 258, 758, 318);
-    m_inventory = new BossInventoryGroup(context, &window);
+    m_inventory = new BossInventoryGroup(bosses, &window);
     m_inventory->setGeometry(178, 0, 178, 256);
 
     InfoRefreshDisplay& display = *this;
-    m_refresh = std::make_unique<InfoRefresh>(context, display, m_battle->watch());
+    m_refresh = std::make_unique<InfoRefresh>(context, display, bosses.watch());
     connect(m_refreshButton, &QPushButton::clicked, this, [this] { m_refresh->refreshInformation(); });
-    connect(&m_battle->currentBattle().weapons(), &WeaponsGroup::refreshRequested, this,
-        [this] { m_refresh->refreshInformation(); });
-    connect(m_inventory, &BossInventoryGroup::keyBought, this, [this] { m_refresh->refreshAfterKeyBought(); });
+    connect(&bosses, &BossBattle::refreshRequested, this, [this] { m_refresh->refreshInformation(); });
+    connect(&bosses, &BossBattle::keyBought, this, [this] { m_refresh->refreshAfterKeyBought(); });
 }
 
 MainWindowGroups::~MainWindowGroups() = default;

@@ -12,6 +12,7 @@ class QWidget;
 namespace vortak
 {
 
+class BossBattle;
 class BossBattleGroup;
 class BossInventoryGroup;
 class GameContext;
@@ -27,8 +28,8 @@ class MainWindowGroups final : public QObject, private InfoRefreshDisplay
 
 public:
     /// Creates the groups as children of window (whose caption refresh sets); window owns them and
-    /// this object. context must outlive the window.
-    MainWindowGroups(GameContext& context, QWidget& window);
+    /// this object. context and bosses (which the boss groups show) must outlive the window.
+    MainWindowGroups(GameContext& context, BossBattle& bosses, QWidget& window);
     ~MainWindowGroups() override;
 
     InfoGroup& information() const { return *m_info; }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/TForm2.h"
 
+#include "bosses/BossBattle.h"
 #include "session/GameSession.h"
 #include "session/InfoRefresh.h"
 #include "session/SessionStart.h"
@@ -75,14 +76,19 @@ TForm2::TForm2(GameSession& game, QWidget* parent)
     connect(&m_game, &GameSession::settingsStep, this, &TForm2::sessionSettingsStep);
 }
 
-TForm2::~TForm2() = default;
+TForm2::~TForm2()
+{
+    // The battle group takes itself off m_bosses as it goes: it goes first, while m_bosses is there.
+    delete m_bossBattle;
+}
 
 // Every group of the window is created here, at the place where it lives. The groups of the later
 // subsystems replace these frames with their own group widgets (same geometry, same parent).
 void TForm2::createGroups()
 {
     // The information, the boss inventory and "Бой с боссами" with the battle panel, wired together.
-    m_groups = new MainWindowGroups(m_game, *this);
+    m_bosses = std::make_unique<BossBattle>(m_game);
+    m_groups = new MainWindowGroups(m_game, *m_bosses, *this);
     m_info = &m_groups->information();
     m_infoGroup = m_info;
     m_refreshButton = &m_groups->refreshButton();
@@ -114,7 +120,7 @@ void TForm2::createGroups()
 
     // The clock's countdown step: the profit countdown first, then the battle time.
     connect(this, &TForm2::countdownsTick, m_info, &InfoGroup::countdownTick);
-    connect(this, &TForm2::countdownsTick, &m_bossBattle->currentBattle(), &CurrentBattleGroup::countdownTick);
+    connect(this, &TForm2::countdownsTick, m_bosses.get(), &BossBattle::countdownTick);
     connect(this, &TForm2::sessionRefreshStep, m_refreshButton, &QPushButton::click);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class QGroupBox;
 class QLabel;
@@ -16,6 +17,7 @@ namespace vortak
 {
 
 class ActionsGroup;
+class BossBattle;
 class BossBattleGroup;
 class BossInventoryGroup;
 class CreditLabel;
@@ -101,6 +103,8 @@ public:
     QGroupBox& currentBattleGroup() { return *m_currentBattleGroup; }
     QGroupBox& friendActionsGroup() { return *m_friendActionsGroup; }
 
+    /// The boss battles that the boss groups show.
+    BossBattle& bosses() { return *m_bosses; }
     // The groups that fill them.
     MainWindowGroups& groups() { return *m_groups; }
     InfoGroup& information() { return *m_info; }
@@ -110,7 +114,7 @@ public:
 
 Q_SIGNALS:
     /// Each clock second, after the uptime and before the daily reset: the profit countdown
-    /// (information group) connects first, the battle countdown (battle panel) second.
+    /// (information group) connects first, the battle countdown (boss battles) second.
     void countdownsTick();
     /// The daily reset has set the six daily flags again (the boss-list reload connects here).
     void dailyReset();
@@ -129,6 +133,7 @@ private:
     void showFriendCount();
 
     GameSession& m_game;
+    std::unique_ptr<BossBattle> m_bosses;
     TrayIcon* m_tray = nullptr;
 
     QGroupBox* m_infoGroup = nullptr;

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/WindowSettingsBinding.h"
 
+#include "bosses/BossBattle.h"
 #include "session/GameSession.h"
 #include "shell/process/Autostart.h"
 #include "shell/settings/ProgramSettings.h"
 #include "ui/ActionsGroup.h"
-#include "ui/BossBattleGroup.h"
-#include "ui/CurrentBattleGroup.h"
-#include "ui/HitsGroup.h"
 #include "ui/MissionsGroup.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
@@ -133,27 +131,27 @@ void WindowSettingsBinding::toggleMissionWalk()
 
 int WindowSettingsBinding::automaticHit() const
 {
-    return m_main.bossBattle().currentBattle().hits().automaticHit();
+    return m_main.bosses().automaticHit();
 }
 
 void WindowSettingsBinding::setAutomaticHit(int number)
 {
-    m_main.bossBattle().currentBattle().hits().setAutomaticHit(number);
+    m_main.bosses().setAutomaticHit(number);
 }
 
 bool WindowSettingsBinding::bossAttackOn() const
 {
-    return m_main.bossBattle().bossAttackOn();
+    return m_main.bosses().bossAttackOn();
 }
 
 void WindowSettingsBinding::toggleBossAttack()
 {
-    m_main.bossBattle().BitBtn14Click();
+    m_main.bosses().BitBtn14Click();
 }
 
 bool WindowSettingsBinding::replaceBossQueue(const QString& path, QString* errorText)
 {
-    return m_main.bossBattle().bossQueue().load(path, errorText);
+    return m_main.bosses().queue().load(path, errorText);
 }
 
 bool WindowSettingsBinding::enable(WriteError* error)

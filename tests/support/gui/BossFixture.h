@@ -4,6 +4,7 @@
 #pragma once
 
 #include "TestGameContext.h"
+#include "bosses/BossBattle.h"
 #include "session/GameSession.h"
 #include "session/InfoRefresh.h"
 #include "ui/BossBattleGroup.h"
@@ -22,6 +23,8 @@ namespace vortak
 struct BossFixture
 {
     TestGameContext context;
+    // Declared before the window, so that it outlives the groups that show it.
+    BossBattle bosses{context.game()};
     QWidget window;
     MainWindowGroups* groups = nullptr;
     InfoGroup* info = nullptr;
@@ -32,7 +35,7 @@ struct BossFixture
     {
         MessageBox::setNonInteractive(true);
         MessageBox::clearShown();
-        groups = new MainWindowGroups(context.game(), window);
+        groups = new MainWindowGroups(context.game(), bosses, window);
         info = &groups->information();
         battle = &groups->bossBattle();
         inventory = &groups->bossInventory();
