@@ -4,11 +4,11 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_boss_queue [LINES] [STEPS]
 #include "BenchEnvironment.h"
 #include "SimServer.h"
+#include "bosses/BossBattle.h"
 #include "bosses/BossQueue.h"
 #include "session/GameSession.h"
 #include "ui/BossBattleGroup.h"
 #include "ui/BossQueuePanel.h"
-#include "ui/CurrentBattleGroup.h"
 #include "ui/TForm2.h"
 #include "ui/widgets/MessageBox.h"
 
@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -103,9 +102,9 @@ int main(int argc, char* argv[])
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    BossBattleGroup& bosses = window.bossBattle();
-    BossQueue& queue = bosses.bossQueue();
-    QAbstractItemView& list = bosses.queuePanel().queueList();
+    BossBattle& bosses = window.bosses();
+    BossQueue& queue = bosses.queue();
+    QAbstractItemView& list = window.bossBattle().queuePanel().queueList();
     QTest::qWait(100);
 
     // The load: the file read into the queue, then the shown list catching up and painting.
@@ -134,7 +133,7 @@ int main(int argc, char* argv[])
         << rssAfter / 1024.0 << " MiB in all" << Qt::endl;
 
     // The boss attack on with an interval of 0: no timer, only the steps started here.
-    bosses.currentBattle().intervalBox().setText(QStringLiteral("0"));
+    bosses.setIntervalText(QStringLiteral("0"));
     server.setReplySequence(QStringLiteral("getBoss"), {QStringLiteral("<screen>boss</screen>"), battle});
     bosses.BitBtn14Click();
     QTest::qWait(50);

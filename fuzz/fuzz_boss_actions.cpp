@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The hits, weapons, buffs and keys on any replies (hitBoss, buySpell, useBuff, buyFlask, buyKey)
-// and their questions on any amount: each action sends its one request, reports success exactly
-// when the reply's code is "0", logs at most one line and lets no failure out but the ones its
-// callers catch.
+// and their questions on any amount: each action sends its one request (none for a weapon amount
+// that is no number, nor for the stash), reports success exactly when the reply's code is "0", logs
+// at most one line and lets no failure out but the ones its callers catch.
 #include "Check.h"
 #include "ScriptedContext.h"
 #include "api/ReplyParsing.h"
@@ -76,18 +76,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 ? QStringLiteral("Вы нанесли боссу ") + Pars(hit, QStringLiteral("damage")) + QStringLiteral(" урона!")
                 : QStringLiteral("Нельзя ударить босса")));
 
+    // An amount that is no whole number is refused before it is sent.
+    const std::optional<int> number = wholeNumberIfAny(amount);
     bool bought = false;
-    const QString spell =
-        once(context, QStringLiteral("buySpell"), next++, replies, [&] { bought = actions.buyWeapon(weapon, amount); });
-    CHECK(bought == codeIsZero(spell));
+    if (number) {
+        const QString spell = once(
+            context, QStringLiteral("buySpell"), next++, replies, [&] { bought = actions.buyWeapon(weapon, amount); });
+        CHECK(bought == codeIsZero(spell));
+    } else {
+        const qsizetype requests = context.methods.size();
+        bool refused = false;
+        try {
+            actions.buyWeapon(weapon, amount);
+        } catch (const ParseError&) {
+            refused = true;
+        }
+        CHECK(refused && context.methods.size() == requests);
+    }
 
     once(context, QStringLiteral("useBuff"), next++, replies, [&] { actions.activateBuff(buff); });
 
-    if (buff < 6) {
+    if (BossActions::buffForSale(buff)) {
         const QString flask =
             once(context, QStringLiteral("buyFlask"), next++, replies, [&] { bought = actions.buyBuff(buff); });
         CHECK(bought == codeIsZero(flask));
         CHECK(BossActions::buyBuffQuestion(buff).contains(BossActions::buffName(buff)));
+    } else {
+        // The stash is never sold: its line and no request.
+        const qsizetype requests = context.methods.size();
+        CHECK(!actions.buyBuff(buff));
+        CHECK(context.methods.size() == requests && context.lines.constLast() == QStringLiteral("Нельзя купить шмот"));
     }
 
     if (bossId >= 1 && bossId <= 16) {
@@ -106,16 +124,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CHECK(refused && context.methods.size() == requests);
     }
 
-    // The questions on the typed amount: a whole number gives the price, anything else the
-    // failure the click reports.
+    // The questions on the typed amount: a whole number gives the price, anything else no
+    // question (the purchase refuses it).
     CHECK(BossActions::useWeaponQuestion(amount, weapon).contains(amount));
-    const std::optional<int> number = wholeNumberIfAny(amount);
-    try {
-        const QString question = BossActions::buyWeaponQuestion(amount, weapon);
-        CHECK(number.has_value());
-        CHECK(question.contains(QString::number(qint64(*number) * BossActions::weaponPrice(weapon))));
-    } catch (const ParseError&) {
-        CHECK(!number.has_value());
-    }
+    const std::optional<QString> question = BossActions::buyWeaponQuestion(amount, weapon);
+    CHECK(question.has_value() == number.has_value());
+    if (question)
+        CHECK(question->contains(QString::number(qint64(*number) * BossActions::weaponPrice(weapon))));
     return 0;
 }

@@ -23,7 +23,7 @@ namespace
 // The queue's length is part of the input: a long one walks far down; a cap keeps each run short.
 constexpr qsizetype MaxQueueLines = 4096;
 
-class FakeDisplay final : public BossWatchDisplay
+class FakeDisplay final : public BossAttack, public BossWatchDisplay
 {
 public:
     FakeDisplay(bool attackOn, const BossQueue& queue)
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const QString& line : queue)
         model.append(line);
     FakeDisplay display(attackOn, model);
-    BossWatch watch(context, model, display);
+    BossWatch watch(context, model, display, display);
     watch.getBoss();
 
     // Lines are taken from the front only while the attack is on; only a taken line starts a battle.

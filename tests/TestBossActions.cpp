@@ -1,38 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BossFixture.h"
-#include "bosses/BattleScreen.h"
-#include "ui/HitsGroup.h"
-#include "ui/WeaponsGroup.h"
-#include "ui/widgets/CaptionColour.h"
-#include "ui/widgets/RightClickButton.h"
+// Hits, weapons, buffs and keys of the boss battles: their requests, log lines and rules, without a
+// window.
+#include "BossBattleFixture.h"
+#include "bosses/BossActions.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace vortak;
 
 namespace
 {
-void showBattleOf(BossFixture& f, int bossId)
-{
-    f.panel().showBattle(battleViewFromReply(
-        "<id>" + QString::number(bossId) + "</id><h_full>10</h_full><h_now>5</h_now><battle_time>100</battle_time>"));
-}
-
-/// Sets the reply of the refresh that follows a successful purchase.
-void scriptRefresh(BossFixture& f)
-{
-    f.context.server().setReply("getInfo", "<name>A</name><rating>1</rating><money>1</money>");
-    f.context.server().setReply("getBoss", "<screen>battle</screen>");
-    f.context.server().setReply("getAllBuildingsRewardsInfo", "<timetoprofit>28800</timetoprofit>");
-}
-
-QStringList refreshMethods()
-{
-    return {"getInfo", "getBoss", "getAllBuildingsRewardsInfo"};
-}
+using F = BossBattleFixture;
+using Fields = QList<QPair<QString, QString>>;
 } // namespace
 
 class TestBossActions final : public QObject
@@ -40,63 +20,69 @@ class TestBossActions final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void automaticHitByRightClick();
+    void automaticHitChoice();
     void setAutomaticHit();
-    void leftClickHits_data();
-    void leftClickHits();
+    void hits_data();
+    void hits();
+    void automaticHitStrike();
     void useWeapon_data();
     void useWeapon();
     void buyWeapon_data();
     void buyWeapon();
-    void buyWeaponBadAmount();
-    void amountBox();
+    void weaponQuestions_data();
+    void weaponQuestions();
+    void stepAmount_data();
+    void stepAmount();
     void activateBuff_data();
     void activateBuff();
     void buyBuff_data();
     void buyBuff();
+    void buyKey_data();
+    void buyKey();
+    void keyQuestions_data();
+    void keyQuestions();
 };
 
-void TestBossActions::automaticHitByRightClick()
+void TestBossActions::automaticHitChoice()
 {
-    BossFixture f;
-    HitsGroup& hits = f.panel().hits();
-    QCOMPARE(hits.automaticHit(), 0);
-    for (int i = 1; i <= 4; ++i)
-        QCOMPARE(captionColour(hits.hitButton(i)), windowTextColour());
-
-    QTest::mouseClick(&hits.hitButton(2), Qt::RightButton);
-    QCOMPARE(hits.automaticHit(), 2);
-    QCOMPARE(captionColour(hits.hitButton(2)), highlightColour());
-    QTest::mouseClick(&hits.hitButton(4), Qt::RightButton);
-    QCOMPARE(hits.automaticHit(), 4);
-    QCOMPARE(captionColour(hits.hitButton(2)), windowTextColour());
-    QTest::mouseClick(&hits.hitButton(4), Qt::RightButton);
-    QCOMPARE(hits.automaticHit(), 0);
-    QTest::mouseClick(&hits.hitButton(1), Qt::MiddleButton);
-    QCOMPARE(hits.automaticHit(), 0);
-    // Right clicks send nothing.
+    F f;
+    QCOMPARE(f.bosses.automaticHit(), 0);
+    QCOMPARE(f.display.automaticHit, 0);
+    f.bosses.hitButtons(2);
+    QCOMPARE(f.bosses.automaticHit(), 2);
+    QCOMPARE(f.display.automaticHit, 2);
+    f.bosses.hitButtons(4);
+    QCOMPARE(f.bosses.automaticHit(), 4);
+    QCOMPARE(f.display.automaticHit, 4);
+    f.bosses.hitButtons(4); // the chosen one again: none
+    QCOMPARE(f.bosses.automaticHit(), 0);
+    QCOMPARE(f.display.automaticHit, 0);
+    f.bosses.hitButtons(0);
+    f.bosses.hitButtons(5);
+    QCOMPARE(f.bosses.automaticHit(), 0);
+    // Choosing sends nothing.
     QVERIFY(f.context.methods().isEmpty());
 }
 
 void TestBossActions::setAutomaticHit()
 {
-    BossFixture f;
-    HitsGroup& hits = f.panel().hits();
-    hits.setAutomaticHit(3);
-    QCOMPARE(hits.automaticHit(), 3);
-    hits.setAutomaticHit(3); // as stored settings: chosen stays chosen
-    QCOMPARE(hits.automaticHit(), 3);
-    hits.setAutomaticHit(0);
-    hits.setAutomaticHit(5);
-    QCOMPARE(hits.automaticHit(), 3);
-    hits.setAutomaticHit(1);
-    QCOMPARE(hits.automaticHit(), 1);
-    QCOMPARE(captionColour(hits.hitButton(3)), windowTextColour());
+    F f;
+    f.bosses.setAutomaticHit(3);
+    QCOMPARE(f.bosses.automaticHit(), 3);
+    f.bosses.setAutomaticHit(3); // as stored settings: chosen stays chosen
+    QCOMPARE(f.bosses.automaticHit(), 3);
+    f.bosses.setAutomaticHit(0);
+    f.bosses.setAutomaticHit(5);
+    QCOMPARE(f.bosses.automaticHit(), 3);
+    QCOMPARE(f.display.automaticHit, 3);
+    f.bosses.setAutomaticHit(1);
+    QCOMPARE(f.bosses.automaticHit(), 1);
+    QCOMPARE(f.display.automaticHit, 1);
 }
 
-void TestBossActions::leftClickHits_data()
+void TestBossActions::hits_data()
 {
-    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("hit");
     QTest::addColumn<int>("bossId");
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("spellId");
@@ -115,155 +101,223 @@ void TestBossActions::leftClickHits_data()
                                       << "Вы нанесли боссу 1 урона!";
 }
 
-void TestBossActions::leftClickHits()
+void TestBossActions::hits()
 {
-    QFETCH(int, button);
+    QFETCH(int, hit);
     QFETCH(int, bossId);
     QFETCH(QString, reply);
     QFETCH(QString, spellId);
     QFETCH(QString, line);
-    BossFixture f;
+    F f;
     if (bossId)
-        showBattleOf(f, bossId);
+        f.showBattleOf(bossId);
     f.context.server().setReply("hitBoss", reply);
-    QTest::mouseClick(&f.panel().hits().hitButton(button), Qt::LeftButton);
+    f.bosses.strikeHit(hit);
     const auto requests = f.context.requests("hitBoss");
     QCOMPARE(requests.size(), 1);
-    const auto& fields = requests.first().fields;
-    QCOMPARE(fields.mid(4),
-        (QList<QPair<QString, QString>>{{"boss_id", QString::number(bossId)}, {"amount", "1"}, {"spell_id", spellId}}));
+    QCOMPARE(requests.first().fields.mid(4),
+        (Fields{{"boss_id", QString::number(bossId)}, {"amount", "1"}, {"spell_id", spellId}}));
     QCOMPARE(f.context.logLines(), QStringList{line});
+
+    // A hit that is none of the four sends nothing.
+    f.context.clear();
+    f.bosses.strikeHit(0);
+    f.bosses.strikeHit(5);
+    QVERIFY(f.context.methods().isEmpty());
+}
+
+void TestBossActions::automaticHitStrike()
+{
+    F f;
+    f.showBattleOf(11);
+    f.bosses.strikeAutomaticHit(); // none chosen
+    QVERIFY(f.context.methods().isEmpty());
+    f.bosses.hitButtons(3);
+    f.context.server().setReply("hitBoss", "<code>0</code><damage>9</damage>");
+    f.bosses.strikeAutomaticHit();
+    const auto requests = f.context.requests("hitBoss");
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().field("boss_id"), "11");
+    QCOMPARE(requests.first().field("spell_id"), "3");
+    QCOMPARE(f.context.logLines(), QStringList{"Вы нанесли боссу 9 урона!"});
+
+    // The boss screen clears the battle on show: the next hit names no boss.
+    f.context.server().setReply("getBoss", F::bossScreen());
+    f.bosses.getBoss();
+    QCOMPARE(f.bosses.currentBossId(), 0);
+    f.bosses.strikeAutomaticHit();
+    QCOMPARE(f.context.requests("hitBoss").last().field("boss_id"), "0");
 }
 
 void TestBossActions::useWeapon_data()
 {
     QTest::addColumn<int>("weapon");
     QTest::addColumn<QString>("amount");
-    QTest::addColumn<bool>("answer");
-    QTest::addColumn<QString>("question");
-    QTest::newRow("Самопал x3, yes") << 1 << "3" << true << "Вы хотите ипользовать 3 Самопал?";
-    QTest::newRow("Яд, no") << 2 << "10" << false << "Вы хотите ипользовать 10 Яд?";
-    QTest::newRow("Финка as typed") << 0 << "007" << true << "Вы хотите ипользовать 007 Финка?";
+    QTest::addColumn<QString>("spellId"); // empty: nothing sent
+    QTest::newRow("Финка as typed") << 0 << "007"
+                                    << "4";
+    QTest::newRow("Самопал x3") << 1 << "3"
+                                << "5";
+    QTest::newRow("Яд x10") << 2 << "10"
+                            << "6";
+    QTest::newRow("no weapon selected") << -1 << "1"
+                                        << "";
+    QTest::newRow("no fourth weapon") << 3 << "1"
+                                      << "";
 }
 
 void TestBossActions::useWeapon()
 {
     QFETCH(int, weapon);
     QFETCH(QString, amount);
-    QFETCH(bool, answer);
-    QFETCH(QString, question);
-    BossFixture f;
-    showBattleOf(f, 9);
-    scriptRefresh(f);
+    QFETCH(QString, spellId);
+    F f;
+    f.showBattleOf(9);
     f.context.server().setReply("hitBoss", "<code>0</code><damage>33</damage>");
-    WeaponsGroup& weapons = f.panel().weapons();
-    weapons.weaponSelector().setCurrentIndex(weapon);
-    weapons.amountBox().setText(amount);
-    MessageBox::setNextAnswer(answer);
-    QTest::mouseClick(&weapons.useWeaponButton(), Qt::LeftButton);
-    QCOMPARE(MessageBox::shownBoxes().size(), 1);
-    QCOMPARE(MessageBox::shownBoxes().first().title, "Вопрос");
-    QCOMPARE(MessageBox::shownBoxes().first().text, question);
-    if (!answer) {
+    QSignalSpy refresh(&f.bosses, &BossBattle::refreshRequested);
+    f.bosses.useWeapon(weapon, amount);
+    if (spellId.isEmpty()) {
         QVERIFY(f.context.methods().isEmpty());
+        QCOMPARE(refresh.size(), 0);
         return;
     }
-    QCOMPARE(f.context.methods(), QStringList{"hitBoss"} + refreshMethods());
-    const auto hit = f.context.requests("hitBoss").first();
-    QCOMPARE(hit.field("boss_id"), "9");
-    QCOMPARE(hit.field("spell_id"), QString::number(weapon + 4));
-    QCOMPARE(hit.field("amount"), amount);
-    QCOMPARE(f.context.logLines().first(), "Вы нанесли боссу 33 урона!");
+    const auto hits = f.context.requests("hitBoss");
+    QCOMPARE(hits.size(), 1);
+    QCOMPARE(hits.first().fields.mid(4), (Fields{{"boss_id", "9"}, {"amount", amount}, {"spell_id", spellId}}));
+    QCOMPARE(f.context.logLines(), QStringList{"Вы нанесли боссу 33 урона!"});
+    QCOMPARE(refresh.size(), 1);
 }
 
 void TestBossActions::buyWeapon_data()
 {
     QTest::addColumn<int>("weapon");
     QTest::addColumn<QString>("amount");
-    QTest::addColumn<bool>("answer");
     QTest::addColumn<QString>("reply");
-    QTest::addColumn<QString>("question");
-    QTest::addColumn<QString>("line");
-    QTest::newRow("Яд x3, bought") << 2 << "3" << true << "<code>0</code>"
-                                   << "Вы хотите купить 3 Яд за 54 рублей?"
-                                   << "Вы успешно купили оружие";
-    QTest::newRow("Финка x1, refused") << 0 << "1" << true << "<code>2</code>"
-                                       << "Вы хотите купить 1 Финка за 4 рублей?"
-                                       << "Не удалось купить оружие";
-    QTest::newRow("Самопал x1000000, no") << 1 << "1000000" << false << "<code>0</code>"
-                                          << "Вы хотите купить 1000000 Самопал за 5000000 рублей?"
-                                          << "";
+    QTest::addColumn<QString>("spellId"); // empty: nothing sent
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("refreshes");
+    QTest::newRow("Яд x3, bought") << 2 << "3"
+                                   << "<code>0</code>"
+                                   << "6" << QStringList{"Вы успешно купили оружие"} << 1;
+    QTest::newRow("Финка x1, refused") << 0 << "1"
+                                       << "<code>2</code>"
+                                       << "4" << QStringList{"Не удалось купить оружие"} << 0;
+    QTest::newRow("Самопал x1000000") << 1 << "1000000"
+                                      << "<code>0</code>"
+                                      << "5" << QStringList{"Вы успешно купили оружие"} << 1;
+    QTest::newRow("empty amount") << 0 << ""
+                                  << "<code>0</code>"
+                                  << "" << QStringList{"Ошибка при покупке оружия"} << 0;
+    QTest::newRow("amount no number") << 1 << "1e3"
+                                      << "<code>0</code>"
+                                      << "" << QStringList{"Ошибка при покупке оружия"} << 0;
+    QTest::newRow("no weapon selected") << -1 << "1"
+                                        << "<code>0</code>"
+                                        << "" << QStringList{} << 0;
 }
 
 void TestBossActions::buyWeapon()
 {
     QFETCH(int, weapon);
     QFETCH(QString, amount);
-    QFETCH(bool, answer);
     QFETCH(QString, reply);
-    QFETCH(QString, question);
-    QFETCH(QString, line);
-    BossFixture f;
-    scriptRefresh(f);
+    QFETCH(QString, spellId);
+    QFETCH(QStringList, lines);
+    QFETCH(int, refreshes);
+    F f;
     f.context.server().setReply("buySpell", reply);
-    WeaponsGroup& weapons = f.panel().weapons();
-    weapons.weaponSelector().setCurrentIndex(weapon);
-    weapons.amountBox().setText(amount);
-    MessageBox::setNextAnswer(answer);
-    QTest::mouseClick(&weapons.buyWeaponButton(), Qt::LeftButton);
-    QCOMPARE(MessageBox::shownBoxes().size(), 1);
-    QCOMPARE(MessageBox::shownBoxes().first().title, "Подтверждение");
-    QCOMPARE(MessageBox::shownBoxes().first().text, question);
-    if (!answer) {
-        QVERIFY(f.context.methods().isEmpty());
-        return;
+    QSignalSpy refresh(&f.bosses, &BossBattle::refreshRequested);
+    f.bosses.buyWeapon(weapon, amount);
+    const auto buys = f.context.requests("buySpell");
+    if (spellId.isEmpty()) {
+        QVERIFY(buys.isEmpty());
+    } else {
+        QCOMPARE(buys.size(), 1);
+        QCOMPARE(
+            buys.first().fields.mid(4), (Fields{{"buy_type", "collected"}, {"spell_id", spellId}, {"amount", amount}}));
     }
-    const auto buy = f.context.requests("buySpell");
-    QCOMPARE(buy.size(), 1);
-    QCOMPARE(buy.first().fields.mid(4),
-        (QList<QPair<QString, QString>>{
-            {"buy_type", "collected"}, {"spell_id", QString::number(weapon + 4)}, {"amount", amount}}));
-    QCOMPARE(f.context.logLines().first(), line);
-    QCOMPARE(f.context.methods(),
-        reply == "<code>0</code>" ? QStringList{"buySpell"} + refreshMethods() : QStringList{"buySpell"});
+    QCOMPARE(f.context.logLines(), lines);
+    QCOMPARE(refresh.size(), refreshes);
 }
 
-void TestBossActions::buyWeaponBadAmount()
+void TestBossActions::weaponQuestions_data()
 {
-    BossFixture f;
-    f.panel().weapons().amountBox().setText("");
-    QTest::mouseClick(&f.panel().weapons().buyWeaponButton(), Qt::LeftButton);
-    QCOMPARE(f.context.logLines(), QStringList{"Ошибка при покупке оружия"});
-    QVERIFY(MessageBox::shownBoxes().isEmpty());
-    QVERIFY(f.context.methods().isEmpty());
+    QTest::addColumn<int>("weapon");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("use");
+    QTest::addColumn<QString>("buy"); // empty: no question
+    QTest::newRow("Самопал x3") << 1 << "3"
+                                << "Вы хотите ипользовать 3 Самопал?"
+                                << "Вы хотите купить 3 Самопал за 15 рублей?";
+    QTest::newRow("Яд x3") << 2 << "3"
+                           << "Вы хотите ипользовать 3 Яд?"
+                           << "Вы хотите купить 3 Яд за 54 рублей?";
+    QTest::newRow("Финка as typed") << 0 << "007"
+                                    << "Вы хотите ипользовать 007 Финка?"
+                                    << "Вы хотите купить 007 Финка за 28 рублей?";
+    QTest::newRow("Самопал x1000000") << 1 << "1000000"
+                                      << "Вы хотите ипользовать 1000000 Самопал?"
+                                      << "Вы хотите купить 1000000 Самопал за 5000000 рублей?";
+    QTest::newRow("empty amount") << 0 << ""
+                                  << "Вы хотите ипользовать  Финка?"
+                                  << "";
 }
 
-void TestBossActions::amountBox()
+void TestBossActions::weaponQuestions()
 {
-    BossFixture f;
-    QLineEdit& box = f.panel().weapons().amountBox();
-    QCOMPARE(box.text(), "1");
-    box.clear();
-    QTest::keyClicks(&box, "12a3456789");
-    QCOMPARE(box.text(), "1234567"); // digits only, seven at most
+    QFETCH(int, weapon);
+    QFETCH(QString, amount);
+    QFETCH(QString, use);
+    QFETCH(QString, buy);
+    QCOMPARE(BossActions::useWeaponQuestion(amount, weapon), use);
+    QCOMPARE(BossActions::buyWeaponQuestion(amount, weapon).value_or(QString()), buy);
+}
+
+void TestBossActions::stepAmount_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<int>("stepped");
+    QTest::newRow("up") << "5" << 1 << 6;
+    QTest::newRow("down") << "5" << -1 << 4;
+    QTest::newRow("not below 1") << "1" << -1 << 1;
+    QTest::newRow("0 up") << "0" << 1 << 1;
+    QTest::newRow("not above 1000000") << "1000000" << 1 << 1000000;
+    QTest::newRow("over the top, down") << "1234567" << -1 << 1000000;
+    QTest::newRow("empty up") << "" << 1 << 1;
+    QTest::newRow("empty down") << "" << -1 << 1;
+}
+
+void TestBossActions::stepAmount()
+{
+    QFETCH(QString, amount);
+    QFETCH(int, delta);
+    QFETCH(int, stepped);
+    QCOMPARE(BossActions::stepAmount(amount, delta), stepped);
 }
 
 void TestBossActions::activateBuff_data()
 {
     QTest::addColumn<int>("buff");
     QTest::addColumn<QString>("reply");
-    QTest::addColumn<QString>("buffId");
+    QTest::addColumn<QString>("buffId"); // empty: nothing sent
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("Скунс") << 3 << "<code>0</code>"
                            << "6" << QStringList{"Вы активировали усиление!"};
     QTest::newRow("Солнышко refused, no line") << 0 << "<code>4</code>"
                                                << "3" << QStringList{};
+    QTest::newRow("Яичница") << 5 << "<code>0</code>"
+                             << "8" << QStringList{"Вы активировали усиление!"};
     QTest::newRow("stash") << 6 << "<code>0</code>"
                            << "16" << QStringList{"Заныканый шмот активирован"};
     QTest::newRow("stash too early") << 6 << "<code>4</code>"
                                      << "16" << QStringList{"Еще нельзя активировать шмот"};
     QTest::newRow("stash other answer") << 6 << ""
                                         << "16" << QStringList{};
+    QTest::newRow("no buff selected") << -1 << "<code>0</code>"
+                                      << "" << QStringList{};
+    QTest::newRow("no eighth buff") << 7 << "<code>0</code>"
+                                    << "" << QStringList{};
 }
 
 void TestBossActions::activateBuff()
@@ -272,71 +326,120 @@ void TestBossActions::activateBuff()
     QFETCH(QString, reply);
     QFETCH(QString, buffId);
     QFETCH(QStringList, lines);
-    BossFixture f;
+    F f;
     f.context.server().setReply("useBuff", reply);
-    f.panel().weapons().buffSelector().setCurrentIndex(buff);
-    QTest::mouseClick(&f.panel().weapons().activateBuffButton(), Qt::LeftButton);
-    QVERIFY(MessageBox::shownBoxes().isEmpty());
-    QCOMPARE(f.context.methods(), QStringList{"useBuff"}); // no refresh afterwards
-    QCOMPARE(f.context.requests("useBuff").first().field("buff_id"), buffId);
+    QSignalSpy refresh(&f.bosses, &BossBattle::refreshRequested);
+    f.bosses.activateBuff(buff);
+    if (buffId.isEmpty()) {
+        QVERIFY(f.context.methods().isEmpty());
+    } else {
+        QCOMPARE(f.context.methods(), QStringList{"useBuff"});
+        QCOMPARE(f.context.requests("useBuff").first().field("buff_id"), buffId);
+    }
     QCOMPARE(f.context.logLines(), lines);
+    QCOMPARE(refresh.size(), 0); // no refresh afterwards
 }
 
 void TestBossActions::buyBuff_data()
 {
     QTest::addColumn<int>("buff");
-    QTest::addColumn<bool>("answer");
     QTest::addColumn<QString>("reply");
-    QTest::addColumn<QString>("question");
-    QTest::addColumn<QString>("line");
-    QTest::newRow("Шанель, yes") << 4 << true << "<code>0</code>"
-                                 << "Вы хотите купить усиление Шанель за 5 туалетки?"
-                                 << "Вы успешно купили усиление";
-    QTest::newRow("Ворош. стрелок, refused") << 2 << true << "<code>3</code>"
-                                             << "Вы хотите купить усиление Ворош. стрелок за 3 туалетки?"
-                                             << "Не удалось купить усиление";
-    QTest::newRow("Яичница, no") << 5 << false << ""
-                                 << "Вы хотите купить усиление Яичница за 5 туалетки?"
-                                 << "";
-    QTest::newRow("stash cannot be bought") << 6 << true << ""
-                                            << ""
-                                            << "Нельзя купить шмот";
+    QTest::addColumn<QString>("flaskId"); // empty: nothing sent
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("refreshes");
+    QTest::newRow("Шанель") << 4 << "<code>0</code>"
+                            << "7" << QStringList{"Вы успешно купили усиление"} << 1;
+    QTest::newRow("Солнышко") << 0 << "<code>0</code>"
+                              << "3" << QStringList{"Вы успешно купили усиление"} << 1;
+    QTest::newRow("Ворош. стрелок, refused") << 2 << "<code>3</code>"
+                                             << "5" << QStringList{"Не удалось купить усиление"} << 0;
+    QTest::newRow("Яичница, failed request") << 5 << ""
+                                             << "8" << QStringList{"Не удалось купить усиление"} << 0;
+    QTest::newRow("stash cannot be bought") << 6 << "<code>0</code>"
+                                            << "" << QStringList{"Нельзя купить шмот"} << 0;
+    QTest::newRow("no buff selected") << -1 << "<code>0</code>"
+                                      << "" << QStringList{} << 0;
 }
 
 void TestBossActions::buyBuff()
 {
     QFETCH(int, buff);
-    QFETCH(bool, answer);
     QFETCH(QString, reply);
-    QFETCH(QString, question);
-    QFETCH(QString, line);
-    BossFixture f;
-    scriptRefresh(f);
+    QFETCH(QString, flaskId);
+    QFETCH(QStringList, lines);
+    QFETCH(int, refreshes);
+    F f;
     f.context.server().setReply("buyFlask", reply);
-    f.panel().weapons().buffSelector().setCurrentIndex(buff);
-    if (!question.isEmpty())
-        MessageBox::setNextAnswer(answer);
-    QTest::mouseClick(&f.panel().weapons().buyBuffButton(), Qt::LeftButton);
-    if (question.isEmpty()) {
-        QVERIFY(MessageBox::shownBoxes().isEmpty());
-        QCOMPARE(f.context.logLines(), QStringList{line});
+    QSignalSpy refresh(&f.bosses, &BossBattle::refreshRequested);
+    f.bosses.buyBuff(buff);
+    const auto buys = f.context.requests("buyFlask");
+    if (flaskId.isEmpty()) {
         QVERIFY(f.context.methods().isEmpty());
-        return;
+    } else {
+        QCOMPARE(buys.size(), 1);
+        QCOMPARE(buys.first().fields.mid(4), (Fields{{"flask_id", flaskId}, {"amount", "1"}}));
     }
-    QCOMPARE(MessageBox::shownBoxes().size(), 1);
-    QCOMPARE(MessageBox::shownBoxes().first().title, "Вопрос");
-    QCOMPARE(MessageBox::shownBoxes().first().text, question);
-    QCOMPARE(MessageBox::shownBoxes().first().icon, MessageBox::Icon::Information);
-    if (!answer) {
-        QVERIFY(f.context.methods().isEmpty());
-        return;
-    }
-    const auto buy = f.context.requests("buyFlask");
-    QCOMPARE(buy.first().fields.mid(4),
-        (QList<QPair<QString, QString>>{{"flask_id", QString::number(buff + 3)}, {"amount", "1"}}));
-    QCOMPARE(f.context.logLines().first(), line);
-    QCOMPARE(f.context.methods(),
-        reply == "<code>0</code>" ? QStringList{"buyFlask"} + refreshMethods() : QStringList{"buyFlask"});
+    QCOMPARE(f.context.logLines(), lines);
+    QCOMPARE(refresh.size(), refreshes);
+}
+
+void TestBossActions::buyKey_data()
+{
+    QTest::addColumn<int>("keyId");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("bought");
+    QTest::newRow("Шайба, bought") << 5 << "<code>0</code>" << true << QStringList{"Вы купили ключ для босса Шайба"}
+                                   << 1;
+    QTest::newRow("Дядя Миша, refused") << 16 << "<code>1</code>" << true
+                                        << QStringList{"Нельзя купить ключ от босса Дядя Миша"} << 0;
+    QTest::newRow("Кирпич, no money") << 1 << "<code>3</code>" << true << QStringList{"Нет денег для покупки ключа"}
+                                      << 0;
+    QTest::newRow("an answer without a line") << 5 << "<code>9</code>" << true << QStringList{} << 0;
+    QTest::newRow("failed request") << 5 << "" << true << QStringList{} << 0;
+    QTest::newRow("key 0") << 0 << "<code>0</code>" << false << QStringList{"Ошибка покупки ключей"} << 0;
+    QTest::newRow("key 17") << 17 << "<code>0</code>" << false << QStringList{"Ошибка покупки ключей"} << 0;
+}
+
+void TestBossActions::buyKey()
+{
+    QFETCH(int, keyId);
+    QFETCH(QString, reply);
+    QFETCH(bool, sent);
+    QFETCH(QStringList, lines);
+    QFETCH(int, bought);
+    F f;
+    f.context.server().setReply("buyKey", reply);
+    QSignalSpy keyBought(&f.bosses, &BossBattle::keyBought);
+    f.bosses.buyBossKey(keyId);
+    const auto requests = f.context.requests("buyKey");
+    QCOMPARE(requests.size(), sent ? 1 : 0);
+    if (sent)
+        QCOMPARE(requests.first().field("key_id"), QString::number(keyId));
+    QCOMPARE(f.context.methods().size(), requests.size());
+    QCOMPARE(f.context.logLines(), lines);
+    QCOMPARE(keyBought.size(), bought);
+}
+
+void TestBossActions::keyQuestions_data()
+{
+    QTest::addColumn<int>("keyId");
+    QTest::addColumn<QString>("question"); // empty: none
+    QTest::newRow("Кирпич") << 1 << "Хотите купить ключ от Кирпича за 3 рубля?";
+    QTest::newRow("Сизый") << 2 << "Хотите купить ключ от Сизого за 6 рублей?";
+    QTest::newRow("Палыч") << 6 << "Хотите купить ключ от Палыча за 3 туалетки?";
+    QTest::newRow("Циклоп") << 7 << "Хотите купить ключ от Циклопа за 6 туалеток?";
+    QTest::newRow("Махно") << 3 << "";
+    QTest::newRow("Шайба") << 5 << "";
+    QTest::newRow("Дядя Миша") << 16 << "";
+}
+
+void TestBossActions::keyQuestions()
+{
+    QFETCH(int, keyId);
+    QFETCH(QString, question);
+    QCOMPARE(BossActions::keyQuestion(keyId).value_or(QString()), question);
 }
 
 QTEST_MAIN(TestBossActions)

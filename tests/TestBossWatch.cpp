@@ -1,57 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BossFixture.h"
+// The boss watch steps and the switch "Атаковать" of the boss battles, without a window.
+#include "BossBattleFixture.h"
 #include "bosses/BossQueue.h"
 #include "bosses/BossWatch.h"
 #include "bosses/BossWatchDisplay.h"
 #include "bosses/QueueLine.h"
-#include "ui/HitsGroup.h"
-#include "ui/widgets/CaptionColour.h"
-#include "ui/widgets/RightClickButton.h"
 
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <pthread.h>
 
 using namespace vortak;
 
 namespace
 {
-QString bossScreen(const QString& resultId = {}, const QString& status = {})
-{
-    QString reply = "<screen>boss</screen>";
-    if (!resultId.isEmpty())
-        reply += "<battle_result><id>" + resultId + "</id><status>" + status + "</status></battle_result>";
-    return reply;
-}
-
-QString battleScreen(int id)
-{
-    return "<screen>battle</screen><id>" + QString::number(id)
-        + "</id><mode>cool</mode><h_full>100</h_full><h_now>80</h_now><battle_time>20000</battle_time>";
-}
-
-void setQueue(BossFixture& f, const QStringList& lines)
-{
-    f.queue().bossQueue().clear();
-    for (const QString& line : lines)
-        f.queue().bossQueue().append(line);
-}
-
-/// Switches the attack on without its first watch step running into the test's scripts.
-void attackOnQuietly(BossFixture& f)
-{
-    // Without an interval the switch goes on with no watch step of its own.
-    QLineEdit& interval = f.panel().intervalBox();
-    const QString seconds = interval.text();
-    interval.clear();
-    f.battle->BitBtn14Click();
-    interval.setText(seconds);
-    f.context.clear();
-}
+using F = BossBattleFixture;
 
 /// A game that starts every battle and at once shows the boss screen again, without a server.
 class StartingGame final : public GameContext
@@ -61,7 +23,7 @@ public:
     {
         const QString method = X.value(2);
         methods << method;
-        return method == u"getBoss" ? bossScreen() : QStringLiteral("<code>0</code>");
+        return method == u"getBoss" ? F::bossScreen() : QStringLiteral("<code>0</code>");
     }
     void Log(const QString& Str) override { lines << Str; }
     void logRaw(const QString& line) override { lines << line; }
@@ -74,16 +36,16 @@ private:
     Session m_session;
 };
 
-/// The switch of the watch, without the window.
-class SwitchOnly final : public BossWatchDisplay
+/// The switch of the watch, without the boss battles.
+class SwitchOnly final : public BossAttack, public BossWatchDisplay
 {
 public:
     bool bossAttackOn() const override { return attack; }
     void switchBossAttackOff() override { attack = false; }
+    void strikeAutomaticHit() override { ++strikes; }
     void clearBattle() override { }
     void showBattle(const BattleScreen&) override { }
     void setResultCaption(const QString&) override { }
-    void strikeAutomaticHit() override { ++strikes; }
 
     bool attack = true;
     int strikes = 0;
@@ -107,50 +69,59 @@ private Q_SLOTS:
     void badLinesEndTheStep();
     void attackSwitch();
     void attackSwitchEmptyAndZeroInterval();
+    void timerSteps();
     void longRefusedQueue();
     void longStartedQueue();
 };
 
 void TestBossWatch::results()
 {
-    BossFixture f;
+    F f;
+    QCOMPARE(f.display.resultCaption, "Побед 0 из 0");
     f.context.server().setReplySequence(
-        "getBoss", {bossScreen("3", "win"), bossScreen("3", "lose"), bossScreen("5", ""), bossScreen()});
-    f.battle->getBoss();
+        "getBoss", {F::bossScreen("3", "win"), F::bossScreen("3", "lose"), F::bossScreen("5", ""), F::bossScreen()});
+    f.bosses.getBoss();
     QCOMPARE(f.context.logLines(), (QStringList{"Вы победили босса - Махно", "Можно нападать на босса"}));
-    QCOMPARE(f.queue().resultCaption().text(), "Побед 1 из 1");
+    QCOMPARE(f.display.resultCaption, "Побед 1 из 1");
     f.context.clear();
-    f.battle->getBoss();
+    f.bosses.getBoss();
     QCOMPARE(f.context.logLines(), (QStringList{"Вы проиграли боссу - Махно", "Можно нападать на босса"}));
-    QCOMPARE(f.queue().resultCaption().text(), "Побед 1 из 2");
-    f.battle->getBoss();
-    QCOMPARE(f.queue().resultCaption().text(), "Побед 1 из 3");
+    QCOMPARE(f.display.resultCaption, "Побед 1 из 2");
+    f.bosses.getBoss();
+    QCOMPARE(f.display.resultCaption, "Побед 1 из 3");
     f.context.clear();
-    f.battle->getBoss();
+    f.display.resultCaption.clear();
+    f.bosses.getBoss();
     QCOMPARE(f.context.logLines(), QStringList{"Можно нападать на босса"});
-    QCOMPARE(f.queue().resultCaption().text(), "Побед 1 из 3");
-    QVERIFY(!f.queue().resultCaption().isEnabled());
+    QVERIFY(f.display.resultCaption.isEmpty()); // no result: the caption is left alone
+    QCOMPARE(f.bosses.watch().wins(), 1);
+    QCOMPARE(f.bosses.watch().battles(), 3);
 }
 
 void TestBossWatch::failedAndForeignReplies()
 {
-    BossFixture f;
-    f.context.server().setReplySequence(
-        "getBoss", {battleScreen(4), "", "<screen>shop</screen>", bossScreen("x", "win"), bossScreen("17", "win")});
-    f.battle->getBoss();
-    QCOMPARE(f.panel().bossNameLabel().text(), "Лютый");
+    F f;
+    f.context.server().setReplySequence("getBoss",
+        {F::battleScreen(4), "", "<screen>shop</screen>", F::bossScreen("x", "win"), F::bossScreen("17", "win")});
+    f.bosses.getBoss();
+    QCOMPARE(f.display.bossName, "Лютый");
+    QCOMPARE(f.bosses.currentBossId(), 4);
     QVERIFY(f.context.logLines().isEmpty());
-    f.battle->getBoss(); // failed request: nothing changes, nothing logged
-    f.battle->getBoss(); // neither screen
-    QCOMPARE(f.panel().bossNameLabel().text(), "Лютый");
+    const int calls = f.display.calls;
+    f.bosses.getBoss(); // failed request: nothing changes, nothing logged
+    f.bosses.getBoss(); // neither screen
+    QCOMPARE(f.display.calls, calls);
+    QCOMPARE(f.bosses.currentBossId(), 4);
     QVERIFY(f.context.logLines().isEmpty());
-    f.battle->getBoss(); // result id not a number: the panel is already cleared
-    QCOMPARE(f.panel().bossNameLabel().text(), "Имя босса");
+    f.bosses.getBoss(); // result id not a number: the panel is already cleared
+    QCOMPARE(f.display.cleared, 1);
+    QCOMPARE(f.display.bossName, "");
+    QCOMPARE(f.bosses.currentBossId(), 0);
     QCOMPARE(f.context.logLines(), QStringList{"Ошибка обновления информации о боссах"});
-    f.battle->getBoss();
+    f.bosses.getBoss();
     QCOMPARE(f.context.logLines().size(), 2);
-    QCOMPARE(f.queue().resultCaption().text(), "Побед 0 из 0");
-    QCOMPARE(f.battle->watch().battles(), 0);
+    QCOMPARE(f.display.resultCaption, "Побед 0 из 0");
+    QCOMPARE(f.bosses.watch().battles(), 0);
 }
 
 void TestBossWatch::queuedBattle_data()
@@ -179,34 +150,30 @@ void TestBossWatch::queuedBattle()
     QFETCH(QString, bossId);
     QFETCH(QString, mode);
     QFETCH(QString, name);
-    BossFixture f;
-    setQueue(f, {line});
-    attackOnQuietly(f);
-    f.context.server().setReplySequence("getBoss", {bossScreen(), battleScreen(bossId.toInt())});
+    F f;
+    f.setQueue({line});
+    f.attackOnQuietly();
+    f.context.server().setReplySequence("getBoss", {F::bossScreen(), F::battleScreen(bossId.toInt())});
     f.context.server().setReply("startBattle", "<code>0</code>");
-    f.battle->getBoss();
+    f.bosses.getBoss();
     const auto starts = f.context.requests("startBattle");
     QCOMPARE(starts.size(), 1);
     QCOMPARE(starts.first().fields.at(4), (QPair<QString, QString>("boss_id", bossId)));
     QCOMPARE(starts.first().fields.at(5), (QPair<QString, QString>("mode", mode)));
     QCOMPARE(f.context.logLines(), (QStringList{"Можно нападать на босса", "Успешно напали на босса - " + name}));
-    QCOMPARE(f.panel().bossNameLabel().text(), name);
+    QCOMPARE(f.display.bossName, name);
+    QCOMPARE(f.bosses.currentBossId(), bossId.toInt());
 }
 
 void TestBossWatch::walkCodes6Then0()
 {
-    BossFixture f;
-    f.queue().difficultySelector().setCurrentIndex(0);
-    QTest::mouseClick(&f.queue().bossButton(1), Qt::LeftButton); // Кирпич
-    f.queue().difficultySelector().setCurrentIndex(1);
-    QTest::mouseClick(&f.queue().bossButton(2), Qt::LeftButton); // Сизый
-    QCOMPARE(f.queue().lines(), (QStringList{"Кирпич - 1", "Сизый - 2"}));
-
-    f.panel().hits().hitButtons(4); // "Удар в пах" is the automatic hit
-    f.context.server().setReplySequence("getBoss", {bossScreen(), bossScreen(), battleScreen(2)});
+    F f;
+    f.setQueue({queueLine("Кирпич", 0), queueLine("Сизый", 1)});
+    f.bosses.hitButtons(4); // "Удар в пах" is the automatic hit
+    f.context.server().setReplySequence("getBoss", {F::bossScreen(), F::bossScreen(), F::battleScreen(2)});
     f.context.server().setReplySequence("startBattle", {"<code>6</code>", "<code>0</code>"});
     f.context.server().setReply("hitBoss", "<code>0</code><damage>120</damage>");
-    QTest::mouseClick(&f.panel().attackButton(), Qt::LeftButton);
+    f.bosses.BitBtn14Click();
 
     QCOMPARE(f.context.logLines(),
         (QStringList{"Атака на боссов включена", "Можно нападать на босса", "Лимит босса - Кирпич",
@@ -217,11 +184,12 @@ void TestBossWatch::walkCodes6Then0()
     QCOMPARE(hit.field("boss_id"), "2");
     QCOMPARE(hit.field("spell_id"), "7");
     QCOMPARE(hit.field("amount"), "1");
-    QVERIFY(f.queue().isEmpty());
-    QVERIFY(f.battle->bossAttackOn());
-    QVERIFY(f.battle->bossWatchTimer().isActive());
-    QCOMPARE(f.battle->bossWatchTimer().interval(), 60000);
-    QVERIFY(!f.panel().intervalBox().isEnabled());
+    QVERIFY(f.bosses.queue().isEmpty());
+    QVERIFY(f.bosses.bossAttackOn());
+    QVERIFY(f.bosses.ticker().isActive());
+    QCOMPARE(f.bosses.ticker().interval(), 60000);
+    QVERIFY(!f.bosses.intervalEditable());
+    QVERIFY(!f.display.intervalEditable);
 }
 
 void TestBossWatch::refusals_data()
@@ -240,30 +208,32 @@ void TestBossWatch::refusals()
 {
     QFETCH(QString, reply);
     QFETCH(QString, line);
-    BossFixture f;
-    setQueue(f, {"Бурят - 3"});
-    attackOnQuietly(f);
-    f.context.server().setReply("getBoss", bossScreen());
+    F f;
+    f.setQueue({"Бурят - 3"});
+    f.attackOnQuietly();
+    f.context.server().setReply("getBoss", F::bossScreen());
     f.context.server().setReply("startBattle", reply);
-    f.battle->getBoss();
+    f.bosses.getBoss();
     QCOMPARE(f.context.logLines(),
         (QStringList{"Можно нападать на босса", line, "Можно нападать на босса", "Все боссы завалены!",
             "Атака на боссов выключена"}));
-    QVERIFY(!f.battle->bossAttackOn());
+    QVERIFY(!f.bosses.bossAttackOn());
+    QCOMPARE(f.display.attackOn, false);
 }
 
 void TestBossWatch::emptyQueueSwitchesOff()
 {
-    BossFixture f;
-    f.context.server().setReply("getBoss", bossScreen());
-    f.battle->BitBtn14Click();
+    F f;
+    f.context.server().setReply("getBoss", F::bossScreen());
+    f.bosses.BitBtn14Click();
     QCOMPARE(f.context.logLines(),
         (QStringList{"Атака на боссов включена", "Можно нападать на босса", "Все боссы завалены!",
             "Атака на боссов выключена"}));
-    QVERIFY(!f.battle->bossAttackOn());
-    QCOMPARE(captionColour(f.panel().attackButton()), windowTextColour());
-    QVERIFY(f.panel().intervalBox().isEnabled());
-    QVERIFY(!f.battle->bossWatchTimer().isActive());
+    QVERIFY(!f.bosses.bossAttackOn());
+    QCOMPARE(f.display.attackOn, false);
+    QVERIFY(f.bosses.intervalEditable());
+    QVERIFY(f.display.intervalEditable);
+    QVERIFY(!f.bosses.ticker().isActive());
 }
 
 void TestBossWatch::badLinesEndTheStep_data()
@@ -284,15 +254,15 @@ void TestBossWatch::badLinesEndTheStep()
 {
     QFETCH(QString, line);
     QFETCH(QString, sentBossId);
-    BossFixture f;
-    setQueue(f, {line, "Кирпич - 1"});
-    attackOnQuietly(f);
-    f.context.server().setReply("getBoss", bossScreen());
+    F f;
+    f.setQueue({line, "Кирпич - 1"});
+    f.attackOnQuietly();
+    f.context.server().setReply("getBoss", F::bossScreen());
     f.context.server().setReply("startBattle", "<code>0</code>");
-    f.battle->getBoss();
+    f.bosses.getBoss();
     QCOMPARE(f.context.logLines(), (QStringList{"Можно нападать на босса", "Ошибка обновления информации о боссах"}));
     // The line is gone, the next one waits for the next tick.
-    QCOMPARE(f.queue().lines(), QStringList{"Кирпич - 1"});
+    QCOMPARE(f.bosses.queue().lines(), QStringList{"Кирпич - 1"});
     const auto starts = f.context.requests("startBattle");
     if (line == "ab1") {
         QCOMPARE(starts.size(), 1); // name part empty, sent as it is, then the id fails
@@ -303,77 +273,100 @@ void TestBossWatch::badLinesEndTheStep()
         QCOMPARE(starts.size(), 1);
         QCOMPARE(starts.first().field("boss_id"), sentBossId);
     }
-    QVERIFY(f.battle->bossAttackOn());
+    QVERIFY(f.bosses.bossAttackOn());
 }
 
 void TestBossWatch::attackSwitch()
 {
-    BossFixture f;
-    f.panel().intervalBox().setText("5");
-    QTest::mouseClick(&f.panel().attackButton(), Qt::LeftButton); // the empty reply: the step does nothing
+    F f;
+    QCOMPARE(f.display.attackOn, false);
+    QCOMPARE(f.display.intervalText, "60");
+    QVERIFY(f.display.intervalEditable);
+    f.bosses.setIntervalText("5");
+    f.bosses.BitBtn14Click(); // the empty reply: the step does nothing
     QCOMPARE(f.context.logLines(), QStringList{"Атака на боссов включена"});
-    QCOMPARE(captionColour(f.panel().attackButton()), SwitchOnColour);
-    QCOMPARE(f.battle->bossWatchTimer().interval(), 5000);
-    QVERIFY(f.battle->bossWatchTimer().isActive());
-    QVERIFY(!f.panel().intervalBox().isEnabled());
+    QVERIFY(f.bosses.bossAttackOn());
+    QCOMPARE(f.display.attackOn, true);
+    QCOMPARE(f.bosses.ticker().interval(), 5000);
+    QVERIFY(f.bosses.ticker().isActive());
+    QVERIFY(!f.bosses.intervalEditable());
+    QCOMPARE(f.display.intervalText, "5");
+    QVERIFY(!f.display.intervalEditable);
     QCOMPARE(f.context.methods(), QStringList{"getBoss"});
 
-    // "Обновить" is one watch step.
-    QTest::mouseClick(&f.panel().refreshButton(), Qt::LeftButton);
-    QCOMPARE(f.context.methods().size(), 2);
-
     f.context.clear();
-    QTest::mouseClick(&f.panel().attackButton(), Qt::LeftButton);
+    f.bosses.BitBtn14Click();
     QCOMPARE(f.context.logLines(), QStringList{"Атака на боссов выключена"});
-    QVERIFY(!f.battle->bossAttackOn());
-    QVERIFY(!f.battle->bossWatchTimer().isActive());
-    QVERIFY(f.panel().intervalBox().isEnabled());
+    QVERIFY(!f.bosses.bossAttackOn());
+    QCOMPARE(f.display.attackOn, false);
+    QVERIFY(!f.bosses.ticker().isActive());
+    QVERIFY(f.bosses.intervalEditable());
+    QVERIFY(f.display.intervalEditable);
     QVERIFY(f.context.methods().isEmpty());
 }
 
 void TestBossWatch::attackSwitchEmptyAndZeroInterval()
 {
-    BossFixture f;
-    f.panel().intervalBox().setText("");
-    f.battle->BitBtn14Click();
+    F f;
+    f.bosses.setIntervalText("");
+    f.bosses.BitBtn14Click();
     QCOMPARE(f.context.logLines(), QStringList{"Атака на боссов включена"});
-    QVERIFY(f.battle->bossAttackOn());
-    QVERIFY(!f.battle->bossWatchTimer().isActive());
-    QVERIFY(f.panel().intervalBox().isEnabled());
+    QVERIFY(f.bosses.bossAttackOn());
+    QVERIFY(!f.bosses.ticker().isActive());
+    QVERIFY(f.bosses.intervalEditable());
+    QVERIFY(f.display.intervalEditable);
     QVERIFY(f.context.methods().isEmpty());
     // A later step started by hand still starts queued battles.
-    setQueue(f, {"Шайба - 1"});
-    f.context.server().setReply("getBoss", bossScreen());
+    f.setQueue({"Шайба - 1"});
+    f.context.server().setReply("getBoss", F::bossScreen());
     f.context.server().setReply("startBattle", "<code>6</code>");
-    f.battle->getBoss();
+    f.bosses.getBoss();
     QVERIFY(f.context.logLines().contains("Лимит босса - Шайба"));
     QVERIFY(f.context.logLines().endsWith("Атака на боссов выключена")); // the queue ran empty
-    QVERIFY(!f.battle->bossAttackOn());
+    QVERIFY(!f.bosses.bossAttackOn());
 
     f.context.clear();
     f.context.server().clearScripts();
-    f.panel().intervalBox().setText("0");
-    f.battle->BitBtn14Click();
-    QVERIFY(f.battle->bossAttackOn());
-    QVERIFY(!f.battle->bossWatchTimer().isActive());
-    QVERIFY(!f.panel().intervalBox().isEnabled());
+    f.bosses.setIntervalText("0");
+    f.bosses.BitBtn14Click();
+    QVERIFY(f.bosses.bossAttackOn());
+    QVERIFY(!f.bosses.ticker().isActive());
+    QVERIFY(!f.bosses.intervalEditable());
     QCOMPARE(f.context.methods(), QStringList{"getBoss"});
+}
+
+void TestBossWatch::timerSteps()
+{
+    // Timer4: one watch step per interval while the attack is on, none after it went off.
+    F f;
+    f.bosses.setIntervalText("30");
+    f.bosses.BitBtn14Click();
+    QCOMPARE(f.context.methods(), QStringList{"getBoss"});
+    f.ticker->advance(29999);
+    QCOMPARE(f.context.methods().size(), 1);
+    f.ticker->advance(1);
+    QCOMPARE(f.context.methods().size(), 2);
+    f.ticker->advance(60000);
+    QCOMPARE(f.context.methods().size(), 4);
+    f.bosses.BitBtn14Click();
+    f.ticker->advance(60000);
+    QCOMPARE(f.context.methods().size(), 4);
 }
 
 void TestBossWatch::longRefusedQueue()
 {
     // Every refusal is followed by a step that takes the next line; a long queue must not run the
     // stack out.
-    BossFixture f;
+    F f;
     QStringList lines;
     for (int i = 0; i < 300; ++i)
         lines << "Кирпич - 1";
-    setQueue(f, lines);
-    attackOnQuietly(f);
-    f.context.server().setReply("getBoss", bossScreen());
+    f.setQueue(lines);
+    f.attackOnQuietly();
+    f.context.server().setReply("getBoss", F::bossScreen());
     f.context.server().setReply("startBattle", "<code>6</code>");
-    f.battle->getBoss();
-    QVERIFY(f.queue().isEmpty());
+    f.bosses.getBoss();
+    QVERIFY(f.bosses.queue().isEmpty());
     QCOMPARE(f.context.requests("startBattle").size(), 300);
     QCOMPARE(f.context.logLines().count("Лимит босса - Кирпич"), 300);
     QVERIFY(f.context.logLines().endsWith("Атака на боссов выключена"));
@@ -389,8 +382,8 @@ void TestBossWatch::longStartedQueue()
     BossQueue queue;
     for (int i = 0; i < Lines; ++i)
         queue.append(QStringLiteral("Кирпич - 1"));
-    SwitchOnly display;
-    BossWatch watch(game, queue, display);
+    SwitchOnly attack;
+    BossWatch watch(game, queue, attack, attack);
     // A joined POSIX thread rather than a QThread, whose wait the thread sanitizer cannot see.
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
@@ -408,11 +401,11 @@ void TestBossWatch::longStartedQueue()
     QCOMPARE(pthread_join(walker, nullptr), 0);
 
     QVERIFY(queue.isEmpty());
-    QVERIFY(!display.attack);
+    QVERIFY(!attack.attack);
     QCOMPARE(game.methods.count("startBattle"), Lines);
     // The first step, then per battle the step that shows it and the step after its hit.
     QCOMPARE(game.methods.count("getBoss"), 1 + 2 * Lines);
-    QCOMPARE(display.strikes, Lines);
+    QCOMPARE(attack.strikes, Lines);
     QCOMPARE(game.lines.count("Успешно напали на босса - Кирпич"), Lines);
     QCOMPARE(game.lines.count("Все боссы завалены!"), 1);
     // Each battle: its start, then the step that shows it; the hit after that step.

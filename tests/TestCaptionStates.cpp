@@ -25,10 +25,10 @@ void TestCaptionStates::statesSurviveAPaletteChange()
 {
     BossFixture f;
     HitsGroup& hits = f.panel().hits();
-    hits.hitButtons(3);
+    f.bosses.hitButtons(3);
     f.panel().intervalBox().clear(); // the switch goes on without a watch step
-    f.battle->BitBtn14Click();
-    QVERIFY(f.battle->bossAttackOn());
+    f.bosses.BitBtn14Click();
+    QVERIFY(f.bosses.bossAttackOn());
 
     QPalette dark = QApplication::palette();
     dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
@@ -37,18 +37,18 @@ void TestCaptionStates::statesSurviveAPaletteChange()
     QApplication::setPalette(dark);
     QCoreApplication::processEvents();
 
-    QCOMPARE(hits.automaticHit(), 3);
+    QCOMPARE(f.bosses.automaticHit(), 3);
     QCOMPARE(captionColour(hits.hitButton(3)), QColor(200, 90, 0));
     QCOMPARE(captionColour(hits.hitButton(1)), QColor(230, 230, 230));
-    QVERIFY(f.battle->bossAttackOn());
+    QVERIFY(f.bosses.bossAttackOn());
     QCOMPARE(captionColour(f.panel().attackButton()), SwitchOnColour);
 
     // Unmarking after the switch still works from the state, not from the old colours.
-    hits.hitButtons(3);
-    QCOMPARE(hits.automaticHit(), 0);
+    f.bosses.hitButtons(3);
+    QCOMPARE(f.bosses.automaticHit(), 0);
     QCOMPARE(captionColour(hits.hitButton(3)), QColor(230, 230, 230));
-    f.battle->BitBtn14Click();
-    QVERIFY(!f.battle->bossAttackOn());
+    f.bosses.BitBtn14Click();
+    QVERIFY(!f.bosses.bossAttackOn());
     QCOMPARE(captionColour(f.panel().attackButton()), QColor(230, 230, 230));
 }
 

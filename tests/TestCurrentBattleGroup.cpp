@@ -123,7 +123,6 @@ void TestCurrentBattleGroup::showsBattle()
     QCOMPARE(panel.healthText().x(), 136);
 
     panel.showBattle(battleViewFromReply(battle(16, "epic", "123456", "99999", "7200")));
-    QCOMPARE(panel.currentBossId(), 16);
     QCOMPARE(panel.bossNameLabel().text(), "Дядя Миша");
     QCOMPARE(panel.difficultyLabel().text(), "Авторитетный");
     QCOMPARE(panel.difficultyLabel().geometry().right() + 1, panel.width() - 5);
@@ -170,7 +169,6 @@ void TestCurrentBattleGroup::clearKeepsDamageList()
     CurrentBattleGroup& panel = f.panel();
     panel.showBattle(battleViewFromReply(battle(3, "cool", "1000", "300", "20000", friends(2))));
     panel.BossClear();
-    QCOMPARE(panel.currentBossId(), 0);
     QCOMPARE(panel.bossNameLabel().text(), "Имя босса");
     QCOMPARE(panel.difficultyLabel().text(), "Сложность");
     QCOMPARE(panel.healthText().text(), "0/0");
@@ -183,9 +181,6 @@ void TestCurrentBattleGroup::clearKeepsDamageList()
     QCOMPARE(panel.healthGauge().foreColour(), Olive);
     QCOMPARE(panel.timeGauge().foreColour(), Green);
     QCOMPARE(lines(panel.damageList()), (QStringList{"101 - 10", "102 - 20"}));
-    // The clock stops counting once the text reads 0:00:00.
-    panel.countdownTick();
-    QCOMPARE(panel.battleTimeText().text(), "0:00:00");
 }
 
 void TestCurrentBattleGroup::failures_data()
@@ -237,27 +232,32 @@ void TestCurrentBattleGroup::failures()
 
 void TestCurrentBattleGroup::countdownMarks()
 {
+    // The boss battle counts the battle on show down; the panel shows each second with its colour.
     BossFixture f;
     CurrentBattleGroup& panel = f.panel();
-    panel.showBattle(battleViewFromReply(battle(1, "simple", "10", "10", "21601")));
+    const auto show = [&f](const QString& seconds) {
+        f.context.server().setReply("getBoss", battle(1, "simple", "10", "10", seconds));
+        f.bosses.getBoss();
+    };
+    show("21601");
     QCOMPARE(panel.timeGauge().foreColour(), Lime);
-    panel.countdownTick();
+    f.bosses.countdownTick();
     QCOMPARE(panel.battleTimeText().text(), "6:00:00");
     QCOMPARE(panel.timeGauge().progress(), 21600);
     QCOMPARE(panel.timeGauge().foreColour(), Green);
 
-    panel.showBattle(battleViewFromReply(battle(1, "simple", "10", "10", "14401")));
+    show("14401");
     panel.timeGauge().setForeColour(Lime);
-    panel.countdownTick();
+    f.bosses.countdownTick();
     QCOMPARE(panel.timeGauge().foreColour(), Olive);
-    panel.showBattle(battleViewFromReply(battle(1, "simple", "10", "10", "7201")));
-    panel.countdownTick();
+    show("7201");
+    f.bosses.countdownTick();
     QCOMPARE(panel.timeGauge().foreColour(), Maroon);
 
-    panel.showBattle(battleViewFromReply(battle(1, "simple", "10", "10", "2")));
-    panel.countdownTick();
-    panel.countdownTick();
-    panel.countdownTick();
+    show("2");
+    f.bosses.countdownTick();
+    f.bosses.countdownTick();
+    f.bosses.countdownTick();
     QCOMPARE(panel.battleTimeText().text(), "0:00:00");
     QCOMPARE(panel.timeGauge().progress(), 0);
 }

@@ -16,8 +16,9 @@ using namespace vortak;
 
 namespace
 {
-/// Both displays of the refresh, writing down what reaches them in order.
-class RecordingDisplay final : public InfoRefreshDisplay, public BossWatchDisplay
+/// Both displays of the refresh, writing down what reaches them in order, and a boss attack that is
+/// off.
+class RecordingDisplay final : public InfoRefreshDisplay, public BossAttack, public BossWatchDisplay
 {
 public:
     QStringList steps;
@@ -48,7 +49,7 @@ struct Fixture
     TestGameContext context;
     RecordingDisplay display;
     BossQueue queue;
-    BossWatch watch{context.game(), queue, display};
+    BossWatch watch{context.game(), queue, display, display};
     InfoRefresh refresh{context.game(), display, watch};
 
     Fixture()

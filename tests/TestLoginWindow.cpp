@@ -606,8 +606,8 @@ void TestLoginWindow::sessionStart()
     setup.server(2).setReply(QStringLiteral("getFriendRatings"), ThreeFriends);
     Windows w(setup);
     QStringList steps;
-    connect(&w.main, &TForm2::sessionRefreshStep, this, [&] { steps << QStringLiteral("refresh"); });
-    connect(&w.main, &TForm2::sessionSettingsStep, this, [&] { steps << QStringLiteral("settings"); });
+    connect(&w.main.game(), &GameSession::refreshStep, this, [&] { steps << QStringLiteral("refresh"); });
+    connect(&w.main.game(), &GameSession::settingsStep, this, [&] { steps << QStringLiteral("settings"); });
     QVERIFY(w.login.FormCreate());
     w.login.Button1Click();
 

@@ -160,7 +160,7 @@ void TestMainWindow::clockDrivesTheLabels()
     GameSession game(setup.configPath());
     TForm2 w(game);
     QStringList order;
-    connect(&w, &TForm2::countdownsTick, this, [&] { order << w.uptimeLabel().text(); });
+    connect(&w.uptimeClock(), &UptimeClock::countdownsTick, this, [&] { order << w.uptimeLabel().text(); });
     for (int i = 0; i < 61; ++i)
         w.uptimeClock().tick();
     QCOMPARE(w.uptimeLabel().text(), QStringLiteral("0:01:01"));
@@ -178,7 +178,7 @@ void TestMainWindow::dailyResetSetsTheFlags()
     test::SteppingClock clock(QDateTime(QDate(2026, 3, 1), QTime(3, 30, 0)));
     GameSession game(setup.configPath());
     TForm2 w(game);
-    QSignalSpy resets(&w, &TForm2::dailyReset);
+    QSignalSpy resets(&w.uptimeClock(), &UptimeClock::dailyReset);
     w.session().flags.cigarettes = false;
     w.session().flags.urgentTasks = false;
     w.uptimeClock().tick();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The boss groups inside the main window: a session start fills them, and a queued battle starts.
 #include "ShellTestSetup.h"
+#include "bosses/BossBattle.h"
 #include "session/GameRun.h"
 #include "session/GameSession.h"
 #include "ui/BossBattleGroup.h"
@@ -132,12 +133,15 @@ void TestMainWindowBosses::sessionFillsThePanelsAndAQueuedBattleStarts()
 void TestMainWindowBosses::clockCountsBothCountdowns()
 {
     test::ShellTestSetup setup;
+    setup.server(1).setReply("getBoss",
+        "<screen>battle</screen><id>14</id><h_full>10</h_full><h_now>5</h_now><battle_time>21601</battle_time>");
     GameSession game(setup.configPath());
     TForm2 w(game);
+    game.setServers(setup.serverTable());
+    w.getBoss();
     game.run().information().setValue(InfoCaption::ProfitCountdown, "0:00:02");
     CurrentBattleGroup& panel = w.bossBattle().currentBattle();
-    panel.battleTimeText().setText("6:00:01");
-    panel.timeGauge().setProgress(21601);
+    QCOMPARE(panel.battleTimeText().text(), "6:00:01");
     Q_EMIT game.uptimeClock().countdownsTick();
     QCOMPARE(w.information().profitCountdown().text(), "0:00:01");
     QCOMPARE(panel.battleTimeText().text(), "6:00:00");
@@ -194,7 +198,7 @@ void TestMainWindowBosses::demoGameBattle()
     queue.BossListAdd(QStringLiteral("Дядя Миша"));
     queue.difficultySelector().setCurrentIndex(0);
     queue.BossListAdd(QStringLiteral("Кирпич"));
-    w.bossBattle().BitBtn14Click();
+    w.bosses().BitBtn14Click();
 
     QVERIFY(queue.isEmpty());
     const QString log = w.logPanel().toPlainText();
@@ -202,11 +206,11 @@ void TestMainWindowBosses::demoGameBattle()
     QVERIFY2(log.contains("] Успешно напали на босса - Кирпич"), qPrintable(log));
     CurrentBattleGroup& panel = w.bossBattle().currentBattle();
     QCOMPARE(panel.bossNameLabel().text(), "Кирпич");
-    QCOMPARE(panel.currentBossId(), 1);
+    QCOMPARE(w.bosses().currentBossId(), 1);
     QCOMPARE(panel.difficultyLabel().text(), "Пацанский");
     QVERIFY(panel.healthGauge().maximum() > 0);
     QVERIFY(panel.timeGauge().progress() > 0);
-    QVERIFY(w.bossBattle().bossAttackOn());
+    QVERIFY(w.bosses().bossAttackOn());
 }
 
 QTEST_MAIN(TestMainWindowBosses)

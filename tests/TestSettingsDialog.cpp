@@ -3,6 +3,7 @@
 #include "actions/AutoExecution.h"
 #include "actions/MissionWalk.h"
 #include "app/AppStart.h"
+#include "bosses/BossBattle.h"
 #include "session/GameRun.h"
 #include "session/GameSession.h"
 #include "shell/process/Autostart.h"
@@ -10,10 +11,7 @@
 #include "shell/settings/AppPaths.h"
 #include "shell/settings/ConfigFile.h"
 #include "ui/ActionsGroup.h"
-#include "ui/BossBattleGroup.h"
-#include "ui/CurrentBattleGroup.h"
 #include "ui/FriendActionsGroup.h"
-#include "ui/HitsGroup.h"
 #include "ui/LogPanel.h"
 #include "ui/MissionsGroup.h"
 #include "ui/TForm1.h"
@@ -290,7 +288,7 @@ void TestSettingsDialog::storedBossListAsksThroughTheDialog()
     TForm3& dialog = start.settingsDialog();
     QCOMPARE(dialog.CheckBox2().isChecked(), loaded);
     QCOMPARE(dialog.Edit1().text(), loaded ? (storedFileThere ? stored : chosen) : QString());
-    QCOMPARE(start.mainWindow().bossBattle().bossAttackOn(), loaded);
+    QCOMPARE(start.mainWindow().bosses().bossAttackOn(), loaded);
     QCOMPARE(MessageBox::shownBoxes().size(), loaded ? 0 : 1);
 }
 
@@ -322,7 +320,7 @@ void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin()
         main.missions().nightBox().setChecked(true);
         main.missions().BitBtn9Click();
         QVERIFY(main.game().run().missionWalk().walkOn());
-        main.bossBattle().currentBattle().hits().setAutomaticHit(4);
+        main.bosses().setAutomaticHit(4);
         TForm3& dialog = start.settingsDialog();
         dialog.CheckBox1().setChecked(loadSettings);
         dialog.RadioButton2().setChecked(true);
@@ -353,8 +351,8 @@ void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin()
     QCOMPARE(main.missions().nightBox().isChecked(), loadSettings);
     QVERIFY(!main.missions().presentsBox().isChecked());
     QCOMPARE(main.game().run().missionWalk().walkOn(), loadSettings);
-    QCOMPARE(main.bossBattle().currentBattle().hits().automaticHit(), loadSettings ? 4 : 0);
-    QVERIFY2(!main.bossBattle().bossAttackOn(), "the boss attack was off and stays off");
+    QCOMPARE(main.bosses().automaticHit(), loadSettings ? 4 : 0);
+    QVERIFY2(!main.bosses().bossAttackOn(), "the boss attack was off and stays off");
     QCOMPARE(start.settingsDialog().CheckBox1().isChecked(), loadSettings);
     if (loadSettings) {
         QVERIFY(start.settingsDialog().RadioButton2().isChecked());

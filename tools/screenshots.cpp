@@ -3,6 +3,7 @@
 // the settings dialog and the attack window, each saved as OUTDIR/<name>.png.
 // Run by scripts/make-screenshots.sh under a virtual X screen, with throw-away per-user folders.
 #include "app/AppStart.h"
+#include "bosses/BossBattle.h"
 #include "session/GameSession.h"
 #include "shell/settings/AppPaths.h"
 #include "ui/BossBattleGroup.h"
@@ -74,7 +75,7 @@ int main(int argc, char* argv[])
     BossQueuePanel& queue = main.bossBattle().queuePanel();
     queue.difficultySelector().setCurrentIndex(0);
     queue.BossListAdd(QStringLiteral("Кирпич"));
-    main.bossBattle().BitBtn14Click();
+    main.bosses().BitBtn14Click();
     ok = save(main, dir, QStringLiteral("battle")) && ok;
     main.hide();
     ok = save(start.settingsDialog(), dir, QStringLiteral("settings")) && ok;

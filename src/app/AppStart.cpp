@@ -4,6 +4,7 @@
 #include "SimServer.h"
 #include "app/HeadlessProgram.h"
 #include "session/Accounts.h"
+#include "session/GameRun.h"
 #include "session/GameSession.h"
 #include "session/ServerSettings.h"
 #include "session/TrayNotices.h"
@@ -21,7 +22,6 @@
 #include "ui/TForm3.h"
 #include "ui/TForm4.h"
 #include "ui/TrayIcon.h"
-#include "ui/WindowSettingsBinding.h"
 #include "ui/widgets/MessageBox.h"
 
 #include <QApplication>
@@ -57,7 +57,8 @@ AppStart::~AppStart()
     m_instance.reset();
     m_login.reset();
     m_attack.reset();
-    m_windowSettings.reset();
+    if (m_game)
+        m_game->run().setSettingsDialog(nullptr);
     m_settings.reset();
     m_main.reset();
     m_game.reset();
@@ -148,12 +149,11 @@ void AppStart::bindSettingsDialog(const Options& options)
         autostartArguments << QStringLiteral("--demo");
     else if (!options.configOption.isEmpty())
         autostartArguments << QStringLiteral("--config") << QFileInfo(m_configPath).absoluteFilePath();
-    m_windowSettings = std::make_unique<WindowSettingsBinding>(*m_game, *m_main, *m_settings, autostartArguments);
-    m_main->setWindowSettings(m_windowSettings.get());
+    GameRun& run = m_game->run();
+    run.setAutostartArguments(autostartArguments);
+    run.setSettingsDialog(m_settings.get());
+    m_main->setSettingsDialog(m_settings.get());
     QObject::connect(m_settings.get(), &TForm3::saveRequested, m_main.get(), &TForm2::saveConfig);
-    QObject::connect(m_main.get(), &TForm2::sessionSettingsStep, m_windowSettings.get(),
-        &WindowSettingsBinding::sessionSettingsStep);
-    QObject::connect(m_main.get(), &TForm2::dailyReset, m_windowSettings.get(), &WindowSettingsBinding::dailyReset);
     QObject::connect(m_main.get(), &TForm2::settingsRequested, m_settings.get(), &TForm3::toggleFrom);
 }
 

@@ -23,7 +23,6 @@ class TForm1;
 class TForm2;
 class TForm3;
 class TForm4;
-class WindowSettingsBinding;
 
 /// The program's start: the command line, the demo's stand-in server, then the windows in their
 /// order (main window, settings dialog, attack window, login window), all hidden until the login
@@ -82,7 +81,6 @@ private:
     std::unique_ptr<GameSession> m_game;
     std::unique_ptr<TForm2> m_main;
     std::unique_ptr<TForm3> m_settings;
-    std::unique_ptr<WindowSettingsBinding> m_windowSettings;
     std::unique_ptr<TForm4> m_attack;
     std::unique_ptr<TForm1> m_login;
     std::unique_ptr<TerminationSignals> m_signals;

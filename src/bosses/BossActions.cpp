@@ -16,7 +16,7 @@ namespace vortak
 namespace
 {
 constexpr std::array<int, HitButtonCount> HitSpells = {1, 2, 3, 7};
-constexpr std::array<int, 3> WeaponPrices = {4, 5, 18};
+constexpr std::array<int, WeaponCount> WeaponPrices = {4, 5, 18};
 
 QString code(const QString& reply)
 {
@@ -31,6 +31,11 @@ BossActions::BossActions(GameContext& context)
 int BossActions::hitSpellId(int hitNumber)
 {
     return HitSpells.at(hitNumber - 1);
+}
+
+int BossActions::weaponSpellId(int position)
+{
+    return FirstWeaponSpell + position;
 }
 
 QString BossActions::hitCaption(int hitNumber)
@@ -69,17 +74,22 @@ QString BossActions::useWeaponQuestion(const QString& amountText, int position)
     return QStringLiteral("Вы хотите ипользовать ") + amountText + u' ' + weaponName(position) + u'?';
 }
 
-QString BossActions::buyWeaponQuestion(const QString& amountText, int position)
+std::optional<QString> BossActions::buyWeaponQuestion(const QString& amountText, int position)
 {
-    const qint64 total = qint64(wholeNumber(amountText)) * weaponPrice(position);
+    const std::optional<int> amount = wholeNumberIfAny(amountText);
+    if (!amount)
+        return std::nullopt;
+    const qint64 total = qint64(*amount) * weaponPrice(position);
     return QStringLiteral("Вы хотите купить ") + amountText + u' ' + weaponName(position) + QStringLiteral(" за ")
         + QString::number(total) + QStringLiteral(" рублей?");
 }
 
 bool BossActions::buyWeapon(int position, const QString& amountText)
 {
+    // An amount the game could not read is refused before it is sent, as the question refuses it.
+    (void)wholeNumber(amountText);
     const QString reply = m_context.call(QStringLiteral("buySpell"),
-        {QStringLiteral("buy_type=collected"), QStringLiteral("spell_id=") + QString::number(position + 4),
+        {QStringLiteral("buy_type=collected"), QStringLiteral("spell_id=") + QString::number(weaponSpellId(position)),
             QStringLiteral("amount=") + amountText});
     if (code(reply) == u"0") {
         m_context.Log(QStringLiteral("Вы успешно купили оружие"));
@@ -87,6 +97,13 @@ bool BossActions::buyWeapon(int position, const QString& amountText)
     }
     m_context.Log(QStringLiteral("Не удалось купить оружие"));
     return false;
+}
+
+int BossActions::stepAmount(const QString& amountText, int delta)
+{
+    const std::optional<int> amount = wholeNumberIfAny(amountText);
+    const qint64 value = amount ? qint64(*amount) + delta : AmountMin;
+    return int(qBound(qint64(AmountMin), value, qint64(AmountMax)));
 }
 
 QString BossActions::buffName(int position)
@@ -115,6 +132,11 @@ void BossActions::activateBuff(int position)
         m_context.Log(QStringLiteral("Вы активировали усиление!"));
 }
 
+bool BossActions::buffForSale(int position)
+{
+    return position != StashPosition;
+}
+
 QString BossActions::buyBuffQuestion(int position)
 {
     return QStringLiteral("Вы хотите купить усиление ") + buffName(position) + QStringLiteral(" за ")
@@ -123,6 +145,10 @@ QString BossActions::buyBuffQuestion(int position)
 
 bool BossActions::buyBuff(int position)
 {
+    if (!buffForSale(position)) {
+        m_context.Log(QStringLiteral("Нельзя купить шмот"));
+        return false;
+    }
     const QString reply = m_context.call(QStringLiteral("buyFlask"),
         {QStringLiteral("flask_id=") + QString::number(position + 3), QStringLiteral("amount=1")});
     if (code(reply) == u"0") {

@@ -76,8 +76,8 @@ BossInventory bossInventoryFromReply(const QString& reply)
     BossInventory inventory;
 
     // Weapons are spells 4 to 6; buffs are flasks 3 to 8, then the stash buff, which has no count.
-    inventory.weapons =
-        countedEntries(Pars(reply, QStringLiteral("collected_spells")), QStringLiteral("spell"), 4, weaponNames());
+    inventory.weapons = countedEntries(
+        Pars(reply, QStringLiteral("collected_spells")), QStringLiteral("spell"), FirstWeaponSpell, weaponNames());
     const QStringList buffs = buffNames();
     inventory.buffs = countedEntries(
         Pars(reply, QStringLiteral("playerFlasks")), QStringLiteral("flask"), 3, buffs.mid(0, buffs.size() - 1));

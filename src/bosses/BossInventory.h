@@ -33,6 +33,9 @@ BossInventory bossInventoryFromReply(const QString& reply);
 QString zeroWinHint();
 QString winHint(const QString& simple, const QString& cool, const QString& epic);
 
+/// The weapons are the game's spells from this id on, in selector order.
+inline constexpr int FirstWeaponSpell = 4;
+
 /// Names without counts, as the selectors read before the first refresh.
 QStringList weaponNames();
 QStringList buffNames();

@@ -13,11 +13,17 @@
 namespace vortak
 {
 
-BossWatch::BossWatch(GameContext& context, BossQueue& queue, BossWatchDisplay& view)
+BossWatch::BossWatch(GameContext& context, BossQueue& queue, BossAttack& attack, BossWatchDisplay& view)
     : m_context(context)
     , m_queue(queue)
+    , m_attack(attack)
     , m_view(view)
 { }
+
+QString BossWatch::resultCaption() const
+{
+    return QStringLiteral("Побед ") + QString::number(m_wins) + QStringLiteral(" из ") + QString::number(m_battles);
+}
 
 void BossWatch::getBoss()
 {
@@ -45,7 +51,7 @@ void BossWatch::watchGuarded(int started)
             if (started == 0)
                 return;
             --started;
-        } while (!runLogged(m_context, errorText, [this] { m_view.strikeAutomaticHit(); }));
+        } while (!runLogged(m_context, errorText, [this] { m_attack.strikeAutomaticHit(); }));
     }
 }
 
@@ -67,14 +73,13 @@ BossWatch::Next BossWatch::watchOnce()
                 m_context.Log(QStringLiteral("Вы проиграли боссу - ") + name);
                 ++m_battles;
             }
-            m_view.setResultCaption(QStringLiteral("Побед ") + QString::number(m_wins) + QStringLiteral(" из ")
-                + QString::number(m_battles));
+            m_view.setResultCaption(resultCaption());
         }
         m_context.Log(QStringLiteral("Можно нападать на босса"));
-        if (m_view.bossAttackOn()) {
+        if (m_attack.bossAttackOn()) {
             if (m_queue.isEmpty()) {
                 m_context.Log(QStringLiteral("Все боссы завалены!"));
-                m_view.switchBossAttackOff();
+                m_attack.switchBossAttackOff();
             } else {
                 const QueuedBattle battle = queuedBattle(m_queue.takeFirst());
                 return tryStart(battle.bossId, battle.mode) ? Next::Started : Next::WatchAgain;

@@ -10,11 +10,25 @@ class BossQueue;
 class BossWatchDisplay;
 class GameContext;
 
+/// What the watch asks of the boss attack at the moment it decides: the switch "Атаковать" and the
+/// automatic hit.
+class BossAttack
+{
+public:
+    virtual ~BossAttack() = default;
+
+    virtual bool bossAttackOn() const = 0;
+    /// The off transition of the switch, with its log line.
+    virtual void switchBossAttackOff() = 0;
+    /// The chosen automatic hit on the battle on show, if a hit is chosen.
+    virtual void strikeAutomaticHit() = 0;
+};
+
 /// The boss watch step (getBoss), the result counters and the start of queued battles.
 class BossWatch final
 {
 public:
-    BossWatch(GameContext& context, BossQueue& queue, BossWatchDisplay& view);
+    BossWatch(GameContext& context, BossQueue& queue, BossAttack& attack, BossWatchDisplay& view);
 
     /// One watch step; reports through the log and the view, never throws.
     void getBoss();
@@ -25,6 +39,8 @@ public:
 
     int wins() const { return m_wins; }
     int battles() const { return m_battles; }
+    /// "Побед 1 из 3", as the result caption shows the counters.
+    QString resultCaption() const;
 
 private:
     enum class Next { Done, WatchAgain, Started };
@@ -41,6 +57,7 @@ private:
 
     GameContext& m_context;
     BossQueue& m_queue;
+    BossAttack& m_attack;
     BossWatchDisplay& m_view;
     int m_wins = 0;
     int m_battles = 0;

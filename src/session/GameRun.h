@@ -6,9 +6,16 @@
 #include "actions/RoutineActions.h"
 #include "actions/SingleActions.h"
 #include "actions/UrgentTasks.h"
+#include "bosses/BossBattle.h"
 #include "friends/FriendAttack.h"
 #include "friends/FriendRuns.h"
+#include "game/Notices.h"
+#include "session/AutostartEntry.h"
 #include "session/InfoPanel.h"
+#include "session/InfoRefresh.h"
+#include "session/InfoRefreshDisplay.h"
+#include "settings/SettingsChoices.h"
+#include "settings/WindowSettings.h"
 
 #include <QObject>
 #include <memory>
@@ -19,11 +26,16 @@ namespace vortak
 class GameSession;
 
 /// The game of one session without its windows: every feature object the player drives — the
-/// routine actions, the urgent tasks, auto-execution, the mission walk, the friend runs and the
-/// attack, the information panel's values — created here and joined here. A window binds its
-/// widgets to these objects and shows them through their display interfaces; without windows they
-/// run just the same.
-class GameRun final : public QObject, private RoutineActions, private UrgentTaskActions
+/// routine actions, the urgent tasks, auto-execution, the mission walk, the boss battles, the friend
+/// runs and the attack, the information panel and its refresh, the window settings' load and save —
+/// created here and joined here. A window binds its widgets to these objects and shows them through
+/// their display interfaces; without windows they run just the same, and the session start's
+/// refresh and settings steps run here.
+class GameRun final : public QObject,
+                      private RoutineActions,
+                      private UrgentTaskActions,
+                      private InfoRefreshDisplay,
+                      private WindowFeatures
 {
     Q_OBJECT
 
@@ -42,6 +54,33 @@ public:
     /// The mass actions on all friends; the urgent tasks start their runs through it too.
     FriendRuns& friendRuns() { return m_friendRuns; }
     FriendAttack& attack() { return m_attack; }
+    BossBattle& bosses() { return m_bosses; }
+
+    /// "Обновить информацию" and its parts (refresh, bossRefresh, getBoss).
+    InfoRefresh& infoRefresh() { return m_refresh; }
+    /// "Обновить информацию".
+    void refreshInformation() { m_refresh.refreshInformation(); }
+    /// The window's part of the refresh; nullptr while there is none.
+    void setRefreshDisplay(RefreshedWindow* window) { m_window = window; }
+
+    /// Where the boxes of the run show (the settings load's failure): log lines until a window
+    /// sets its own; nullptr sets the log lines again.
+    void setNotices(Notices* notices);
+    /// The settings dialog whose choices the load and save read and set; nullptr: the run's own
+    /// (no dialog).
+    void setSettingsDialog(SettingsDialogDisplay* dialog);
+    /// What follows the executable in the autostart entry that the save writes.
+    void setAutostartArguments(QStringList arguments) { m_autostart.setArguments(std::move(arguments)); }
+
+    /// saveConfig, then "Настройки сохранены" or "Ошибка сохранения настроек" with what failed and
+    /// why in notices, which the log keeps too.
+    void saveConfig(Notices& notices);
+    /// loadConfig; a step that cannot be applied ends it with a box that says what failed.
+    void loadConfig();
+    /// The session start's settings step: loadConfig when the account's saveLoadSettings is "1".
+    void sessionSettingsStep();
+    /// The clock's daily reset: the boss list reload.
+    void dailyReset();
 
 private:
     // RoutineActions
@@ -56,6 +95,30 @@ private:
     void taskStrength(int count) override { m_friendRuns.taskStrength(count); }
     void taskUp() override { m_actions.collectCigarettes(); }
     void taskProfit() override { m_actions.collectProfit(); }
+    // InfoRefreshDisplay: the panel's values here, the caption and the inventory in the window.
+    void showPlayerInfo(const PlayerInfo& info) override;
+    void showBossInventory(const BossInventory& inventory) override;
+    void showProfitCountdown(const QString& text) override;
+    // WindowFeatures
+    bool actionMarked(int position) const override { return m_autoExecution.isMarked(position); }
+    void setActionMarked(int position, bool marked) override { m_autoExecution.setMarked(position, marked); }
+    bool autoExecutionOn() const override { return m_autoExecution.isOn(); }
+    void toggleAutoExecution() override { m_autoExecution.BitBtn7Click(); }
+    int prisonIndex() const override { return m_walk.prison(); }
+    void setPrisonIndex(int index) override { m_walk.setPrison(index); }
+    bool nightMissions() const override { return m_walk.nightMissions(); }
+    void setNightMissions(bool checked) override { m_walk.setNightMissions(checked); }
+    bool eatPresents() const override { return m_walk.eatPresents(); }
+    void setEatPresents(bool checked) override { m_walk.setEatPresents(checked); }
+    bool missionWalkOn() const override { return m_walk.walkOn(); }
+    void toggleMissionWalk() override { m_walk.switchWalk(); }
+    int automaticHit() const override { return m_bosses.automaticHit(); }
+    void setAutomaticHit(int number) override { m_bosses.setAutomaticHit(number); }
+    bool bossAttackOn() const override { return m_bosses.bossAttackOn(); }
+    void toggleBossAttack() override { m_bosses.BitBtn14Click(); }
+    bool replaceBossQueue(const QString& path, QString* errorText) override;
+
+    WindowSettings settings();
 
     GameSession& m_game;
     InfoPanel m_information;
@@ -63,6 +126,14 @@ private:
     UrgentTasks m_urgentTasks;
     AutoExecution m_autoExecution;
     MissionWalk m_walk;
+    BossBattle m_bosses;
+    InfoRefresh m_refresh;
+    RefreshedWindow* m_window = nullptr;
+    LoggedNotices m_loggedNotices;
+    Notices* m_notices = &m_loggedNotices;
+    SettingsChoices m_choices;
+    SettingsDialogDisplay* m_dialog = &m_choices;
+    AutostartEntry m_autostart;
     FriendAttack m_attack;
     FriendRuns m_friendRuns; // last: runs still going are let go before the rest
 };

@@ -24,4 +24,17 @@ public:
     virtual void showProfitCountdown(const QString& text) = 0;
 };
 
+/// The window's part of what the refresh brings: the information panel's values are the run's, the
+/// caption and the boss inventory with the weapon and buff selectors are the window's.
+class RefreshedWindow
+{
+public:
+    virtual ~RefreshedWindow() = default;
+
+    /// "Vortak - " and the player's name.
+    virtual void showWindowCaption(const QString& caption) = 0;
+    /// The weapon and buff selectors, then every inventory row reset and the reply's rows applied.
+    virtual void showBossInventory(const BossInventory& inventory) = 0;
+};
+
 } // namespace vortak

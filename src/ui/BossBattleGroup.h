@@ -1,61 +1,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "bosses/BossQueue.h"
-#include "bosses/BossWatch.h"
-#include "bosses/BossWatchDisplay.h"
+#include "bosses/BossBattleDisplay.h"
 
 #include <QGroupBox>
-
-class QTimer;
 
 namespace vortak
 {
 
-class CurrentBattleGroup;
+class BossBattle;
 class BossQueuePanel;
-class GameContext;
+class CurrentBattleGroup;
 
-/// "Бой с боссами": the boss queue on the left, the battle panel on the rest, and the boss watch
-/// that joins them. The caption of the switch "Атаковать" shows its state.
-class BossBattleGroup final : public QGroupBox, private BossWatchDisplay
+/// "Бой с боссами": the boss queue on the left and the battle panel on the rest, showing the boss
+/// battle. The caption of the switch "Атаковать" shows its state.
+class BossBattleGroup final : public QGroupBox, private BossBattleDisplay
 {
     Q_OBJECT
 
 public:
-    explicit BossBattleGroup(GameContext& context, QWidget* parent = nullptr);
+    /// Shows bosses from now on; bosses must outlive the group.
+    explicit BossBattleGroup(BossBattle& bosses, QWidget* parent = nullptr);
     ~BossBattleGroup() override;
 
+    BossBattle& bosses() const { return m_bosses; }
     CurrentBattleGroup& currentBattle() const { return *m_battle; }
     BossQueuePanel& queuePanel() const { return *m_queue; }
-    BossQueue& bossQueue() { return m_bossQueue; }
-    BossWatch& watch() { return m_watch; }
-    QTimer& bossWatchTimer() const { return *m_timer; }
-
-    /// One watch step.
-    void getBoss();
-    /// "Атаковать": switches the boss attack on or off (also used by the daily reset and the
-    /// settings load).
-    void BitBtn14Click();
-    bool bossAttackOn() const override;
 
 private:
-    void Timer4Timer();
-
-    // BossWatchDisplay
-    void switchBossAttackOff() override;
+    // BossBattleDisplay
     void clearBattle() override;
     void showBattle(const BattleScreen& view) override;
     void setResultCaption(const QString& caption) override;
-    void strikeAutomaticHit() override;
+    void showBossAttack(bool on) override;
+    void showInterval(const QString& text, bool editable) override;
+    void showAutomaticHit(int number) override;
+    void showCountdown(const QString& text, int progress, GaugeColour colour) override;
 
-    GameContext& m_context;
+    BossBattle& m_bosses;
     BossQueuePanel* m_queue = nullptr;
     CurrentBattleGroup* m_battle = nullptr;
-    QTimer* m_timer = nullptr;
-    BossQueue m_bossQueue;
-    BossWatch m_watch;
-    bool m_attackOn = false;
 };
 
 } // namespace vortak

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/BossInventoryGroup.h"
 
+#include "bosses/BossActions.h"
+#include "bosses/BossBattle.h"
 #include "bosses/BossInventory.h"
-#include "game/GameContext.h"
-#include "game/RunLogged.h"
 #include "ui/KeyCountLabel.h"
 #include "ui/widgets/MessageBox.h"
 
@@ -19,10 +19,9 @@ constexpr int RowHeight = 14;
 const QString Title = QStringLiteral("Боссы      Побед    Ключей");
 } // namespace
 
-BossInventoryGroup::BossInventoryGroup(GameContext& context, QWidget* parent)
+BossInventoryGroup::BossInventoryGroup(BossBattle& bosses, QWidget* parent)
     : QGroupBox(Title, parent)
-    , m_context(context)
-    , m_actions(context)
+    , m_bosses(bosses)
 {
     setObjectName(QStringLiteral("GroupBox2"));
     // The columns stand under the words of the title, wherever the font puts them.
@@ -100,14 +99,11 @@ void BossInventoryGroup::showRows(const BossInventory& inventory)
 
 void BossInventoryGroup::buyBossKey(int key_id)
 {
-    runLogged(m_context, QStringLiteral("Ошибка покупки ключей"), [this, key_id] {
-        if (const auto question = BossActions::keyQuestion(key_id)) {
-            if (!MessageBox::ask(this, QStringLiteral("Вопрос"), *question, MessageBox::Icon::Information, false))
-                return;
-        }
-        if (m_actions.buyKey(key_id))
-            Q_EMIT keyBought();
-    });
+    if (const auto question = BossActions::keyQuestion(key_id)) {
+        if (!MessageBox::ask(this, QStringLiteral("Вопрос"), *question, MessageBox::Icon::Information, false))
+            return;
+    }
+    m_bosses.buyBossKey(key_id);
 }
 
 } // namespace vortak

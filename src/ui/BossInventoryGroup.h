@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "bosses/BossActions.h"
 #include "bosses/BossNames.h"
 
 #include <QGroupBox>
@@ -12,6 +11,7 @@ class QLabel;
 namespace vortak
 {
 
+class BossBattle;
 class KeyCountLabel;
 struct BossInventory;
 
@@ -22,11 +22,13 @@ class BossInventoryGroup final : public QGroupBox
     Q_OBJECT
 
 public:
-    explicit BossInventoryGroup(GameContext& context, QWidget* parent = nullptr);
+    /// bosses must outlive the group.
+    explicit BossInventoryGroup(BossBattle& bosses, QWidget* parent = nullptr);
 
     /// bossRefresh's rows: every row reset to no wins, then the inventory's rows applied.
     void showRows(const BossInventory& inventory);
-    /// Buys one key for game boss key_id (asking first for four of them); keyBought follows a sale.
+    /// A click on a key count: asks first for four of the keys, then the boss battle buys one key
+    /// for game boss key_id.
     void buyBossKey(int key_id);
 
     // Rows 1..16 in window order.
@@ -35,10 +37,6 @@ public:
     KeyCountLabel& keyLabel(int row) const;
     /// The win hint as the game client keeps it: three lines separated by CR.
     QString winHint(int row) const;
-
-Q_SIGNALS:
-    /// A key was bought: refresh and bossRefresh with a fresh getInfo are due.
-    void keyBought();
 
 private:
     struct Row
@@ -50,8 +48,7 @@ private:
     };
     void setWinHint(Row& row, const QString& hint);
 
-    GameContext& m_context;
-    BossActions m_actions;
+    BossBattle& m_bosses;
     std::array<Row, BossCount> m_rows{};
 };
 

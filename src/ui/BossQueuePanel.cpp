@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/BossQueuePanel.h"
 
+#include "bosses/BossBattle.h"
 #include "bosses/BossNames.h"
 #include "bosses/BossQueue.h"
 #include "bosses/QueueLine.h"
@@ -21,9 +22,9 @@ const QString FileFilter = QStringLiteral("Текстовый файл (*.txt)")
 constexpr int ButtonRows = 8;
 } // namespace
 
-BossQueuePanel::BossQueuePanel(BossQueue& queue, QWidget* parent)
+BossQueuePanel::BossQueuePanel(BossBattle& battle, QWidget* parent)
     : QWidget(parent)
-    , m_queue(queue)
+    , m_queue(battle.queue())
 {
     resize(246, 300);
     m_list = new FixedRowListView(this);

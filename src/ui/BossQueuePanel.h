@@ -10,6 +10,7 @@ class QPushButton;
 namespace vortak
 {
 
+class BossBattle;
 class BossQueue;
 class FixedRowListView;
 
@@ -20,7 +21,8 @@ class BossQueuePanel final : public QWidget
     Q_OBJECT
 
 public:
-    explicit BossQueuePanel(BossQueue& queue, QWidget* parent = nullptr);
+    /// Shows the queue of battle, which must outlive the panel.
+    explicit BossQueuePanel(BossBattle& battle, QWidget* parent = nullptr);
 
     BossQueue& bossQueue() const { return m_queue; }
     /// The queue list ("ListBox1"), showing bossQueue().

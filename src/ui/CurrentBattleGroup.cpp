@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/CurrentBattleGroup.h"
 
-#include "bosses/BattleCountdown.h"
+#include "bosses/BossBattle.h"
 #include "ui/HitsGroup.h"
 #include "ui/WeaponsGroup.h"
 #include "ui/widgets/CaptionColour.h"
@@ -44,7 +44,7 @@ QLabel* textOverGauge(const QString& text, const QRect& gauge, QWidget* parent)
 }
 } // namespace
 
-CurrentBattleGroup::CurrentBattleGroup(GameContext& context, QWidget* parent)
+CurrentBattleGroup::CurrentBattleGroup(BossBattle& bosses, QWidget* parent)
     : QGroupBox(QStringLiteral("Текущий бой с боссом"), parent)
 {
     resize(502, 300);
@@ -68,11 +68,13 @@ CurrentBattleGroup::CurrentBattleGroup(GameContext& context, QWidget* parent)
 
     auto* every = new QLabel(QStringLiteral("Обновлять каждые"), this);
     every->setGeometry(8, 108, 118, 22);
-    m_interval = new QLineEdit(QStringLiteral("60"), this);
+    m_interval = new QLineEdit(bosses.intervalText(), this);
     m_interval->setGeometry(128, 108, 48, 22);
-    // Six digits: the interval in milliseconds must still fit a timer.
-    m_interval->setMaxLength(6);
+    m_interval->setMaxLength(BossBattle::IntervalDigits);
     m_interval->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_interval));
+    // Every change, typed or set, goes to the boss battle, which keeps the interval.
+    connect(
+        m_interval, &QLineEdit::textChanged, this, [&bosses](const QString& text) { bosses.setIntervalText(text); });
     auto* seconds = new QLabel(QStringLiteral("сек"), this);
     seconds->setGeometry(180, 108, 30, 22);
 
@@ -83,6 +85,8 @@ CurrentBattleGroup::CurrentBattleGroup(GameContext& context, QWidget* parent)
     m_refresh = new QPushButton(QStringLiteral("Обновить"), this);
     m_refresh->setObjectName(QStringLiteral("Button25"));
     m_refresh->setGeometry(151, 134, 139, 24);
+    connect(m_attack, &QPushButton::clicked, this, [&bosses] { bosses.BitBtn14Click(); });
+    connect(m_refresh, &QPushButton::clicked, this, [&bosses] { bosses.getBoss(); });
 
     auto* damageGroup = new QGroupBox(QStringLiteral("Статистика урона"), this);
     damageGroup->setGeometry(295, 40, 204, 118);
@@ -91,10 +95,9 @@ CurrentBattleGroup::CurrentBattleGroup(GameContext& context, QWidget* parent)
     m_damageList->setGeometry(4, 16, 196, 98);
     connect(m_damageList, &QListWidget::itemDoubleClicked, this, &CurrentBattleGroup::ListBox2DblClick);
 
-    auto currentBossId = [this] { return m_currentBossId; };
-    m_weapons = new WeaponsGroup(context, currentBossId, this);
+    m_weapons = new WeaponsGroup(bosses, this);
     m_weapons->setGeometry(3, 160, 157, 136);
-    m_hits = new HitsGroup(context, currentBossId, this);
+    m_hits = new HitsGroup(bosses, this);
     m_hits->setGeometry(162, 160, 131, 136);
 }
 
@@ -129,7 +132,6 @@ void CurrentBattleGroup::showBattle(const BattleScreen& view)
 {
     if (!view.bossId)
         return;
-    m_currentBossId = *view.bossId;
     m_bossName->setText(view.bossName);
     m_bossName->adjustSize();
     if (view.difficulty)
@@ -163,7 +165,6 @@ void CurrentBattleGroup::BossClear()
 {
     m_bossName->setText(QStringLiteral("Имя босса"));
     m_bossName->adjustSize();
-    m_currentBossId = 0;
     m_difficulty->setText(QStringLiteral("Сложность"));
     placeDifficulty();
     m_healthGauge->setProgress(0);
@@ -174,12 +175,10 @@ void CurrentBattleGroup::BossClear()
     m_timeText->setText(QStringLiteral("0:00:00"));
 }
 
-void CurrentBattleGroup::countdownTick()
+void CurrentBattleGroup::showCountdown(const QString& text, int progress, GaugeColour colour)
 {
-    BattleCountdown countdown{m_timeText->text(), m_timeGauge->progress()};
-    const GaugeColour colour = countdown.tick();
-    m_timeText->setText(countdown.text);
-    m_timeGauge->setProgress(countdown.progress);
+    m_timeText->setText(text);
+    m_timeGauge->setProgress(progress);
     switch (colour) {
     case GaugeColour::Green:
         m_timeGauge->setForeColour(shadeColour(GaugeShade::Green));
@@ -193,6 +192,18 @@ void CurrentBattleGroup::countdownTick()
     case GaugeColour::Unchanged:
         break;
     }
+}
+
+void CurrentBattleGroup::showBossAttack(bool on)
+{
+    showCaptionState(*m_attack, on ? CaptionState::On : CaptionState::Plain);
+}
+
+void CurrentBattleGroup::showInterval(const QString& text, bool editable)
+{
+    if (m_interval->text() != text)
+        m_interval->setText(text);
+    m_interval->setEnabled(editable);
 }
 
 void CurrentBattleGroup::setProfileUrlSource(std::function<QString()> source)

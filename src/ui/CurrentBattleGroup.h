@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "bosses/BattleCountdown.h"
 #include "bosses/BattleScreen.h"
 
 #include <QGroupBox>
@@ -15,19 +16,21 @@ class QPushButton;
 namespace vortak
 {
 
-class GameContext;
+class BossBattle;
 class Gauge;
 class HitsGroup;
 class WeaponsGroup;
 
 /// "Текущий бой с боссом": the battle on show with its gauges, countdown and damage list, the
-/// switch "Атаковать" with its interval, and the groups of hits and of weapons and buffs.
+/// switch "Атаковать" with its interval, and the groups of hits and of weapons and buffs. It shows
+/// what the boss battle keeps and forwards its clicks and interval edits there.
 class CurrentBattleGroup final : public QGroupBox
 {
     Q_OBJECT
 
 public:
-    explicit CurrentBattleGroup(GameContext& context, QWidget* parent = nullptr);
+    /// bosses must outlive the group.
+    explicit CurrentBattleGroup(BossBattle& bosses, QWidget* parent = nullptr);
 
     /// Where the untitled group of the friend actions and the two window buttons lives.
     static QRect friendActionsPlace() { return {295, 160, 204, 136}; }
@@ -36,11 +39,11 @@ public:
     void showBattle(const BattleScreen& view);
     /// BossClear: no battle on show; gauge maxima, colours and the damage list stay.
     void BossClear();
-    /// Clock step 3: one second off the battle time, with the gauge's colour marks.
-    void countdownTick();
-
-    /// The game boss id of the battle on show, 0 when none.
-    int currentBossId() const { return m_currentBossId; }
+    /// The battle time after a second of the countdown, with the colour the gauge takes now.
+    void showCountdown(const QString& text, int progress, GaugeColour colour);
+    /// The caption of "Атаковать".
+    void showBossAttack(bool on);
+    void showInterval(const QString& text, bool editable);
 
     /// The profile address prefix, read when a damage line is double-clicked.
     void setProfileUrlSource(std::function<QString()> source);
@@ -65,7 +68,6 @@ private:
     void placeDifficulty();
     void placeHealthText();
 
-    int m_currentBossId = 0;
     std::function<QString()> m_profileUrl;
     QLabel* m_bossName = nullptr;
     QLabel* m_difficulty = nullptr;

@@ -5,45 +5,32 @@
 
 #include <QGroupBox>
 #include <array>
-#include <functional>
 
 namespace vortak
 {
 
+class BossBattle;
 class RightClickButton;
 
 /// "Удары": four hits; the right mouse button chooses the automatic hit, shown by the caption in the
-/// selection-highlight colour.
+/// selection-highlight colour. The boss battle keeps the choice and strikes the hits.
 class HitsGroup final : public QGroupBox
 {
     Q_OBJECT
 
 public:
-    /// currentBossId gives the id of the battle on show (0 when none).
-    HitsGroup(GameContext& context, std::function<int()> currentBossId, QWidget* parent = nullptr);
+    /// bosses must outlive the group.
+    explicit HitsGroup(BossBattle& bosses, QWidget* parent = nullptr);
 
     RightClickButton& hitButton(int number) const; ///< 1..4
-    /// The number 1..4 of the chosen automatic hit; 0 when none.
-    int automaticHit() const { return m_automaticHit; }
-    /// Shows hit number as the only chosen one (as a right click on an unchosen button does);
-    /// numbers outside 1..4 change nothing.
-    void setAutomaticHit(int number);
-    /// hitButtons: a right click on button num.
-    void hitButtons(int num);
-    /// Clicks the chosen hit button, if any.
-    void strikeAutomaticHit();
+    /// Hit number marked as the automatic hit, the others plain; 0: none marked.
+    void showAutomaticHit(int number);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void hitBoss(const QString& spellId, const QString& amount);
-    void chooseAutomaticHit(int number);
-
-    BossActions m_actions;
-    std::function<int()> m_currentBossId;
     std::array<RightClickButton*, HitButtonCount> m_buttons{};
-    int m_automaticHit = 0;
 };
 
 } // namespace vortak

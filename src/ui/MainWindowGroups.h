@@ -4,7 +4,6 @@
 #include "session/InfoRefreshDisplay.h"
 
 #include <QObject>
-#include <memory>
 
 class QPushButton;
 class QWidget;
@@ -16,18 +15,18 @@ class BossBattleGroup;
 class BossInventoryGroup;
 class GameSession;
 class InfoGroup;
-class InfoRefresh;
 
 /// The groups of the main window that "Обновить информацию" fills, created at their places and
-/// wired to the one refresh that runs it: the groups never hold each other, they ask for a refresh
-/// with a signal. The main window and the tests of the groups build them the same way, here.
-class MainWindowGroups final : public QObject, private InfoRefreshDisplay
+/// bound to the game run: the information panel, the boss inventory and "Бой с боссами". They show
+/// what the refresh brings (the window caption, the inventory and the selectors) and never hold
+/// each other. The main window and the tests of the groups build them the same way, here.
+class MainWindowGroups final : public QObject, private RefreshedWindow
 {
     Q_OBJECT
 
 public:
     /// Creates the groups as children of window (whose caption refresh sets); window owns them and
-    /// this object. context must outlive the window.
+    /// this object. game must outlive the window.
     MainWindowGroups(GameSession& game, QWidget& window);
     ~MainWindowGroups() override;
 
@@ -36,13 +35,11 @@ public:
     QPushButton& refreshButton() const { return *m_refreshButton; }
     BossInventoryGroup& bossInventory() const { return *m_inventory; }
     BossBattleGroup& bossBattle() const { return *m_battle; }
-    InfoRefresh& infoRefresh() const { return *m_refresh; }
 
 private:
-    // InfoRefreshDisplay
-    void showPlayerInfo(const PlayerInfo& info) override;
+    // RefreshedWindow
+    void showWindowCaption(const QString& caption) override;
     void showBossInventory(const BossInventory& inventory) override;
-    void showProfitCountdown(const QString& text) override;
 
     GameSession& m_game;
     QWidget& m_window;
@@ -50,7 +47,6 @@ private:
     QPushButton* m_refreshButton = nullptr;
     BossBattleGroup* m_battle = nullptr;
     BossInventoryGroup* m_inventory = nullptr;
-    std::unique_ptr<InfoRefresh> m_refresh;
 };
 
 } // namespace vortak

@@ -19,7 +19,6 @@
 #include "ui/MainWindowGroups.h"
 #include "ui/MissionsGroup.h"
 #include "ui/TrayIcon.h"
-#include "ui/WindowSettingsBinding.h"
 #include "ui/widgets/CreditLabel.h"
 
 #include <QCloseEvent>
@@ -69,20 +68,21 @@ TForm2::TForm2(GameSession& game, QWidget* parent)
         m_uptimeLabel->setText(clockText);
         m_dayLabel->setText(dayText);
     });
-    connect(&clock, &UptimeClock::countdownsTick, this, &TForm2::countdownsTick);
-    connect(&clock, &UptimeClock::dailyReset, this, &TForm2::dailyReset);
     connect(&m_game, &GameSession::friendCountChanged, this, &TForm2::showFriendCount);
-    connect(&m_game, &GameSession::refreshStep, this, &TForm2::sessionRefreshStep);
-    connect(&m_game, &GameSession::settingsStep, this, &TForm2::sessionSettingsStep);
+    // The run's boxes (a stored setting that cannot be applied) show over this window.
+    m_game.run().setNotices(&m_notices);
 }
 
-TForm2::~TForm2() = default;
+TForm2::~TForm2()
+{
+    m_game.run().setNotices(nullptr);
+}
 
-// Every group of the window is created here, at the place where it lives. The groups of the later
-// subsystems replace these frames with their own group widgets (same geometry, same parent).
+// Every group of the window is created here, at the place where it lives, bound to the game run's
+// objects that it shows.
 void TForm2::createGroups()
 {
-    // The information, the boss inventory and "Бой с боссами" with the battle panel, wired together.
+    // The information, the boss inventory and "Бой с боссами" with the battle panel.
     m_groups = new MainWindowGroups(m_game, *this);
     m_info = &m_groups->information();
     m_refreshButton = &m_groups->refreshButton();
@@ -106,10 +106,6 @@ void TForm2::createGroups()
     m_friendActions->setGeometry(CurrentBattleGroup::friendActionsPlace());
     connect(m_friendActions, &FriendActionsGroup::attackWindowRequested, this, &TForm2::attackWindowRequested);
     connect(m_friendActions, &FriendActionsGroup::settingsRequested, this, &TForm2::settingsRequested);
-
-    // The clock's countdown step: the profit countdown first, then the battle time.
-    connect(this, &TForm2::countdownsTick, &m_bossBattle->currentBattle(), &CurrentBattleGroup::countdownTick);
-    connect(this, &TForm2::sessionRefreshStep, m_refreshButton, &QPushButton::click);
 }
 
 void TForm2::createBottomLine()
@@ -148,22 +144,22 @@ int TForm2::getFriends()
 
 void TForm2::refresh(const QString& getInfo)
 {
-    m_groups->infoRefresh().refresh(getInfo);
+    m_game.run().infoRefresh().refresh(getInfo);
 }
 
 void TForm2::bossRefresh(const QString& getInfo)
 {
-    m_groups->infoRefresh().bossRefresh(getInfo);
+    m_game.run().infoRefresh().bossRefresh(getInfo);
 }
 
 void TForm2::getBoss()
 {
-    m_groups->infoRefresh().getBoss();
+    m_game.run().infoRefresh().getBoss();
 }
 
 InfoRefresh& TForm2::infoRefresh()
 {
-    return m_groups->infoRefresh();
+    return m_game.run().infoRefresh();
 }
 
 Session& TForm2::session()
@@ -193,14 +189,22 @@ UptimeClock& TForm2::uptimeClock()
 
 void TForm2::saveConfig()
 {
-    if (m_windowSettings)
-        m_windowSettings->saveConfig();
+    m_game.run().saveConfig(m_settingsNotices);
 }
 
 void TForm2::loadConfig()
 {
-    if (m_windowSettings)
-        m_windowSettings->loadConfig();
+    m_game.run().loadConfig();
+}
+
+BossBattle& TForm2::bosses()
+{
+    return m_game.run().bosses();
+}
+
+void TForm2::setSettingsDialog(QWidget* dialog)
+{
+    m_settingsNotices = BoxNotices(dialog);
 }
 
 void TForm2::startSession()

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "game/Session.h"
+#include "ui/widgets/MessageBox.h"
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class QGroupBox;
 class QLabel;
@@ -16,6 +18,7 @@ namespace vortak
 {
 
 class ActionsGroup;
+class BossBattle;
 class BossBattleGroup;
 class BossInventoryGroup;
 class CreditLabel;
@@ -27,7 +30,6 @@ class InfoRefresh;
 class LogPanel;
 class MainWindowGroups;
 class MissionsGroup;
-class WindowSettingsBinding;
 class TrayIcon;
 class UptimeClock;
 
@@ -84,14 +86,16 @@ public:
     /// "Обновить информацию", below the information group.
     QPushButton& refreshButton() { return *m_refreshButton; }
 
-    /// The window settings' load and save, once the settings dialog exists (AppStart binds it).
-    void setWindowSettings(WindowSettingsBinding* settings) { m_windowSettings = settings; }
+    /// The settings dialog, over which the save's outcome shows.
+    void setSettingsDialog(QWidget* dialog);
     /// saveConfig: the window settings and the program settings into config.ini, with the message.
     void saveConfig();
     /// loadConfig: the account's stored window settings applied (the session start runs it).
     void loadConfig();
     QGroupBox& logGroup() { return *m_logGroup; }
 
+    /// The boss battles that the boss groups show.
+    BossBattle& bosses();
     // The groups of the window.
     InfoGroup& information() { return *m_info; }
     ActionsGroup& actions() { return *m_actions; }
@@ -105,16 +109,6 @@ Q_SIGNALS:
     void attackWindowRequested(const QString& caption);
     /// "Дополнительные настройки" with its caption: the settings dialog shows or hides.
     void settingsRequested(const QString& caption);
-    /// Each clock second, after the uptime and before the daily reset: the profit countdown
-    /// (information group) connects first, the battle countdown (battle panel) second.
-    void countdownsTick();
-    /// The daily reset has set the six daily flags again (the boss-list reload connects here).
-    void dailyReset();
-    /// At the session start, after the friend list: press "Обновить информацию".
-    void sessionRefreshStep();
-    /// At the session start, after the refresh: apply the account's stored window settings when it
-    /// asks for them.
-    void sessionSettingsStep();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -131,7 +125,8 @@ private:
     QPushButton* m_refreshButton = nullptr;
     ActionsGroup* m_actions = nullptr;
     MissionsGroup* m_missions = nullptr;
-    WindowSettingsBinding* m_windowSettings = nullptr;
+    BoxNotices m_notices{this};
+    BoxNotices m_settingsNotices;
     QGroupBox* m_logGroup = nullptr;
     LogPanel* m_logPanel = nullptr;
     MainWindowGroups* m_groups = nullptr;

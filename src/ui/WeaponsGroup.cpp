@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/WeaponsGroup.h"
 
-#include "api/WholeNumber.h"
+#include "bosses/BossActions.h"
+#include "bosses/BossBattle.h"
 #include "bosses/BossInventory.h"
-#include "game/GameContext.h"
-#include "game/RunLogged.h"
 #include "ui/widgets/MessageBox.h"
 
 #include <QComboBox>
@@ -19,15 +18,15 @@ namespace vortak
 
 namespace
 {
-constexpr int AmountMin = 1;
-constexpr int AmountMax = 1000000;
+bool confirmed(QWidget* parent, const QString& title, const QString& question)
+{
+    return MessageBox::ask(parent, title, question, MessageBox::Icon::Information, false);
+}
 } // namespace
 
-WeaponsGroup::WeaponsGroup(GameContext& context, std::function<int()> currentBossId, QWidget* parent)
+WeaponsGroup::WeaponsGroup(BossBattle& bosses, QWidget* parent)
     : QGroupBox(QStringLiteral("Оружия и усиления"), parent)
-    , m_context(context)
-    , m_actions(context)
-    , m_currentBossId(std::move(currentBossId))
+    , m_bosses(bosses)
 {
     resize(157, 136);
     m_weapons = new QComboBox(this);
@@ -79,71 +78,50 @@ void WeaponsGroup::setSelectorEntries(const QStringList& weapons, const QStringL
 
 void WeaponsGroup::stepAmount(int delta)
 {
-    const std::optional<int> amount = wholeNumberIfAny(m_amount->text());
-    const int value = amount ? *amount + delta : AmountMin;
-    m_amount->setText(QString::number(qBound(AmountMin, value, AmountMax)));
+    m_amount->setText(QString::number(BossActions::stepAmount(m_amount->text(), delta)));
 }
 
+// Each button asks what the player confirms, when there is something to confirm; the boss battle
+// then decides and reports.
 void WeaponsGroup::useWeapon()
 {
-    runLogged(m_context, QStringLiteral("Ошибка использования оружия"), [this] {
-        const int position = m_weapons->currentIndex();
-        if (position < 0)
-            return;
-        const QString amount = m_amount->text();
-        if (!MessageBox::ask(this, QStringLiteral("Вопрос"), BossActions::useWeaponQuestion(amount, position),
-                MessageBox::Icon::Information, false))
-            return;
-        m_actions.hitBoss(m_currentBossId ? m_currentBossId() : 0, QString::number(position + 4), amount);
-        Q_EMIT refreshRequested();
-    });
+    const int position = m_weapons->currentIndex();
+    if (position < 0)
+        return;
+    const QString amount = m_amount->text();
+    if (!confirmed(this, QStringLiteral("Вопрос"), BossActions::useWeaponQuestion(amount, position)))
+        return;
+    m_bosses.useWeapon(position, amount);
 }
 
 void WeaponsGroup::buyWeapon()
 {
-    runLogged(m_context, QStringLiteral("Ошибка при покупке оружия"), [this] {
-        const int position = m_weapons->currentIndex();
-        if (position < 0)
-            return;
-        const QString amount = m_amount->text();
-        if (!MessageBox::ask(this, QStringLiteral("Подтверждение"), BossActions::buyWeaponQuestion(amount, position),
-                MessageBox::Icon::Information, false))
-            return;
-        if (m_actions.buyWeapon(position, amount))
-            Q_EMIT refreshRequested();
-    });
-}
-
-int WeaponsGroup::selectedBuff() const
-{
-    return m_buffs->currentIndex();
+    const int position = m_weapons->currentIndex();
+    if (position < 0)
+        return;
+    const QString amount = m_amount->text();
+    // An amount that is no number has no price to ask about: the purchase refuses it.
+    const std::optional<QString> question = BossActions::buyWeaponQuestion(amount, position);
+    if (question && !confirmed(this, QStringLiteral("Подтверждение"), *question))
+        return;
+    m_bosses.buyWeapon(position, amount);
 }
 
 void WeaponsGroup::activateBuff()
 {
-    const int position = selectedBuff();
-    if (position < 0)
-        return;
-    m_actions.activateBuff(position);
+    m_bosses.activateBuff(m_buffs->currentIndex());
 }
 
 void WeaponsGroup::buyBuff()
 {
-    // A failure is dropped silently, as the game client always did.
-    runQuietly([this] {
-        const int position = selectedBuff();
-        if (position < 0)
-            return;
-        if (position == StashPosition) {
-            m_context.Log(QStringLiteral("Нельзя купить шмот"));
-            return;
-        }
-        if (!MessageBox::ask(this, QStringLiteral("Вопрос"), BossActions::buyBuffQuestion(position),
-                MessageBox::Icon::Information, false))
-            return;
-        if (m_actions.buyBuff(position))
-            Q_EMIT refreshRequested();
-    });
+    const int position = m_buffs->currentIndex();
+    if (position < 0)
+        return;
+    // The stash is never sold: nothing to ask, the purchase refuses it with its own line.
+    if (BossActions::buffForSale(position)
+        && !confirmed(this, QStringLiteral("Вопрос"), BossActions::buyBuffQuestion(position)))
+        return;
+    m_bosses.buyBuff(position);
 }
 
 } // namespace vortak

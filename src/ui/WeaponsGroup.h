@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "bosses/BossActions.h"
-
 #include <QGroupBox>
-#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -13,13 +10,17 @@ class QPushButton;
 namespace vortak
 {
 
-/// "Оружия и усиления": using and buying weapons, activating and buying buffs.
+class BossBattle;
+
+/// "Оружия и усиления": using and buying weapons, activating and buying buffs. The group asks the
+/// player's confirmation; the boss battle does the rest.
 class WeaponsGroup final : public QGroupBox
 {
     Q_OBJECT
 
 public:
-    WeaponsGroup(GameContext& context, std::function<int()> currentBossId, QWidget* parent = nullptr);
+    /// bosses must outlive the group.
+    explicit WeaponsGroup(BossBattle& bosses, QWidget* parent = nullptr);
 
     QComboBox& weaponSelector() const { return *m_weapons; }
     QComboBox& buffSelector() const { return *m_buffs; }
@@ -32,22 +33,14 @@ public:
     /// bossRefresh's entries for the two selectors; the first of each is selected.
     void setSelectorEntries(const QStringList& weapons, const QStringList& buffs);
 
-Q_SIGNALS:
-    /// A weapon was used or a weapon or buff bought: "Обновить информацию" is due.
-    void refreshRequested();
-
 private:
     void useWeapon();
     void buyWeapon();
     void activateBuff();
     void buyBuff();
     void stepAmount(int delta);
-    /// The selected buff, -1 when the text does not match an entry.
-    int selectedBuff() const;
 
-    GameContext& m_context;
-    BossActions m_actions;
-    std::function<int()> m_currentBossId;
+    BossBattle& m_bosses;
     QComboBox* m_weapons = nullptr;
     QLineEdit* m_amount = nullptr;
     QComboBox* m_buffs = nullptr;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "TestGameContext.h"
+#include "bosses/BossBattle.h"
+#include "session/GameRun.h"
 #include "session/GameSession.h"
 #include "session/InfoRefresh.h"
 #include "ui/BossBattleGroup.h"
@@ -22,6 +24,8 @@ namespace vortak
 struct BossFixture
 {
     TestGameContext context;
+    // The session's own, which outlives the groups that show it.
+    BossBattle& bosses = context.game().run().bosses();
     QWidget window;
     MainWindowGroups* groups = nullptr;
     InfoGroup* info = nullptr;
@@ -41,7 +45,7 @@ struct BossFixture
     CurrentBattleGroup& panel() const { return battle->currentBattle(); }
     BossQueuePanel& queue() const { return battle->queuePanel(); }
     /// "Обновить информацию" and its parts.
-    InfoRefresh& refresh() const { return groups->infoRefresh(); }
+    InfoRefresh& refresh() { return context.game().run().infoRefresh(); }
 };
 
 } // namespace vortak
