@@ -64,7 +64,8 @@ add_with_dlls() # FILE DEST_DIR: copies FILE and, once each, the DLLs it needs i
 }
 
 add_with_dlls "$exe" "$stage"
-# vortak --headless runs the program without windows, which loads no GUI library, from beside it.
+# vortak-headless.exe: the program without windows, which loads no GUI library (a scheduled task
+# or a service starts it; vortak.exe --headless runs the same start in its own process).
 add_with_dlls "$(dirname "$exe")/vortak-headless.exe" "$stage"
 # Qt looks for plug-ins in the program's folder too. No qoffscreen: a Windows session always has
 # its window system, which serves a run without windows (--headless) as well.

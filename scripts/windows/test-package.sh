@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Tries the deliverables of scripts/windows/package.sh under Wine, in a throw-away Wine prefix: the
-# unpacked zip answers --version, starts on its own platform plug-in and runs --headless through
-# vortak-headless.exe; the silent installer
+# unpacked zip answers --version, starts on its own platform plug-in and runs without windows
+# (vortak.exe --headless, vortak-headless.exe); the silent installer
 # installs for the user alone, with the Start-menu entry and the uninstall key, and the installed
 # program answers too; the silent uninstall then removes the program, its key and the autostart
 # value, and keeps the player's config.ini. Ends with "N passed, N failed".
@@ -67,11 +67,12 @@ starts_on_its_platform_plugin() # FOLDER
   grep -qF "$loaded" "$log" || { tail -5 "$log" >&2; return 1; }
 }
 
-# --headless runs vortak-headless.exe, whose log reaches the output of the vortak.exe started.
-runs_headless() # FOLDER
+# The program without windows writes its log to its output: vortak.exe --headless and
+# vortak-headless.exe alike.
+runs_headless() # EXE
 {
   local log=$work/headless.log
-  wine "$1/vortak.exe" --headless --config 'C:\trial\headless\config.ini' >"$log" 2>&1 &
+  wine "$1" --headless --config 'C:\trial\headless\config.ini' >"$log" 2>&1 &
   local program=$!
   for _ in $(seq 60); do
     grep -q "Vortak by Ostrel" "$log" && break
@@ -88,7 +89,8 @@ unpacked=$work/zip/vortak-$version-win64
 check "the unpacked zip's vortak.exe --version" answers_version "$unpacked/vortak.exe"
 check "the unpacked zip's vortak.exe starts on its Windows platform plug-in" \
   starts_on_its_platform_plugin "$unpacked"
-check "the unpacked zip's vortak.exe --headless runs vortak-headless.exe" runs_headless "$unpacked"
+check "the unpacked zip's vortak.exe --headless runs without windows" runs_headless "$unpacked/vortak.exe"
+check "the unpacked zip's vortak-headless.exe runs" runs_headless "$unpacked/vortak-headless.exe"
 
 uninst_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vortak'
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'

@@ -191,7 +191,7 @@ int AppStart::run(int& argc, char** argv)
     if (const auto code = parseCommandLine(CommandLine::arguments(argc, argv), options))
         return *code;
     if (options.headless)
-        return runHeadlessProgram(argc, argv);
+        return runHeadlessProgram(argc, argv, options);
     if (!hasDisplay()) {
         QTextStream(stderr) << "vortak: нет дисплея (не заданы DISPLAY и WAYLAND_DISPLAY): запустите программу в "
                                "графическом сеансе, с --headless или задайте QT_QPA_PLATFORM"

@@ -155,6 +155,11 @@ int HeadlessStart::run(int& argc, char** argv)
     CommandLine options;
     if (const auto code = CommandLine::parse(CommandLine::arguments(argc, argv), options))
         return *code;
+    return runWith(argc, argv, options);
+}
+
+int HeadlessStart::runWith(int& argc, char** argv, const CommandLine& options)
+{
     QCoreApplication app(argc, argv);
     HeadlessStart start;
     if (!start.start(options))

@@ -77,6 +77,8 @@ public:
 
     /// main() of vortak-headless: the command line, the application object, the start, the loop.
     static int run(int& argc, char** argv);
+    /// The application object, the start and the loop, for a command line already read.
+    static int runWith(int& argc, char** argv, const CommandLine& options);
 
 private:
     std::unique_ptr<sim::SimServer> m_demoServer;

@@ -4,10 +4,14 @@
 namespace vortak
 {
 
-/// vortak --headless: the program without windows is an executable of its own beside this one,
-/// which links no GUI library; it runs with the same arguments. On Linux it replaces this process
-/// (same process id, for the service manager); on Windows it runs as a child whose exit code this
-/// process returns. Returns only when it could not be started, with the exit code 1.
-int runHeadlessProgram(int argc, char** argv);
+struct CommandLine;
+
+/// vortak --headless: the program without windows. On Linux it is the executable vortak-headless
+/// beside this one, which links no GUI library and replaces this process with the same arguments
+/// (same process id, for the service manager); it returns only when that could not be started,
+/// with the exit code 1. Windows has no such replacement, and a parent that only waits would stand
+/// between its child and the session's end: there it runs in this process, on a QCoreApplication
+/// (no window, no platform plug-in), and returns its exit code; vortak-headless.exe is there too.
+int runHeadlessProgram(int& argc, char** argv, const CommandLine& options);
 
 } // namespace vortak

@@ -11,7 +11,7 @@
 namespace vortak
 {
 
-int runHeadlessProgram(int /*argc*/, char** argv)
+int runHeadlessProgram(int& /*argc*/, char** argv, const CommandLine& /*options*/)
 {
     // Beside the running executable, wherever it was started from (a build, /usr/bin).
     char self[PATH_MAX];
