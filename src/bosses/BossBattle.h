@@ -34,8 +34,6 @@ public:
     /// ticker null: a QTimer named "Timer4".
     explicit BossBattle(GameContext& context, std::unique_ptr<Ticker> ticker = {});
     ~BossBattle() override;
-    BossBattle(const BossBattle&) = delete;
-    BossBattle& operator=(const BossBattle&) = delete;
 
     /// nullptr while no window shows the battles. A display set shows the switch, the interval, the
     /// automatic hit and the result caption at once; the battle panel from the next watch step.
@@ -81,7 +79,7 @@ public:
     int currentBossId() const { return m_currentBossId; }
     /// The battle time on show and its gauge's progress.
     const BattleCountdown& countdown() const { return m_countdown; }
-    /// Clock step 3: one second off the battle time, with the gauge's colour marks.
+    /// Each clock second: one second off the battle time, with the gauge's colour marks.
     void countdownTick();
 
     // The player has confirmed what the window asked before each of these.
