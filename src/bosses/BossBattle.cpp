@@ -183,7 +183,7 @@ void BossBattle::activateBuff(int position)
 
 void BossBattle::buyBuff(int position)
 {
-    // A failure is dropped silently, as the game client always did.
+    // A purchase that fails says nothing: the player sees the flask not bought.
     runQuietly([&] {
         if (position < 0 || position >= BuffCount)
             return;

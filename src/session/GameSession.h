@@ -23,7 +23,7 @@ class GameRun;
 namespace vortak
 {
 
-/// The game session without its windows: the session values, the signature table, the game client
+/// The game session without its windows: the session values, the signature table, the GameClient
 /// behind Func, the friend list, the log with its file mirror and the one-second clock. The windows
 /// bind their widgets to it; the friend workers and the settings load and save use it directly.
 class GameSession final : public QObject, public SessionContext

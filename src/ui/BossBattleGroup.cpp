@@ -17,7 +17,7 @@ BossBattleGroup::BossBattleGroup(BossBattle& bosses, QWidget* parent)
 {
     resize(758, 318);
     // The sixteen boss buttons, the hits and the queue buttons are many controls in little room:
-    // the small face of the game client's own window keeps their captions whole.
+    // a small face keeps their captions whole.
     QFont small = font();
     small.setPointSize(8);
     setFont(small);

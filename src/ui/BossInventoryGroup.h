@@ -35,7 +35,7 @@ public:
     QLabel& nameLabel(int row) const;
     QLabel& winLabel(int row) const;
     KeyCountLabel& keyLabel(int row) const;
-    /// The win hint as the game client keeps it: three lines separated by CR.
+    /// The win hint: three lines separated by CR.
     QString winHint(int row) const;
 
 private:
