@@ -31,7 +31,7 @@ WindowSettingsBinding::WindowSettingsBinding(
 
 WindowSettings WindowSettingsBinding::settings()
 {
-    return WindowSettings(ConfigFile(m_game.configPath()), *this, m_dialog, *this);
+    return {ConfigFile(m_game.configPath()), *this, m_dialog, *this};
 }
 
 void WindowSettingsBinding::saveConfig()

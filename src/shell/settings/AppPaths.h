@@ -4,10 +4,7 @@
 
 #include <QString>
 
-namespace vortak
-{
-
-namespace AppPaths
+namespace vortak::AppPaths
 {
 /// Sets the organisation and application name "Vortak" that the per-user folders are named after.
 /// main() calls it before anything asks for a path.
@@ -31,6 +28,4 @@ QString userConfigDir();
 QString userDataDir();
 /// The config.ini of --demo, in the per-user data folder.
 QString demoConfigPath();
-} // namespace AppPaths
-
-} // namespace vortak
+} // namespace vortak::AppPaths
