@@ -43,8 +43,9 @@ double microsSince(Clock::time_point start)
 
 size_t discard(char*, size_t size, size_t count, void* target)
 {
-    static_cast<QByteArray*>(target)->append(QByteArray(size * count, '\0'));
-    return size * count;
+    const size_t bytes = size * count;
+    static_cast<QByteArray*>(target)->append(QByteArray(static_cast<qsizetype>(bytes), '\0'));
+    return bytes;
 }
 
 // The plainest exchange libcurl can do: a new handle, so a new connection, one POST, the body kept.

@@ -62,7 +62,7 @@ int main(int argc, char* argv[])
     std::sort(shown.begin() + 1, shown.end());
     if (runs > 1)
         out << "later starts (windows and demo server) to login window shown, median: "
-            << shown[static_cast<size_t>(1 + (runs - 1) / 2)] << " ms over " << runs - 1 << " runs" << Qt::endl;
+            << shown[1 + (shown.size() - 1) / 2] << " ms over " << runs - 1 << " runs" << Qt::endl;
     out << "resident memory after a login: " << rssAfterLogin / 1024.0 << " MiB" << Qt::endl;
     std::fflush(stdout);
     // The windows end the program at once when closed; here the bench just ends.

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // them also the amount typed for the hit and the weapon.
     const QString text = textOf(data + 2, size - 2, data[1] & 1);
     const QStringList replies = text.split(QChar(1));
-    const QString amount = replies.constFirst();
+    const QString& amount = replies.constFirst();
     const int weapon = data[0] % 3;
     const int buff = data[0] % 7;
     const int bossId = data[0] % 18; // 0 and 17 are no bosses

@@ -26,9 +26,9 @@ constexpr qsizetype MaxQueueLines = 4096;
 class FakeDisplay final : public BossAttack, public BossWatchDisplay
 {
 public:
-    FakeDisplay(bool attackOn, const BossQueue& queue)
+    FakeDisplay(bool attackOn, const BossQueue& watched)
         : attack(attackOn)
-        , queue(queue)
+        , queue(watched)
     { }
 
     bool bossAttackOn() const override { return attack; }

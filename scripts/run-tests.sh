@@ -18,10 +18,12 @@ for arg in "$@"; do
   esac
 done
 build=build
-[ -n "$sanitize" ] && build="build-${sanitize//,/-}"
+bench=ON
+# An instrumented build runs the tests only: benchmarks measured under a sanitizer say nothing.
+[ -n "$sanitize" ] && build="build-${sanitize//,/-}" && bench=OFF
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTAK_SANITIZE="$sanitize" \
-  -DVORTAK_WERROR="${CI:+ON}" >/dev/null
+  -DVORTAK_WERROR="${CI:+ON}" -DVORTAK_BUILD_BENCH="$bench" >/dev/null
 cmake --build "$build"
 
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"

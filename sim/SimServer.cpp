@@ -415,7 +415,7 @@ QString SimServer::Impl::replyBody(const QString& method, const QList<QPair<QStr
             Script& script = it->second;
             if (script.bodies.isEmpty())
                 return {};
-            const QString body = script.bodies.at(script.next);
+            QString body = script.bodies.at(script.next);
             if (script.next + 1 < script.bodies.size())
                 ++script.next;
             return body;

@@ -83,13 +83,13 @@ void TestAutostart::execQuotesThePath_data()
     QTest::newRow("blanks and cyrillic") << "/home/вася/Мои программы/vortak"
                                          << "Exec=\"/home/вася/Мои программы/vortak\"";
     QTest::newRow("quote and dollar") << "/opt/a\"b$c/vortak"
-                                      << "Exec=\"/opt/a\\\\\"b\\\\$c/vortak\"";
+                                      << R"(Exec="/opt/a\\"b\\$c/vortak")";
     QTest::newRow("backslash") << "/opt/a\\b/vortak"
-                               << "Exec=\"/opt/a\\\\\\\\b/vortak\"";
+                               << R"(Exec="/opt/a\\\\b/vortak")";
     QTest::newRow("percent") << "/opt/100%/vortak"
                              << "Exec=\"/opt/100%%/vortak\"";
     QTest::newRow("backtick") << "/opt/`x`/vortak"
-                              << "Exec=\"/opt/\\\\`x\\\\`/vortak\"";
+                              << R"(Exec="/opt/\\`x\\`/vortak")";
 }
 
 void TestAutostart::execQuotesThePath()

@@ -391,8 +391,8 @@ void TestBossWatch::longStartedQueue()
     pthread_t walker;
     QCOMPARE(pthread_create(
                  &walker, &attributes,
-                 [](void* watch) -> void* {
-                     static_cast<BossWatch*>(watch)->getBoss();
+                 [](void* target) -> void* {
+                     static_cast<BossWatch*>(target)->getBoss();
                      return nullptr;
                  },
                  &watch),

@@ -619,6 +619,7 @@ void TestConfigFile::saveTemporaryIsTheOwnersAloneFromItsCreation()
             DIR* dir = ::opendir(folder.constData());
             if (!dir)
                 return;
+            // NOLINTNEXTLINE(concurrency-mt-unsafe): the stream is this thread's own.
             while (const dirent* entry = ::readdir(dir)) {
                 struct stat info = {};
                 if (std::strstr(entry->d_name, ".vortak-save-")

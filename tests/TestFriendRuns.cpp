@@ -72,10 +72,10 @@ QString ids(int from, int to, bool trailingComma)
 class RecordingDisplay final : public FriendRunsDisplay
 {
 public:
-    void showRunning(FriendRunKind kind, bool running) override
+    void showRunning(FriendRunKind kind, bool on) override
     {
-        shown << qMakePair(kind, running);
-        this->running[static_cast<size_t>(kind)] = running;
+        shown << qMakePair(kind, on);
+        running[static_cast<size_t>(kind)] = on;
     }
     void setBarMaximum(FriendRunKind kind, int maximum) override { maxima << qMakePair(kind, maximum); }
     void setBarPosition(FriendRunKind kind, int position) override

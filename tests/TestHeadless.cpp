@@ -592,14 +592,14 @@ HWND sessionEndWindowOf(qint64 processId)
     } search{DWORD(processId), nullptr};
     EnumWindows(
         [](HWND window, LPARAM data) -> BOOL {
-            auto* search = reinterpret_cast<Search*>(data);
+            auto* wanted = reinterpret_cast<Search*>(data);
             DWORD owner = 0;
             wchar_t className[64] = {};
             GetWindowThreadProcessId(window, &owner);
-            if (owner != search->processId || GetClassNameW(window, className, 64) == 0
+            if (owner != wanted->processId || GetClassNameW(window, className, 64) == 0
                 || std::wcscmp(className, L"VortakSessionEnd") != 0)
                 return TRUE;
-            search->found = window;
+            wanted->found = window;
             return FALSE;
         },
         reinterpret_cast<LPARAM>(&search));

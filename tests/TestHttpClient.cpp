@@ -49,7 +49,8 @@ public:
         m_port = ntohs(address.sin_port);
         for (int i = 0; i < 4; ++i) {
             const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            // Non-blocking: the connection is still in progress when this returns.
+            (void)::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
             m_fillers.push_back(fd);
         }
         ::usleep(100000);

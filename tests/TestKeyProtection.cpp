@@ -227,6 +227,7 @@ void TestKeyProtection::firstSealsAtOnceShareOneKey()
         std::latch start(Sealers);
         std::vector<std::optional<QByteArray>> sealed(Sealers);
         std::vector<std::thread> threads;
+        threads.reserve(Sealers);
         for (int i = 0; i < Sealers; ++i)
             threads.emplace_back([&, i] {
                 start.arrive_and_wait();

@@ -84,7 +84,7 @@ void TestLogFile::rotatesKeepingFiveOldFiles()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 6);
     QVERIFY(kept.size() < total);
     for (int i = 0; i < kept.size(); ++i) {
-        const int number = total - kept.size() + i;
+        const qsizetype number = total - kept.size() + i;
         QCOMPARE(kept.at(i), QStringLiteral("2026-03-09 строка %1").arg(number, 3, 10, QLatin1Char('0')));
     }
 }

@@ -26,7 +26,7 @@ QAction* menuAction(QMenu& menu, const QString& text)
 QPoint after(const LogPanel& panel, qsizetype line, const QString& prefix)
 {
     const QRect rect = panel.lineRect(line);
-    return QPoint(rect.left() + panel.fontMetrics().horizontalAdvance(prefix) + 1, rect.center().y());
+    return {rect.left() + panel.fontMetrics().horizontalAdvance(prefix) + 1, rect.center().y()};
 }
 
 struct ShownPanel

@@ -61,7 +61,7 @@ QString icuMapped(IcuStringCase map, const QString& text)
 QString letterText(char32_t letter)
 {
     if (!QChar::requiresSurrogates(letter))
-        return QString(QChar(char16_t(letter)));
+        return {QChar(char16_t(letter))};
     const QChar pair[] = {QChar(QChar::highSurrogate(letter)), QChar(QChar::lowSurrogate(letter))};
     return QString(pair, 2);
 }
@@ -90,7 +90,7 @@ std::vector<QString> relatedNames(char32_t letter, const QString& name)
         letterText(QChar::toTitleCase(letter)),
     };
     if (!folded.isEmpty())
-        names.push_back(QString(folded.front()));
+        names.emplace_back(folded.front());
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;

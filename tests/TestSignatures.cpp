@@ -99,6 +99,7 @@ void TestSignatures::sigGenFromManyThreads()
     constexpr int PerThread = 200;
     std::vector<QStringList> drawn(Threads);
     std::vector<std::thread> threads;
+    threads.reserve(Threads);
     for (int t = 0; t < Threads; ++t) {
         threads.emplace_back([&drawn, t] {
             for (int i = 0; i < PerThread; ++i)

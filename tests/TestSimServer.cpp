@@ -50,8 +50,9 @@ struct CurlRequest
 
 size_t appendTo(char* data, size_t size, size_t count, void* target)
 {
-    static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
-    return size * count;
+    const size_t bytes = size * count;
+    static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(bytes));
+    return bytes;
 }
 
 size_t appendHeader(char* data, size_t size, size_t count, void* target)

@@ -4,11 +4,13 @@
 #include "api/HttpClient.h"
 #include "api/MyThread.h"
 
+#include <utility>
+
 namespace vortak
 {
 
-GameClient::GameClient(const ServerTable& servers, const SignatureTable& signatures, HttpLimits limits)
-    : m_servers(servers)
+GameClient::GameClient(ServerTable servers, const SignatureTable& signatures, HttpLimits limits)
+    : m_servers(std::move(servers))
     , m_signatures(signatures)
     , m_limits(limits)
 { }
@@ -43,7 +45,7 @@ QString GameClient::Func(const QStringList& X)
         if (X.size() < 3)
             return {};
         // Captured now: a call nested into this one's wait may see other settings.
-        const QString method = X[2];
+        const QString method = X[2]; // NOLINT(performance-unnecessary-copy-initialization)
         const QString address = m_servers.address(m_serverNumber);
         if (address.isEmpty())
             return {};

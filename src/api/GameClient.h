@@ -18,7 +18,7 @@ class GameClient final
 {
 public:
     /// limits bound every exchange (the defaults: connect 5100 ms, read 5000 ms, 30 s in all).
-    GameClient(const ServerTable& servers, const SignatureTable& signatures, HttpLimits limits = {});
+    GameClient(ServerTable servers, const SignatureTable& signatures, HttpLimits limits = {});
 
     void setServers(const ServerTable& servers);
     const ServerTable& servers() const { return m_servers; }

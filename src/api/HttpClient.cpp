@@ -86,7 +86,7 @@ HttpFailure failureOf(CURLcode result)
 class HttpClient::Impl final
 {
 public:
-    Impl(QString referer, HttpLimits limits);
+    Impl(const QString& referer, HttpLimits limits);
     ~Impl();
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
@@ -114,7 +114,7 @@ private:
     Clock::time_point m_lastActivity; ///< the end of the last wait that the connection ended
 };
 
-HttpClient::Impl::Impl(QString referer, HttpLimits limits)
+HttpClient::Impl::Impl(const QString& referer, HttpLimits limits)
     : m_referer(referer.toUtf8())
     , m_limits(limits)
     , m_headers(headerLists())
@@ -288,8 +288,8 @@ QString describeHttpFailure(HttpFailure failure)
     return {};
 }
 
-HttpClient::HttpClient(QString referer, HttpLimits limits)
-    : m_impl(std::make_unique<Impl>(std::move(referer), limits))
+HttpClient::HttpClient(const QString& referer, HttpLimits limits)
+    : m_impl(std::make_unique<Impl>(referer, limits))
 { }
 
 HttpClient::~HttpClient() = default;

@@ -51,7 +51,7 @@ QByteArray encodeFormFields(const QStringList& fields);
 class HttpClient final
 {
 public:
-    explicit HttpClient(QString referer = {}, HttpLimits limits = {});
+    explicit HttpClient(const QString& referer = {}, HttpLimits limits = {});
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;

@@ -8,12 +8,14 @@
 
 #include <QTimer>
 
+#include <utility>
+
 namespace vortak
 {
 
-GameSession::GameSession(const QString& configPath, QObject* parent)
+GameSession::GameSession(QString configPath, QObject* parent)
     : QObject(parent)
-    , m_configPath(configPath)
+    , m_configPath(std::move(configPath))
     , m_client(ServerTable{}, m_signatures)
     , m_uptime(m_session.flags)
 {

@@ -33,7 +33,7 @@ class GameSession final : public QObject, public SessionContext
 public:
     /// configPath is the config.ini in use: the automatic-login flag is read from it and the log
     /// file is kept beside it. Fills the signature table and sets the daily flags.
-    explicit GameSession(const QString& configPath, QObject* parent = nullptr);
+    explicit GameSession(QString configPath, QObject* parent = nullptr);
     ~GameSession() override;
 
     // GameContext

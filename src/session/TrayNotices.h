@@ -4,15 +4,10 @@
 #include <QString>
 #include <optional>
 
-namespace vortak
-{
-
 /// The two events a player would rather be told of than read in the log: the boss queue ran empty
 /// and the day's urgent tasks are done. The log line that reports one is the notice's text.
-namespace TrayNotices
+namespace vortak::TrayNotices
 {
 /// The notice for a log line as the panel shows it ("[H:MM:SS] " and the text), or nullopt.
 std::optional<QString> forLogLine(const QString& line);
-} // namespace TrayNotices
-
-} // namespace vortak
+} // namespace vortak::TrayNotices

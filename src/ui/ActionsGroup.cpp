@@ -18,7 +18,7 @@ constexpr int ButtonHeight = 19;
 
 QRect row(int number, int x = Left, int width = Width)
 {
-    return QRect(x, FirstRow + (number - 1) * RowStep, width, ButtonHeight);
+    return {x, FirstRow + (number - 1) * RowStep, width, ButtonHeight};
 }
 } // namespace
 

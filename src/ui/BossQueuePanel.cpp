@@ -49,7 +49,7 @@ BossQueuePanel::BossQueuePanel(BossBattle& battle, QWidget* parent)
         auto* button = new QPushButton(names[i], bosses);
         button->setObjectName(QStringLiteral("Button") + QString::number(HandlerNumbers[i]));
         button->setGeometry(i < ButtonRows ? 3 : 79, 18 + (i % ButtonRows) * 23, 76, 23);
-        const QString name = names[i];
+        const QString& name = names[i];
         connect(button, &QPushButton::clicked, this, [this, name] { BossListAdd(name); });
         m_bossButtons << button;
     }

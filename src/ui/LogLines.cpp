@@ -40,7 +40,7 @@ QByteArrayView LogLines::bytes(qsizetype index) const
     const LineRef ref = m_lines[static_cast<size_t>(index)];
     const QByteArray& chunk = m_chunks[ref.chunk];
     const qsizetype end = chunk.indexOf('\n', ref.offset);
-    return QByteArrayView(chunk.constData() + ref.offset, end - ref.offset);
+    return {chunk.constData() + ref.offset, end - ref.offset};
 }
 
 QString LogLines::line(qsizetype index) const

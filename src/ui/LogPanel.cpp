@@ -122,7 +122,7 @@ QRect LogPanel::lineRect(qsizetype line) const
 {
     for (const Placed& placed : placedLines()) {
         if (placed.line == line)
-            return QRect(Margin, placed.top, viewport()->width() - 2 * Margin, placed.height);
+            return {Margin, placed.top, viewport()->width() - 2 * Margin, placed.height};
     }
     return {};
 }

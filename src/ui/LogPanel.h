@@ -62,6 +62,7 @@ private:
     {
         qsizetype line = 0;
         int column = 0;
+        // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 finds a 0 in the defaulted comparison itself.
         auto operator<=>(const Position&) const = default;
     };
     struct Placed

@@ -37,7 +37,7 @@ QIcon eyeIcon()
     painter.drawEllipse(QRectF(1.5, 4.5, 13, 7));
     painter.setBrush(QColor(60, 60, 60));
     painter.drawEllipse(QRectF(5.5, 5.5, 5, 5));
-    return QIcon(pixmap);
+    return {pixmap};
 }
 } // namespace
 

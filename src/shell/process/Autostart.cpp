@@ -49,7 +49,7 @@ QSettings runKey()
 
 QString autostartDir()
 {
-    if (const QString dir = placeOverride().get(); !dir.isEmpty())
+    if (QString dir = placeOverride().get(); !dir.isEmpty())
         return dir;
     // $XDG_CONFIG_HOME/autostart, ~/.config/autostart when it is not set.
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");

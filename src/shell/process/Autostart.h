@@ -6,11 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace vortak
-{
-
 /// The per-user autostart entry "Vortak by Ostrel" whose content is the executable's full path.
-namespace Autostart
+namespace vortak::Autostart
 {
 bool isEnabled();
 /// Where the entry is: the desktop file, or the registry value.
@@ -25,6 +22,4 @@ bool disable(WriteError* error = nullptr);
 /// Windows under a registry key of their own named after it, never the player's Run value. Empty
 /// restores the default.
 void setAutostartPlaceForTesting(const QString& place);
-} // namespace Autostart
-
-} // namespace vortak
+} // namespace vortak::Autostart

@@ -4,12 +4,9 @@
 #include <QString>
 #include <functional>
 
-namespace vortak
-{
-
 /// Ends the process at once with a clean exit code: a close must not wait for a request that is
 /// waiting in a nested event loop, nor for worker threads, and no destructor may run under them.
-namespace ProcessExit
+namespace vortak::ProcessExit
 {
 /// Ends the process; returns only when a test installed a handler (which is then called instead).
 void now(int code = 0);
@@ -17,6 +14,4 @@ void now(int code = 0);
 void removeAtExit(const QString& path);
 /// Tests replace the ending; an empty handler restores it.
 void setHandlerForTesting(std::function<void(int)> handler);
-} // namespace ProcessExit
-
-} // namespace vortak
+} // namespace vortak::ProcessExit

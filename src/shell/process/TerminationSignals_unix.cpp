@@ -19,7 +19,7 @@ constexpr std::array<int, 2> Signals{SIGTERM, SIGINT};
 
 extern "C" void onSignal(int signalNumber)
 {
-    const unsigned char byte = static_cast<unsigned char>(signalNumber);
+    const auto byte = static_cast<unsigned char>(signalNumber);
     const int saved = errno;
     (void)!::write(g_pipe[1], &byte, 1);
     errno = saved;

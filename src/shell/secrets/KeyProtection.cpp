@@ -49,7 +49,7 @@ std::optional<QByteArray> decode(const QString& body)
 QString canonicalPath(const QString& path)
 {
     const QFileInfo file(path);
-    const QString existing = file.canonicalFilePath();
+    QString existing = file.canonicalFilePath();
     if (!existing.isEmpty())
         return existing;
     const QString folder = file.absoluteDir().canonicalPath();

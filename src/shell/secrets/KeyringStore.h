@@ -7,10 +7,7 @@
 
 #include <optional>
 
-namespace vortak
-{
-
-namespace KeyringStore
+namespace vortak::KeyringStore
 {
 /// Stores secret under entry; true only when the keyring confirmed it by giving it back.
 /// False at once when no keyring answered before in this process.
@@ -42,6 +39,4 @@ void disable();
 void setTimeoutForTesting(int milliseconds);
 /// Forgets that no keyring answered.
 void resetForTesting();
-} // namespace KeyringStore
-
-} // namespace vortak
+} // namespace vortak::KeyringStore

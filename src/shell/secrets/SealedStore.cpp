@@ -115,7 +115,7 @@ std::optional<Key> keyForSealing()
 
 QString SealedStore::keyFilePath()
 {
-    if (const QString path = keyFileOverride().get(); !path.isEmpty())
+    if (QString path = keyFileOverride().get(); !path.isEmpty())
         return path;
     return QDir(AppPaths::userDataDir()).absoluteFilePath(QStringLiteral("auth.key"));
 }

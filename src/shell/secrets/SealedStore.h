@@ -8,10 +8,7 @@
 #include <array>
 #include <optional>
 
-namespace vortak
-{
-
-namespace SealedStore
+namespace vortak::SealedStore
 {
 /// The sealed form of secret (nonce and box), or nullopt when the key file cannot be made.
 std::optional<QByteArray> seal(const QString& secret);
@@ -35,6 +32,4 @@ private:
 /// The key file: auth.key in the per-user data folder unless a test points elsewhere.
 QString keyFilePath();
 void setKeyFileForTesting(const QString& path);
-} // namespace SealedStore
-
-} // namespace vortak
+} // namespace vortak::SealedStore

@@ -47,7 +47,7 @@ QString chooseConfigPath(const QString& configOption, const QString& executableD
     if (!configOption.isEmpty())
         return QFileInfo(configOption).absoluteFilePath();
     if (!executableDir.isEmpty()) {
-        const QString beside = QDir(executableDir).absoluteFilePath(QLatin1String(ConfigFileName));
+        QString beside = QDir(executableDir).absoluteFilePath(QLatin1String(ConfigFileName));
         if (QFileInfo::exists(beside) || isWritableDir(executableDir))
             return beside;
     }
@@ -64,7 +64,7 @@ void setConfigPath(const QString& configOption)
 
 QString configPath()
 {
-    if (const QString chosen = chosenConfigPath().get(); !chosen.isEmpty())
+    if (QString chosen = chosenConfigPath().get(); !chosen.isEmpty())
         return chosen;
     setConfigPath({});
     return chosenConfigPath().get();
@@ -82,7 +82,7 @@ QString userConfigDir()
 
 QString userDataDir()
 {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(dir);
     return dir;
 }

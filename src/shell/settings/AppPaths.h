@@ -4,10 +4,7 @@
 
 #include <QString>
 
-namespace vortak
-{
-
-namespace AppPaths
+namespace vortak::AppPaths
 {
 /// The product's caption: window titles, the first log line, the tray hint, the autostart entry,
 /// the default credit line.
@@ -39,6 +36,4 @@ QString userConfigDir();
 QString userDataDir();
 /// The config.ini of --demo, in the per-user data folder.
 QString demoConfigPath();
-} // namespace AppPaths
-
-} // namespace vortak
+} // namespace vortak::AppPaths

@@ -62,8 +62,8 @@ QRect FixedRowListView::visualRect(const QModelIndex& index) const
 {
     if (!index.isValid() || index.model() != model() || index.parent() != rootIndex() || index.column() != 0)
         return {};
-    return QRect(-horizontalOffset(), (index.row() - topRow()) * m_rowHeight,
-        qMax(contentsWidth(), viewport()->width()), m_rowHeight);
+    return {-horizontalOffset(), (index.row() - topRow()) * m_rowHeight, qMax(contentsWidth(), viewport()->width()),
+        m_rowHeight};
 }
 
 void FixedRowListView::scrollTo(const QModelIndex& index, ScrollHint hint)

@@ -4,12 +4,9 @@
 #include <QUrl>
 #include <functional>
 
-namespace vortak
-{
-
 /// Opens addresses in the user's default web browser, and the program's own files with the desktop;
 /// tests see the address instead.
-namespace UrlOpener
+namespace vortak::UrlOpener
 {
 /// Opens only http and https addresses; false for anything else or when the desktop refuses.
 bool open(const QUrl& url);
@@ -18,6 +15,4 @@ bool open(const QUrl& url);
 bool openLocal(const QString& path);
 /// An empty handler restores the browser.
 void setHandlerForTesting(std::function<void(const QUrl&)> handler);
-} // namespace UrlOpener
-
-} // namespace vortak
+} // namespace vortak::UrlOpener
