@@ -5,7 +5,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config git clang-format-14
+  build-essential cmake ninja-build pkg-config git clang-format-14 clang-tidy-14
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n
   librsvg2-bin icoutils
   libcurl4-openssl-dev zlib1g-dev
