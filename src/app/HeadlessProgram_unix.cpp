@@ -23,6 +23,7 @@ int runHeadlessProgram(int& /*argc*/, char** argv, const CommandLine& /*options*
         path = path.substr(0, path.rfind('/') + 1) + "vortak-headless";
     }
     execv(path.c_str(), argv);
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the program has one thread still, before any start.
     std::fprintf(stderr, "vortak: не удалось запустить %s: %s\n", path.c_str(), std::strerror(errno));
     return 1;
 }

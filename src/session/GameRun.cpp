@@ -73,7 +73,7 @@ bool GameRun::replaceBossQueue(const QString& path, QString* errorText)
 
 WindowSettings GameRun::settings()
 {
-    return WindowSettings(ConfigFile(m_game.configPath()), *this, *m_dialog, m_autostart);
+    return {ConfigFile(m_game.configPath()), *this, *m_dialog, m_autostart};
 }
 
 void GameRun::saveConfig(Notices& notices)
