@@ -509,8 +509,8 @@ private Q_SLOTS:
         QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
 
         // The silent connection got nothing and is now closed by the server.
-        char byte = 0;
-        QCOMPARE(net::receive(silent, &byte, 1), qsizetype(0));
+        char received = 0;
+        QCOMPARE(net::receive(silent, &received, 1), qsizetype(0));
 
         // Started again, and destroyed while a silent connection is open.
         QVERIFY(server->start());
