@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const LoginProbe::Result result = LoginProbe::run([&](int server) {
         if (server != ++asked)
             std::abort();
-        return replies.value(server - 1);
+        const QString reply = replies.value(server - 1);
+        return HttpReply{reply, reply.isEmpty() ? HttpFailure::Refused : HttpFailure::None};
     });
 
     int firstValid = 0;
@@ -38,6 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         const auto expected = someEmpty ? LoginProbe::Outcome::NoAnswer : LoginProbe::Outcome::WrongData;
         if (result.outcome != expected || asked != LoginProbe::ServerCount)
+            std::abort();
+    }
+    // Every server probed that did not take the login has its reason; the others have none.
+    for (int server = 1; server <= LoginProbe::ServerCount; ++server) {
+        const bool tookIt = result.outcome == LoginProbe::Outcome::LoggedIn && server == result.serverNumber;
+        const bool probed = server <= asked;
+        if (result.reasons[static_cast<size_t>(server - 1)].isEmpty() == (probed && !tookIt))
             std::abort();
     }
     return 0;

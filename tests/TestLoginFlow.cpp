@@ -106,6 +106,9 @@ void TestLoginFlow::login()
     QCOMPARE(lines.size(), notice.isEmpty() ? 0 : 1);
     if (!notice.isEmpty())
         QVERIFY2(lines.first().startsWith(notice), qPrintable(lines.first()));
+    // A failed probe also says, for each server, why it did not take the login.
+    const bool probeFailed = LoginFlow::Outcome(outcome) == LoginFlow::Outcome::ProbeFailed;
+    QCOMPARE(lines.value(0).contains(QStringLiteral("Причина для каждого сервера записана в лог")), probeFailed);
     int tried = 0;
     for (int i = 1; i <= 6; ++i)
         tried += setup.server(i).requests().isEmpty() ? 0 : 1;

@@ -4,6 +4,7 @@
 #include "app/AppStart.h"
 #include "session/Accounts.h"
 #include "session/GameSession.h"
+#include "session/LoginProbe.h"
 #include "session/ServerSettings.h"
 #include "shell/secrets/KeyProtection.h"
 #include "shell/secrets/SealedStore.h"
@@ -586,8 +587,24 @@ void TestLoginWindow::probe()
     } else {
         QCOMPARE(MessageBox::shownBoxes().size(), 1);
         QCOMPARE(MessageBox::shownBoxes().at(0).title, QStringLiteral("Ошибка"));
-        QCOMPARE(MessageBox::shownBoxes().at(0).text, error);
+        // The Part's text, then where the reasons are.
+        const QStringList box = MessageBox::shownBoxes().at(0).text.split(u'\n');
+        QCOMPARE(box.size(), 2);
+        QCOMPARE(box.at(0), error);
+        QCOMPARE(box.at(1),
+            QStringLiteral("Причина для каждого сервера записана в лог: ")
+                + QDir::toNativeSeparators(w.main.game().logFile().path()));
         QCOMPARE(int(MessageBox::shownBoxes().at(0).icon), int(MessageBox::Icon::Warning));
+        // One line per server in the log and vortak.log: its address and why it did not take the login.
+        const QString log = setup.logText();
+        for (int i = 1; i <= 6; ++i) {
+            const QString reason = servers.at(i - 1) == u'f' ? QStringLiteral("сервер не принял соединение")
+                : servers.at(i - 1) == u'e' ? QStringLiteral("сервер ответил кодом ошибки")
+                                            : LoginProbe::notThePlayersAnswer();
+            const QString line =
+                QStringLiteral("Вход: сервер %1 (%2): %3").arg(i).arg(setup.serverTable().address(i), reason);
+            QVERIFY2(log.contains(line), qPrintable(line + QStringLiteral("\n--- log:\n") + log));
+        }
         QVERIFY(!w.login.isLoggedIn());
         QVERIFY(w.login.isVisible());
         QVERIFY(!w.main.isVisible());

@@ -41,22 +41,27 @@ QStringList GameClient::formFields(const QStringList& X, const SignatureTable& s
 
 QString GameClient::Func(const QStringList& X)
 {
+    return send(X).text;
+}
+
+HttpReply GameClient::send(const QStringList& X)
+{
     try {
         if (X.size() < 3)
-            return {};
+            return {QString(), HttpFailure::Refused};
         // Captured now: a call nested into this one's wait may see other settings.
         const QString method = X[2]; // NOLINT(performance-unnecessary-copy-initialization)
         const QString address = m_servers.address(m_serverNumber);
         if (address.isEmpty())
-            return {};
+            return {QString(), HttpFailure::Refused};
 
         HttpClient client(m_servers.referer, m_limits);
         GameRequest request{client, methodUrl(address, method), formFields(X, m_signatures), {}};
         MyThread worker(request);
         worker.startAndWait();
-        return request.reply;
+        return {request.reply, request.failure};
     } catch (...) {
-        return {};
+        return {QString(), HttpFailure::BrokenTransfer};
     }
 }
 

@@ -27,6 +27,8 @@ public:
 
     /// X = user id, key, method, then "name=value" fields. Returns the reply or the empty text.
     QString Func(const QStringList& X);
+    /// Func with the reason of a failed exchange; a server that is not configured is Refused.
+    HttpReply send(const QStringList& X);
 
     /// "http://" + address + "/prison/universal.php?" + method
     static QString methodUrl(const QString& address, const QString& method);

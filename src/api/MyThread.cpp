@@ -24,7 +24,9 @@ void MyThread::startAndWait()
 void MyThread::Execute()
 {
     // HttpClient never throws; a failed exchange leaves the reply empty.
-    m_request.reply = m_request.client.post(m_request.url, m_request.fields).text;
+    const HttpReply reply = m_request.client.post(m_request.url, m_request.fields);
+    m_request.reply = reply.text;
+    m_request.failure = reply.failure;
 }
 
 void runAndWait(const std::function<void()>& work)

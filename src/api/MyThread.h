@@ -2,6 +2,8 @@
 // The short-lived worker of one game request: it does the blocking exchange and ends.
 #pragma once
 
+#include "api/HttpClient.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +22,7 @@ struct GameRequest
     QString url;
     QStringList fields;
     QString reply;
+    HttpFailure failure = HttpFailure::None;
 };
 
 class MyThread final

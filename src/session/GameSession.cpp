@@ -45,6 +45,12 @@ QString GameSession::Func(const QStringList& X)
     return m_client.Func(X);
 }
 
+HttpReply GameSession::callWithReason(const QString& method)
+{
+    m_client.setServerNumber(m_session.serverNumber);
+    return m_client.send({m_session.userId, m_session.authKey, method});
+}
+
 void GameSession::Log(const QString& Str)
 {
     logRaw(LogFile::stampedLine(Str));

@@ -38,6 +38,8 @@ public:
 
     // GameContext
     QString Func(const QStringList& X) override;
+    /// call with the reason when the exchange failed (the login's probe reports it per server).
+    HttpReply callWithReason(const QString& method);
     /// Announces the stamped line with lineLogged and mirrors it to vortak.log.
     void Log(const QString& Str) override;
     void logRaw(const QString& line) override;

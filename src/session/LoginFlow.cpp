@@ -8,6 +8,8 @@
 #include "session/ServerSettings.h"
 #include "session/UpdateCheck.h"
 
+#include <QDir>
+
 namespace vortak
 {
 
@@ -43,14 +45,22 @@ LoginFlow::Outcome LoginFlow::login(const Entries& entries, LoginDisplay* displa
         session.userId = entries.userId;
         session.authKey = entries.key;
         session.serverNumber = serverNumber;
-        return m_game.call(QStringLiteral("office"));
+        return m_game.callWithReason(QStringLiteral("office"));
     });
     if (display)
         display->setProbing(false);
 
     session.serverNumber = result.serverNumber;
     if (result.outcome != LoginProbe::Outcome::LoggedIn) {
-        m_notices.show(error, LoginProbe::errorText(result.outcome), Notices::Icon::Warning);
+        // The box says what the player can do; the log keeps why each server did not take the login.
+        for (int server = 1; server <= result.serverNumber; ++server)
+            m_game.Log(QStringLiteral("Вход: сервер %1 (%2): %3")
+                           .arg(server)
+                           .arg(m_game.servers().address(server), result.reasons[static_cast<size_t>(server - 1)]));
+        m_notices.show(error,
+            LoginProbe::errorText(result.outcome) + QStringLiteral("\nПричина для каждого сервера записана в лог: ")
+                + QDir::toNativeSeparators(m_game.logFile().path()),
+            Notices::Icon::Warning);
         return Outcome::ProbeFailed;
     }
     session.accountName = entries.account;

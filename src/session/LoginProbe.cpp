@@ -8,24 +8,33 @@
 namespace vortak
 {
 
-LoginProbe::Result LoginProbe::run(const std::function<QString(int serverNumber)>& office)
+LoginProbe::Result LoginProbe::run(const std::function<HttpReply(int serverNumber)>& office)
 {
     bool someFailed = false;
     Result result;
     for (int server = 1; server <= ServerCount; ++server) {
         result.serverNumber = server;
-        const QString reply = office(server);
-        if (reply.isEmpty()) {
+        const HttpReply reply = office(server);
+        QString& reason = result.reasons[static_cast<size_t>(server - 1)];
+        if (reply.text.isEmpty()) {
+            // An empty body is no answer either, even when the exchange itself went well.
             someFailed = true;
+            reason = reply.failed() ? describeHttpFailure(reply.failure) : QStringLiteral("пустой ответ");
             continue;
         }
-        if (!Pars(reply, QStringLiteral("ideascount")).isEmpty()) {
+        if (!Pars(reply.text, QStringLiteral("ideascount")).isEmpty()) {
             result.outcome = Outcome::LoggedIn;
             return result;
         }
+        reason = notThePlayersAnswer();
     }
     result.outcome = someFailed ? Outcome::NoAnswer : Outcome::WrongData;
     return result;
+}
+
+QString LoginProbe::notThePlayersAnswer()
+{
+    return QStringLiteral("ответ без данных игрока: неверный ID или ключ, либо это не сервер игры");
 }
 
 QString LoginProbe::placeholderText(const QString& configPath)

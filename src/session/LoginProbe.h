@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "api/HttpClient.h"
+
 #include <QString>
+#include <array>
 #include <functional>
 
 namespace vortak
@@ -21,13 +24,18 @@ public:
     {
         Outcome outcome = Outcome::WrongData;
         int serverNumber = 1; ///< the server that answered, or the last one probed
+        /// Why each server probed did not take the login (index 0 is server 1); empty for the one
+        /// that did and for those not probed.
+        std::array<QString, 6> reasons;
     };
 
     static constexpr int ServerCount = 6;
 
-    /// office(serverNumber) sends the office request to that server and returns the reply text
-    /// (empty when the request failed).
-    static Result run(const std::function<QString(int serverNumber)>& office);
+    /// office(serverNumber) sends the office request to that server and returns its reply, with
+    /// the reason when the exchange failed.
+    static Result run(const std::function<HttpReply(int serverNumber)>& office);
+    /// The reason given for a reply that is not a logged-in player's.
+    static QString notThePlayersAnswer();
 
     /// The login window's bottom line while server serverNumber is tried.
     static QString progressText(int serverNumber);
