@@ -3,8 +3,12 @@
 // tests/support/desktop/run-on-desktop.sh): what the server and openbox make of them, asked of the
 // server itself, since Qt's own view of a window can differ from what is on the screen.
 #include "ShellTestSetup.h"
+#include "session/Accounts.h"
 #include "session/GameSession.h"
+#include "ui/TForm1.h"
 #include "ui/TForm2.h"
+#include "ui/TForm3.h"
+#include "ui/TForm4.h"
 #include "ui/TrayIcon.h"
 
 #include <QGuiApplication>
@@ -13,6 +17,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <memory>
 
 using namespace vortak;
 
@@ -23,6 +28,8 @@ class TestDesktopWindows final : public QObject
 private Q_SLOTS:
     void initTestCase();
     void minimiseLeavesOnlyTheTray();
+    void windowButtons_data();
+    void windowButtons();
 };
 
 namespace
@@ -107,6 +114,60 @@ void TestDesktopWindows::minimiseLeavesOnlyTheTray()
         QVERIFY(!xProperty(main, "_NET_WM_STATE").contains(QLatin1String("_NET_WM_STATE_HIDDEN")));
         QTRY_VERIFY(blackShare(main) < 0.5);
     }
+}
+
+void TestDesktopWindows::windowButtons_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("minimises");
+    QTest::newRow("login") << QStringLiteral("login") << false;
+    QTest::newRow("settings") << QStringLiteral("settings") << false;
+    QTest::newRow("attack") << QStringLiteral("attack") << false;
+    QTest::newRow("main") << QStringLiteral("main") << true;
+}
+
+// The login, settings and attack windows ask for a close box alone; the main window also for
+// minimising (into the tray). None maximises. The request is the window's Motif hints: openbox
+// reads from them only the title, border, move and resize, and keeps its minimise box on every
+// ordinary window, so its allowed actions show only that none maximises.
+void TestDesktopWindows::windowButtons()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, minimises);
+    test::ShellTestSetup setup;
+    GameSession game(setup.configPath());
+    std::unique_ptr<QWidget> shown;
+    if (window == u"login")
+        shown = std::make_unique<TForm1>(game, Accounts(setup.configPath()), QString());
+    else if (window == u"settings")
+        shown = std::make_unique<TForm3>();
+    else if (window == u"attack")
+        shown = std::make_unique<TForm4>(game);
+    else
+        shown = std::make_unique<TForm2>(game);
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+
+    // _MOTIF_WM_HINTS = flags, functions, decorations, input mode, status.
+    const QString hints = xProperty(*shown, "_MOTIF_WM_HINTS");
+    const QStringList fields = hints.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    QVERIFY2(fields.size() == 5, qPrintable(hints));
+    bool read = false;
+    const uint functions = fields.at(1).trimmed().toUInt(&read, 16);
+    QVERIFY2(read, qPrintable(hints));
+    const uint decorations = fields.at(2).trimmed().toUInt(&read, 16);
+    QVERIFY2(read, qPrintable(hints));
+    enum : uint { FunctionAll = 0x1, FunctionMinimise = 0x8, FunctionMaximise = 0x10, FunctionClose = 0x20 };
+    enum : uint { DecorationAll = 0x1, DecorationMinimise = 0x20, DecorationMaximise = 0x40 };
+    QVERIFY2(!(functions & FunctionAll) && !(decorations & DecorationAll), qPrintable(hints));
+    QVERIFY2(functions & FunctionClose, qPrintable(hints));
+    QVERIFY2(bool(functions & FunctionMinimise) == minimises, qPrintable(hints));
+    QVERIFY2(bool(decorations & DecorationMinimise) == minimises, qPrintable(hints));
+    QVERIFY2(!(functions & FunctionMaximise) && !(decorations & DecorationMaximise), qPrintable(hints));
+
+    QTRY_VERIFY(xProperty(*shown, "_NET_WM_ALLOWED_ACTIONS").contains(QLatin1String("_NET_WM_ACTION_CLOSE")));
+    const QString actions = xProperty(*shown, "_NET_WM_ALLOWED_ACTIONS");
+    QVERIFY2(!actions.contains(QLatin1String("_NET_WM_ACTION_MAXIMIZE")), qPrintable(actions));
 }
 
 QTEST_MAIN(TestDesktopWindows)
