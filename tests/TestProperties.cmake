@@ -42,3 +42,8 @@ endif()
 if(TARGET TestNameFolding)
   target_link_libraries(TestNameFolding PRIVATE ICU::uc)
 endif()
+
+# The desktop test's script starts its X server, openbox and trayer, and sets QT_QPA_PLATFORM=xcb.
+if(TEST TestDesktopWindows)
+  set_tests_properties(TestDesktopWindows PROPERTIES ENVIRONMENT "DBUS_SESSION_BUS_ADDRESS=disabled:;LC_ALL=C.UTF-8")
+endif()

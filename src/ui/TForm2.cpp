@@ -242,12 +242,12 @@ void TForm2::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized))
         return;
-    // Minimising leaves only the tray icon; without a tray it stays an ordinary minimise.
+    // Minimising leaves only the tray icon; without a tray it stays an ordinary minimise. Only
+    // hidden: clearing the minimised state here would have the window manager map the window
+    // again while Qt counts it hidden, a black frame that is never painted. showNormal() in
+    // toggleFromTray() clears the state once the window comes back.
     if (TrayIcon::isAvailable() && m_tray->isVisible())
-        QTimer::singleShot(0, this, [this] {
-            hide();
-            setWindowState(windowState() & ~Qt::WindowMinimized);
-        });
+        QTimer::singleShot(0, this, [this] { hide(); });
 }
 
 void TForm2::closeEvent(QCloseEvent* event)

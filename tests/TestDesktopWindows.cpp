@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The windows under a real X server with a window manager and a notification area (see
+// tests/support/desktop/run-on-desktop.sh): what the server and openbox make of them, asked of the
+// server itself, since Qt's own view of a window can differ from what is on the screen.
+#include "ShellTestSetup.h"
+#include "session/Accounts.h"
+#include "session/GameSession.h"
+#include "ui/TForm1.h"
+#include "ui/TForm2.h"
+#include "ui/TForm3.h"
+#include "ui/TForm4.h"
+#include "ui/TrayIcon.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <memory>
+
+using namespace vortak;
+
+class TestDesktopWindows final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void minimiseLeavesOnlyTheTray();
+    void windowButtons_data();
+    void windowButtons();
+};
+
+namespace
+{
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QStringLiteral("(%1 failed: %2)").arg(program, QString::fromLocal8Bit(process.readAllStandardError()));
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+QString windowId(const QWidget& window)
+{
+    return QString::number(window.winId());
+}
+
+/// The server's map state: "IsViewable", "IsUnMapped" or "IsUnviewable".
+QString mapState(const QWidget& window)
+{
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), windowId(window)});
+    const qsizetype at = info.indexOf(QLatin1String("Map State: "));
+    return at < 0 ? info : info.mid(at + 11).section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+QString xProperty(const QWidget& window, const char* name)
+{
+    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), windowId(window), QString::fromLatin1(name)});
+}
+
+/// The share of the window's pixels, as the server holds them, that are black: a window that is
+/// mapped but never painted is black all over under Xvfb.
+double blackShare(const QWidget& window)
+{
+    const QImage image = QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage();
+    if (image.isNull())
+        return 1;
+    qsizetype black = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            black += (image.pixel(x, y) & 0xffffff) == 0;
+    return double(black) / double(image.width() * image.height());
+}
+} // namespace
+
+void TestDesktopWindows::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY2(run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                 .contains(QLatin1String("window id")),
+        "no window manager");
+    // The notification area must be there: without it minimising is an ordinary minimise, and the
+    // test would check nothing.
+    QTRY_VERIFY2_WITH_TIMEOUT(TrayIcon::isAvailable(), "no notification area appeared", 10000);
+}
+
+// Minimised, the window leaves the screen (the server unmaps it; only the tray icon stays); the
+// tray brings it back mapped, not minimised, and painted. Twice, as a player does it again.
+void TestDesktopWindows::minimiseLeavesOnlyTheTray()
+{
+    test::ShellTestSetup setup;
+    GameSession game(setup.configPath());
+    TForm2 main(game);
+    main.showAfterLogin();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QTRY_COMPARE(mapState(main), QStringLiteral("IsViewable"));
+
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), windowId(main)}), QString());
+        QTRY_VERIFY(!main.isVisible());
+        QTRY_COMPARE(mapState(main), QStringLiteral("IsUnMapped"));
+        // It stays off the screen, not mapped again by a late state change.
+        QTest::qWait(300);
+        QCOMPARE(mapState(main), QStringLiteral("IsUnMapped"));
+        QVERIFY(main.trayIcon().isShownInTray());
+
+        Q_EMIT main.trayIcon().clicked();
+        QVERIFY(main.isVisible());
+        QVERIFY(!(main.windowState() & Qt::WindowMinimized));
+        QTRY_COMPARE(mapState(main), QStringLiteral("IsViewable"));
+        QVERIFY(!xProperty(main, "_NET_WM_STATE").contains(QLatin1String("_NET_WM_STATE_HIDDEN")));
+        QTRY_VERIFY(blackShare(main) < 0.5);
+    }
+}
+
+void TestDesktopWindows::windowButtons_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("minimises");
+    QTest::newRow("login") << QStringLiteral("login") << false;
+    QTest::newRow("settings") << QStringLiteral("settings") << false;
+    QTest::newRow("attack") << QStringLiteral("attack") << false;
+    QTest::newRow("main") << QStringLiteral("main") << true;
+}
+
+// The login, settings and attack windows ask for a close box alone; the main window also for
+// minimising (into the tray). None maximises. The request is the window's Motif hints: openbox
+// reads from them only the title, border, move and resize, and keeps its minimise box on every
+// ordinary window, so its allowed actions show only that none maximises.
+void TestDesktopWindows::windowButtons()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, minimises);
+    test::ShellTestSetup setup;
+    GameSession game(setup.configPath());
+    std::unique_ptr<QWidget> shown;
+    if (window == u"login")
+        shown = std::make_unique<TForm1>(game, Accounts(setup.configPath()), QString());
+    else if (window == u"settings")
+        shown = std::make_unique<TForm3>();
+    else if (window == u"attack")
+        shown = std::make_unique<TForm4>(game);
+    else
+        shown = std::make_unique<TForm2>(game);
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+
+    // _MOTIF_WM_HINTS = flags, functions, decorations, input mode, status.
+    const QString hints = xProperty(*shown, "_MOTIF_WM_HINTS");
+    const QStringList fields = hints.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    QVERIFY2(fields.size() == 5, qPrintable(hints));
+    bool read = false;
+    const uint functions = fields.at(1).trimmed().toUInt(&read, 16);
+    QVERIFY2(read, qPrintable(hints));
+    const uint decorations = fields.at(2).trimmed().toUInt(&read, 16);
+    QVERIFY2(read, qPrintable(hints));
+    enum : uint { FunctionAll = 0x1, FunctionMinimise = 0x8, FunctionMaximise = 0x10, FunctionClose = 0x20 };
+    enum : uint { DecorationAll = 0x1, DecorationMinimise = 0x20, DecorationMaximise = 0x40 };
+    QVERIFY2(!(functions & FunctionAll) && !(decorations & DecorationAll), qPrintable(hints));
+    QVERIFY2(functions & FunctionClose, qPrintable(hints));
+    QVERIFY2(bool(functions & FunctionMinimise) == minimises, qPrintable(hints));
+    QVERIFY2(bool(decorations & DecorationMinimise) == minimises, qPrintable(hints));
+    QVERIFY2(!(functions & FunctionMaximise) && !(decorations & DecorationMaximise), qPrintable(hints));
+
+    QTRY_VERIFY(xProperty(*shown, "_NET_WM_ALLOWED_ACTIONS").contains(QLatin1String("_NET_WM_ACTION_CLOSE")));
+    const QString actions = xProperty(*shown, "_NET_WM_ALLOWED_ACTIONS");
+    QVERIFY2(!actions.contains(QLatin1String("_NET_WM_ACTION_MAXIMIZE")), qPrintable(actions));
+}
+
+QTEST_MAIN(TestDesktopWindows)
+#include "TestDesktopWindows.moc"
