@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <array>
 
+class QMenu;
 class QProgressBar;
 class QPushButton;
 
@@ -31,6 +32,10 @@ public:
     QPushButton& settingsButton() const { return *m_settingsButton; }
     /// "Дополнительные функции"
     QPushButton& attackWindowButton() const { return *m_attackWindowButton; }
+
+    /// The bar's right-click menu, the caller's to delete: "Остановить" while a run of the kind
+    /// goes, else empty (no menu shows).
+    QMenu* createBarMenu(FriendRunKind kind);
 
     // FriendRunsDisplay
     void showRunning(FriendRunKind kind, bool running) override;
