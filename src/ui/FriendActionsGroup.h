@@ -16,8 +16,8 @@ namespace vortak
 class GameSession;
 
 /// The untitled group of the battle panel: the three mass actions on all friends, each with the
-/// progress bar that lies over its button while a run goes on, and the buttons of the settings
-/// dialog and the attack window.
+/// progress bar that lies over its button while a run goes on ("n из N", and "Остановить" on the
+/// right mouse button), and the buttons of the settings dialog and the attack window.
 class FriendActionsGroup final : public QGroupBox, public FriendRunsDisplay
 {
     Q_OBJECT
