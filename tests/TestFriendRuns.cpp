@@ -8,11 +8,16 @@
 #include "ui/FriendActionsGroup.h"
 #include "ui/TForm2.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 using namespace vortak;
@@ -207,9 +212,15 @@ private Q_SLOTS:
     void silentServerEndsTheRunWithinTheTimeOut();
     void secondRunOfTheSameKind_data();
     void secondRunOfTheSameKind();
+    void stopEndsTheRunEarly_data();
+    void stopEndsTheRunEarly();
+    void stopLeavesTheOtherKindsRunning_data();
+    void stopLeavesTheOtherKindsRunning();
     void reloadDuringRuns();
     void mainWindowButtonsAndBars();
     void closingDuringRunsEndsAtOnce();
+    void barTextAndStopMenu_data();
+    void barTextAndStopMenu();
 };
 
 void TestFriendRuns::noFriends_data()
@@ -558,6 +569,100 @@ void TestFriendRuns::secondRunOfTheSameKind()
     QCOMPARE(f.display.shown, (QList<QPair<FriendRunKind, bool>>{{kind, true}, {kind, true}, {kind, false}}));
 }
 
+void TestFriendRuns::stopEndsTheRunEarly_data()
+{
+    QTest::addColumn<FriendRunKind>("kind");
+    QTest::addColumn<int>("friends");
+    QTest::addColumn<int>("stopAt"); // the bar position at whose step the stop comes; 0: right after the start
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QStringList>("endLines");
+    QTest::newRow("strength, after the first request")
+        << FriendRunKind::Strength << 10 << 1 << 1
+        << QStringList{QStringLiteral("Прокачка бицух завершена: "), QStringLiteral("Качнул бицуху (1 из 1)")};
+    QTest::newRow("strength, before any request")
+        << FriendRunKind::Strength << 10 << 0 << 0
+        << QStringList{QStringLiteral("Прокачка бицух завершена: "), QStringLiteral("Качнул бицуху (0 из 0)")};
+    QTest::newRow("presents, after the first request")
+        << FriendRunKind::Presents << 120 << 50 << 1 << QStringList{QStringLiteral("Подогревы отправлены (50 из 50)")};
+    QTest::newRow("presents, before any request")
+        << FriendRunKind::Presents << 120 << 0 << 0 << QStringList{QStringLiteral("Подогревы отправлены (0 из 0)")};
+    QTest::newRow("soup, after three requests")
+        << FriendRunKind::Soup << 10 << 3 << 3
+        << QStringList{QStringLiteral("Харчки завершены: "), QStringLiteral("Харкнул (3 из 10)")};
+}
+
+void TestFriendRuns::stopEndsTheRunEarly()
+{
+    QFETCH(FriendRunKind, kind);
+    QFETCH(int, friends);
+    QFETCH(int, stopAt);
+    QFETCH(int, requests);
+    QFETCH(QStringList, endLines);
+    RunsFixture f(friends);
+    f.server().setReply(Vote, QStringLiteral("<code>0</code>"));
+    f.server().setReply(Send, presentsReply(50));
+    // A pause far beyond the wait below: the run only ends in time when the stop cuts it short.
+    f.runs().setPause(std::chrono::minutes(1));
+    f.display.onPosition = [&](FriendRunKind, int position) {
+        if (position == stopAt)
+            f.runs().stop(kind);
+    };
+    f.start(kind, friends);
+    if (stopAt == 0)
+        f.runs().stop(kind);
+    QVERIFY(f.waitIdle(kind));
+    QCOMPARE(f.requests(methodOf(kind)).size(), requests);
+    QCOMPARE(f.log.mid(1), endLines);
+    QCOMPARE(f.display.shown.last(), qMakePair(kind, false));
+    // The next run of the kind goes as usual.
+    f.log.clear();
+    f.display.onPosition = nullptr;
+    f.runs().setPause(std::chrono::milliseconds(0));
+    f.start(kind, friends);
+    QVERIFY(f.waitIdle(kind));
+    QCOMPARE(f.requests(methodOf(kind)).size(), requests + (kind == FriendRunKind::Presents ? 3 : friends));
+}
+
+void TestFriendRuns::stopLeavesTheOtherKindsRunning_data()
+{
+    QTest::addColumn<FriendRunKind>("stopped");
+    QTest::addColumn<int>("stopAt");
+    QTest::addColumn<QStringList>("endLines"); // strength, presents, soup
+    const QString strength = QStringLiteral("Качнул бицуху (120 из 120)");
+    const QString presents = QStringLiteral("Подогревы отправлены (120 из 120)");
+    const QString soup = QStringLiteral("Харкнул (120 из 120)");
+    QTest::newRow("strength") << FriendRunKind::Strength << 2
+                              << QStringList{QStringLiteral("Качнул бицуху (2 из 2)"), presents, soup};
+    QTest::newRow("presents") << FriendRunKind::Presents << 50
+                              << QStringList{strength, QStringLiteral("Подогревы отправлены (50 из 50)"), soup};
+    QTest::newRow("soup") << FriendRunKind::Soup << 2
+                          << QStringList{strength, presents, QStringLiteral("Харкнул (2 из 120)")};
+}
+
+void TestFriendRuns::stopLeavesTheOtherKindsRunning()
+{
+    QFETCH(FriendRunKind, stopped);
+    QFETCH(int, stopAt);
+    QFETCH(QStringList, endLines);
+    RunsFixture f(120);
+    f.server().setReply(Vote, QStringLiteral("<code>0</code>"));
+    f.server().setReplySequence(Send, {presentsReply(50), presentsReply(50), presentsReply(20)});
+    f.runs().setPause(std::chrono::milliseconds(0));
+    f.display.onPosition = [&](FriendRunKind kind, int position) {
+        if (kind == stopped && position == stopAt)
+            f.runs().stop(kind);
+    };
+    for (FriendRunKind kind : {FriendRunKind::Strength, FriendRunKind::Presents, FriendRunKind::Soup})
+        f.start(kind, 120);
+    for (FriendRunKind kind : {FriendRunKind::Strength, FriendRunKind::Presents, FriendRunKind::Soup})
+        QVERIFY(f.waitIdle(kind));
+    const QStringList ends =
+        f.log.filter(QRegularExpression(QStringLiteral("^(Качнул бицуху|Подогревы отправлены|Харкнул) \\(")));
+    QCOMPARE(ends.size(), endLines.size());
+    for (const QString& line : endLines)
+        QVERIFY2(ends.contains(line), qPrintable(ends.join(u'|')));
+}
+
 void TestFriendRuns::reloadDuringRuns()
 {
     // Two lists of the same length that differ in every id: a run reads one of them at each position.
@@ -647,6 +752,76 @@ void TestFriendRuns::closingDuringRunsEndsAtOnce()
         // has ended by now): the runs end on their own without touching either.
     }
     QTRY_COMPARE_WITH_TIMEOUT(FriendWorker::unfinished(), 0, 10000);
+}
+
+void TestFriendRuns::barTextAndStopMenu_data()
+{
+    QTest::addColumn<FriendRunKind>("kind");
+    QTest::addColumn<int>("firstPosition"); // the bar's position after the first request
+    QTest::addColumn<QString>("endLine");   // the start of the run's last line
+    QTest::newRow("strength") << FriendRunKind::Strength << 1 << QStringLiteral("Качнул бицуху (");
+    QTest::newRow("presents") << FriendRunKind::Presents << 50 << QStringLiteral("Подогревы отправлены (");
+    QTest::newRow("soup") << FriendRunKind::Soup << 1 << QStringLiteral("Харкнул (");
+}
+
+void TestFriendRuns::barTextAndStopMenu()
+{
+    QFETCH(FriendRunKind, kind);
+    QFETCH(int, firstPosition);
+    QFETCH(QString, endLine);
+    test::ShellTestSetup setup;
+    setup.server(1).enableDemoGame(true);
+    // Every answer 300 ms late, so that even the soup, which does not pause, runs for a while.
+    setup.server(1).setFault(methodOf(kind), sim::Fault::Late);
+    GameSession game(setup.configPath());
+    game.setServers(setup.serverTable());
+    game.session().userId = QStringLiteral("1001");
+    game.session().authKey = QStringLiteral("key");
+    QStringList log;
+    QObject::connect(&game, &GameSession::lineLogged, &game, [&](const QString& line) { log << line; });
+    TForm2 w(game);
+    w.startSession();
+    const int friends = game.session().friendCount;
+    QVERIFY(friends >= 90);
+    w.show();
+    FriendActionsGroup& group = w.friendActions();
+    QProgressBar& bar = group.bar(kind);
+    // Nothing to stop yet.
+    QVERIFY(std::unique_ptr<QMenu>(group.createBarMenu(kind))->isEmpty());
+
+    group.button(kind).click();
+    QTRY_COMPARE(bar.text(), QString::number(firstPosition) + QStringLiteral(" из ") + QString::number(friends));
+    QVERIFY(bar.isVisible());
+
+    // The right mouse button on the bar: its menu offers the stop.
+    QStringList offered;
+    QTimer::singleShot(0, &group, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions()) {
+            offered << action->text();
+            if (action->text() == QStringLiteral("Остановить"))
+                action->trigger();
+        }
+        menu->close();
+    });
+    const QPoint at = bar.rect().center();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, bar.mapToGlobal(at));
+    QApplication::sendEvent(&bar, &rightClick);
+    QCOMPARE(offered, QStringList{QStringLiteral("Остановить")});
+
+    QTRY_VERIFY_WITH_TIMEOUT(group.button(kind).isVisible(), 5000);
+    QVERIFY(!bar.isVisible());
+    QTRY_COMPARE(FriendWorker::unfinished(), 0);
+    QVERIFY(std::unique_ptr<QMenu>(group.createBarMenu(kind))->isEmpty());
+    // Ended well before its last friend, with the end line of the counts so far.
+    const QList<sim::RecordedRequest> recorded = setup.server(1).requests();
+    const auto requests = std::count_if(recorded.cbegin(), recorded.cend(),
+        [&](const sim::RecordedRequest& request) { return request.method == methodOf(kind); });
+    QVERIFY2(requests >= 1 && requests < (kind == FriendRunKind::Presents ? 2 : friends / 2),
+        qPrintable(QString::number(requests)));
+    QVERIFY2(log.last().contains(endLine), qPrintable(log.join(u'|')));
 }
 
 QTEST_MAIN(TestFriendRuns)

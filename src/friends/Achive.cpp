@@ -25,7 +25,7 @@ void Achive::Execute()
         return;
 
     bool failed = false;
-    while (!failed && j < m_setup.friendCount) {
+    while (!failed && !stopped() && j < m_setup.friendCount) {
         Data = FriendRequests::soupFields(credentials(), m_setup.friends.id(j + 1));
         const HttpReply reply = send(QStringLiteral("voteForFriend"), Data);
         Output = reply.text;

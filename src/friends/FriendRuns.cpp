@@ -18,9 +18,9 @@ FriendRuns::~FriendRuns()
 {
     // The program ends by ending the process; this only runs when the session itself goes first
     // (tests). Runs still going then end quietly on their own.
-    for (const QPointer<FriendWorker>& worker : std::as_const(m_workers)) {
-        if (worker)
-            worker->detach();
+    for (const Launched& launched : std::as_const(m_workers)) {
+        if (launched.worker)
+            launched.worker->detach();
     }
 }
 
@@ -32,18 +32,18 @@ void FriendRuns::setDisplay(FriendRunsDisplay* display)
 void FriendRuns::startStrength(int target)
 {
     m_strengthTarget->store(target);
-    launch(new Strength(*this, setup(), m_strengthTarget, m_pause));
+    launch(FriendRunKind::Strength, new Strength(*this, setup(), m_strengthTarget, m_pause));
 }
 
 void FriendRuns::startPresents(int target)
 {
     m_presentsTarget->store(target);
-    launch(new Present(*this, setup(), m_presentsTarget, m_pause));
+    launch(FriendRunKind::Presents, new Present(*this, setup(), m_presentsTarget, m_pause));
 }
 
 void FriendRuns::startSoup()
 {
-    launch(new Achive(*this, setup()));
+    launch(FriendRunKind::Soup, new Achive(*this, setup()));
 }
 
 RunSetup FriendRuns::setup() const
@@ -54,11 +54,19 @@ RunSetup FriendRuns::setup() const
         values.friendCount, m_game.friends().reader()};
 }
 
-void FriendRuns::launch(FriendWorker* worker)
+void FriendRuns::launch(FriendRunKind kind, FriendWorker* worker)
 {
-    m_workers.removeAll(QPointer<FriendWorker>());
-    m_workers.append(worker);
+    m_workers.removeIf([](const Launched& launched) { return launched.worker.isNull(); });
+    m_workers.append({kind, worker});
     worker->start();
+}
+
+void FriendRuns::stop(FriendRunKind kind)
+{
+    for (const Launched& launched : std::as_const(m_workers)) {
+        if (launched.kind == kind && launched.worker)
+            launched.worker->stop();
+    }
 }
 
 void FriendRuns::enter(FriendRunKind kind, int barMaximum)

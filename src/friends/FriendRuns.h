@@ -49,6 +49,10 @@ public:
     void taskStrength(int count) { startStrength(count); }
     void taskPresents(int count) { startPresents(count); }
 
+    /// Stops every run of that kind that has not ended yet: each ends after the request under way
+    /// and logs its end with the counts so far. Runs started later go as usual.
+    void stop(FriendRunKind kind);
+
     /// Runs of that kind between their start and end steps.
     int running(FriendRunKind kind) const { return m_running[index(kind)]; }
 
@@ -62,7 +66,7 @@ public:
 private:
     static size_t index(FriendRunKind kind) { return static_cast<size_t>(kind); }
     RunSetup setup() const;
-    void launch(FriendWorker* worker);
+    void launch(FriendRunKind kind, FriendWorker* worker);
 
     SessionContext& m_game;
     FriendRunsDisplay* m_display = nullptr;
@@ -71,7 +75,12 @@ private:
     // Read by the runs before each pass of their loops, set here just before a run starts.
     std::shared_ptr<std::atomic<int>> m_strengthTarget = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<int>> m_presentsTarget = std::make_shared<std::atomic<int>>(0);
-    QList<QPointer<FriendWorker>> m_workers;
+    struct Launched
+    {
+        FriendRunKind kind;
+        QPointer<FriendWorker> worker;
+    };
+    QList<Launched> m_workers;
 };
 
 } // namespace vortak

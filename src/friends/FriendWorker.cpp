@@ -43,6 +43,18 @@ void FriendWorker::detach()
     m_detached.store(true, std::memory_order_release);
     if (Http)
         Http->abort();
+    wakePause();
+}
+
+void FriendWorker::stop()
+{
+    m_stopped.store(true, std::memory_order_release);
+    wakePause();
+}
+
+void FriendWorker::wakePause()
+{
+    // Under the mutex, so that a pause that has just checked its flags cannot miss the wake.
     {
         const std::lock_guard lock(m_pauseMutex);
     }
@@ -84,7 +96,8 @@ HttpReply FriendWorker::send(const QString& method, const QStringList& fields)
 bool FriendWorker::pause(std::chrono::milliseconds delay)
 {
     std::unique_lock lock(m_pauseMutex);
-    return !m_pauseWake.wait_for(lock, delay, [this] { return detached(); });
+    m_pauseWake.wait_for(lock, delay, [this] { return detached() || stopped(); });
+    return !detached();
 }
 
 } // namespace vortak

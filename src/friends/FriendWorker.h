@@ -46,6 +46,9 @@ public:
     /// The owner goes away: no further step touches it, the request under way gives up and the
     /// worker's loop and pause end at once. User-interface thread only.
     void detach();
+    /// The player stops the run: the request under way finishes, the pause after it is cut short
+    /// and the run logs its end as after its last friend. User-interface thread only.
+    void stop();
 
 protected:
     explicit FriendWorker(RunSetup setup);
@@ -60,9 +63,12 @@ protected:
     /// One POST to the game method with the run's client. Only a failed exchange ends a run: an
     /// empty body is a reply like any other that does not count as a success.
     HttpReply send(const QString& method, const QStringList& fields);
-    /// Waits delay unless the run is detached. False when the pause ended because of that.
+    /// Waits delay unless the run is detached or stopped. False when the pause ended because the
+    /// run was detached; a stop ends it early with true (the run still logs its end).
     bool pause(std::chrono::milliseconds delay);
     bool detached() const { return m_detached.load(std::memory_order_acquire); }
+    /// Checked by the loops before each request.
+    bool stopped() const { return m_stopped.load(std::memory_order_acquire); }
     RunCredentials credentials() const { return {m_setup.user, m_setup.key, sig}; }
     /// True on the user-interface thread while the owner is still there (steps only).
     bool attached() const { return !m_detachedOnUi; }
@@ -77,9 +83,11 @@ protected:
 
 private:
     void run() final;
+    void wakePause();
 
     SynchronisedStep m_step;
     std::atomic<bool> m_detached{false};
+    std::atomic<bool> m_stopped{false};
     std::atomic<bool> m_done{false};
     bool m_detachedOnUi = false;
     std::mutex m_pauseMutex;

@@ -30,7 +30,7 @@ void Strength::Execute()
         return;
 
     bool failed = false;
-    while (!failed && j < m_setup.friendCount && num < m_target->load()) {
+    while (!failed && !stopped() && j < m_setup.friendCount && num < m_target->load()) {
         Data = FriendRequests::strengthFields(credentials(), m_setup.friends.id(j + 1));
         const HttpReply reply = send(QStringLiteral("voteForFriend"), Data);
         Output = reply.text;

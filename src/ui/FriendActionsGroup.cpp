@@ -4,8 +4,11 @@
 #include "session/GameRun.h"
 #include "session/GameSession.h"
 
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <memory>
 
 namespace vortak
 {
@@ -28,8 +31,17 @@ FriendActionsGroup::FriendActionsGroup(GameSession& game, QWidget* parent)
         bar->setGeometry(place);
         bar->setRange(0, 0);
         bar->setValue(0);
-        bar->setTextVisible(false);
+        // While a run goes: the friends done so far out of all, "3 из 100".
+        bar->setFormat(QStringLiteral("%v из %m"));
+        bar->setTextVisible(true);
         bar->hide();
+        bar->setContextMenuPolicy(Qt::CustomContextMenu);
+        const auto kind = static_cast<FriendRunKind>(i);
+        connect(bar, &QWidget::customContextMenuRequested, this, [this, bar, kind](const QPoint& at) {
+            const std::unique_ptr<QMenu> menu(createBarMenu(kind));
+            if (!menu->isEmpty())
+                menu->exec(bar->mapToGlobal(at));
+        });
         m_bars[i] = bar;
     }
     m_settingsButton = new QPushButton(QStringLiteral("Дополнительные настройки"), this);
@@ -58,6 +70,16 @@ FriendActionsGroup::FriendActionsGroup(GameSession& game, QWidget* parent)
 FriendActionsGroup::~FriendActionsGroup()
 {
     m_game.run().friendRuns().setDisplay(nullptr);
+}
+
+QMenu* FriendActionsGroup::createBarMenu(FriendRunKind kind)
+{
+    auto* menu = new QMenu(this);
+    if (m_game.run().friendRuns().running(kind) > 0) {
+        connect(menu->addAction(QStringLiteral("Остановить")), &QAction::triggered, this,
+            [this, kind] { m_game.run().friendRuns().stop(kind); });
+    }
+    return menu;
 }
 
 void FriendActionsGroup::Button29Click()

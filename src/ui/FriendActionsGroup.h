@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <array>
 
+class QMenu;
 class QProgressBar;
 class QPushButton;
 
@@ -15,8 +16,8 @@ namespace vortak
 class GameSession;
 
 /// The untitled group of the battle panel: the three mass actions on all friends, each with the
-/// progress bar that lies over its button while a run goes on, and the buttons of the settings
-/// dialog and the attack window.
+/// progress bar that lies over its button while a run goes on ("n из N", and "Остановить" on the
+/// right mouse button), and the buttons of the settings dialog and the attack window.
 class FriendActionsGroup final : public QGroupBox, public FriendRunsDisplay
 {
     Q_OBJECT
@@ -31,6 +32,10 @@ public:
     QPushButton& settingsButton() const { return *m_settingsButton; }
     /// "Дополнительные функции"
     QPushButton& attackWindowButton() const { return *m_attackWindowButton; }
+
+    /// The bar's right-click menu, the caller's to delete: "Остановить" while a run of the kind
+    /// goes, else empty (no menu shows).
+    QMenu* createBarMenu(FriendRunKind kind);
 
     // FriendRunsDisplay
     void showRunning(FriendRunKind kind, bool running) override;
