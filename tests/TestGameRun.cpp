@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace vortak;
 
@@ -52,6 +53,9 @@ void TestGameRun::sessionStartWithoutWindows()
         "getInfo", "<name>%D0%92%D0%B0%D1%81%D1%8F</name><money>1234</money><rating>300</rating>");
     context.server().setReply("getAllBuildingsRewardsInfo", "<timetoprofit>90</timetoprofit>");
     GameRun& run = context.game().run();
+    // The clock's own timer would take a second off the countdown while the start waits for its
+    // replies on a slow machine; the seconds here are the test's.
+    context.game().clockTimer().stop();
 
     context.game().startSession();
 
@@ -88,6 +92,7 @@ void TestGameRun::clockDrivesTheRun()
     }
     writeConfig(context, "loadBossList=1\nbossListPath=" + list.toUtf8() + "\nsaveLoadSettings=1\n");
     GameRun& run = context.game().run();
+    context.game().clockTimer().stop(); // the seconds here are the test's
     // The stored choice of the settings dialog, without a dialog: the load loads the list at once
     // and switches the attack on; the player then empties the queue and switches it off.
     run.loadConfig();
