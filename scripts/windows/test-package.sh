@@ -47,6 +47,19 @@ answers_version() # WINDOWS_OR_UNIX_PATH_OF_VORTAK_EXE
 reg_has() { wine reg query "$@" >/dev/null 2>&1; }
 not() { ! "$@"; }
 
+# Waits up to a minute, while the program runs, for TEXT in its LOG; then ends Wine's programs.
+shows_line() # LOG TEXT PID
+{
+  for _ in $(seq 60); do
+    grep -qF "$2" "$1" && break
+    kill -0 "$3" 2>/dev/null || break
+    sleep 1
+  done
+  wineserver -k
+  wait
+  grep -qF "$2" "$1" || { tail -5 "$1" >&2; return 1; }
+}
+
 # --version ends before Qt looks for its plug-ins: a start of the windows does not. Without an X
 # display Wine makes no window, but the plug-in is loaded by then; the program then waits on.
 starts_on_its_platform_plugin() # FOLDER
@@ -56,15 +69,7 @@ starts_on_its_platform_plugin() # FOLDER
   loaded="$(winepath -w "$1/platforms/qwindows.dll" | sed 's|\\|/|g')\" loaded library"
   WINEQT_DEBUG_PLUGINS=1 WINEQT_FORCE_STDERR_LOGGING=1 wine "$1/vortak.exe" --config 'C:\trial\config.ini' \
     >"$log" 2>&1 &
-  local program=$!
-  for _ in $(seq 60); do
-    grep -qF "$loaded" "$log" && break
-    kill -0 $program 2>/dev/null || break
-    sleep 1
-  done
-  wineserver -k
-  wait
-  grep -qF "$loaded" "$log" || { tail -5 "$log" >&2; return 1; }
+  shows_line "$log" "$loaded" $!
 }
 
 # The program without windows writes its log to its output: vortak.exe --headless and
@@ -73,15 +78,7 @@ runs_headless() # EXE
 {
   local log=$work/headless.log
   wine "$1" --headless --config 'C:\trial\headless\config.ini' >"$log" 2>&1 &
-  local program=$!
-  for _ in $(seq 60); do
-    grep -q "Vortak by Ostrel" "$log" && break
-    kill -0 $program 2>/dev/null || break
-    sleep 1
-  done
-  wineserver -k
-  wait
-  grep -q "Vortak by Ostrel" "$log" || { tail -5 "$log" >&2; return 1; }
+  shows_line "$log" "Vortak by Ostrel" $!
 }
 
 unzip -q "$zip" -d "$work/zip"

@@ -9,11 +9,9 @@
 #include "session/ServerSettings.h"
 #include "session/TrayNotices.h"
 #include "session/UpdateCheck.h"
-#include "shell/process/Console.h"
 #include "shell/process/ProcessExit.h"
 #include "shell/process/SingleInstance.h"
 #include "shell/process/TerminationSignals.h"
-#include "shell/process/Undumpable.h"
 #include "shell/settings/AppPaths.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
@@ -180,11 +178,7 @@ void AppStart::writeDemoConfig()
 
 int AppStart::run(int& argc, char** argv)
 {
-    // Before any key is read: no core file, no attaching.
-    makeProcessUndumpable();
-    useParentConsole();
-    AppPaths::setApplicationNames();
-    QCoreApplication::setApplicationVersion(QStringLiteral(VORTAK_VERSION_TEXT));
+    CommandLine::prepareProcess();
 
     // --help, --version and a bad argument are answered before any window system is needed.
     Options options;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
 
+#include "shell/process/Console.h"
+#include "shell/process/Undumpable.h"
 #include "shell/settings/AppPaths.h"
 
 #include <QCommandLineParser>
@@ -54,6 +56,14 @@ std::optional<int> CommandLine::parse(const QStringList& arguments, CommandLine&
     options.demo = parser.isSet(demoOption);
     options.headless = parser.isSet(headlessOption);
     return std::nullopt;
+}
+
+void CommandLine::prepareProcess()
+{
+    makeProcessUndumpable();
+    useParentConsole();
+    AppPaths::setApplicationNames();
+    QCoreApplication::setApplicationVersion(QStringLiteral(VORTAK_VERSION_TEXT));
 }
 
 QStringList CommandLine::arguments(int argc, char** argv)

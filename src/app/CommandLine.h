@@ -18,6 +18,9 @@ struct CommandLine
     /// Reads --config, --demo, --headless, --help and --version. Returns an exit code when the
     /// program ends here (help, version, a bad argument), else nullopt with the options filled.
     static std::optional<int> parse(const QStringList& arguments, CommandLine& options);
+    /// main()'s first step, before any key is read: no core file and no attaching, the parent's
+    /// console, the application's names and version.
+    static void prepareProcess();
     /// The arguments of main() as text.
     static QStringList arguments(int argc, char** argv);
 };

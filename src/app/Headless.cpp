@@ -6,11 +6,9 @@
 #include "session/GameSession.h"
 #include "session/ServerSettings.h"
 #include "session/UpdateCheck.h"
-#include "shell/process/Console.h"
 #include "shell/process/ProcessExit.h"
 #include "shell/process/SingleInstance.h"
 #include "shell/process/TerminationSignals.h"
-#include "shell/process/Undumpable.h"
 #include "shell/secrets/KeyringStore.h"
 #include "shell/settings/AppPaths.h"
 #include "shell/settings/ConfigFile.h"
@@ -146,11 +144,7 @@ bool HeadlessStart::start(const CommandLine& options)
 
 int HeadlessStart::run(int& argc, char** argv)
 {
-    // Before any key is read: no core file, no attaching.
-    makeProcessUndumpable();
-    useParentConsole();
-    AppPaths::setApplicationNames();
-    QCoreApplication::setApplicationVersion(QStringLiteral(VORTAK_VERSION_TEXT));
+    CommandLine::prepareProcess();
 
     CommandLine options;
     if (const auto code = CommandLine::parse(CommandLine::arguments(argc, argv), options))
