@@ -87,6 +87,9 @@ class TestLoginWindow final : public QObject
 
 private Q_SLOTS:
     void layoutAndMaskedKey();
+    void fieldHints();
+    void enterLogsInOnce_data();
+    void enterLogsInOnce();
     void accountsAtStart();
     void selectingDiscardsChanges();
     void createSaveAndDelete();
@@ -150,6 +153,71 @@ void TestLoginWindow::layoutAndMaskedKey()
     QCOMPARE(w.login.Edit2().echoMode(), QLineEdit::Normal);
     w.login.showKeyButton().click();
     QCOMPARE(w.login.Edit2().echoMode(), QLineEdit::Password);
+}
+
+void TestLoginWindow::fieldHints()
+{
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig());
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+    // Without labels beside them, the grey hints say what each field holds once it is emptied.
+    QCOMPARE(w.login.ComboBox1().placeholderText(), QStringLiteral("Аккаунт"));
+    QCOMPARE(w.login.Edit1().placeholderText(), QStringLiteral("ID игрока"));
+    QCOMPARE(w.login.Edit2().placeholderText(), QStringLiteral("Ключ авторизации"));
+    w.login.Button5Click();
+    QVERIFY(w.login.ComboBox1().lineEdit());
+    QCOMPARE(w.login.ComboBox1().lineEdit()->placeholderText(), QStringLiteral("Имя аккаунта"));
+}
+
+void TestLoginWindow::enterLogsInOnce_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("newAccount");
+    QTest::newRow("id") << QStringLiteral("Edit1") << false;
+    QTest::newRow("key") << QStringLiteral("Edit2") << false;
+    QTest::newRow("account list") << QStringLiteral("ComboBox1") << false;
+    QTest::newRow("new account's name") << QStringLiteral("ComboBox1") << true;
+    QTest::newRow("id of a new account") << QStringLiteral("Edit1") << true;
+}
+
+void TestLoginWindow::enterLogsInOnce()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, newAccount);
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig());
+    // The first server takes no login and the others refuse: each attempt asks the first one once
+    // and ends in one box, with the window still there for the next key.
+    setup.server(1).setReply(QStringLiteral("office"), NoIdeas);
+    for (int i = 2; i <= 6; ++i)
+        setup.refuse(i);
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+    if (newAccount)
+        w.login.Button5Click();
+    auto* target = w.login.findChild<QWidget*>(field);
+    QVERIFY(target);
+    target->setFocus();
+    QCOMPARE(w.login.focusWidget(), target);
+
+    const auto attempts = [&setup] {
+        int count = 0;
+        for (const sim::RecordedRequest& request : setup.server(1).requests())
+            count += request.method == u"office";
+        return count;
+    };
+    for (int enter = 1; enter <= 2; ++enter) {
+        QTest::keyClick(target, enter == 1 ? Qt::Key_Return : Qt::Key_Enter);
+        QCOMPARE(attempts(), enter);
+        QCOMPARE(MessageBox::shownBoxes().size(), enter);
+        QVERIFY(w.login.isVisible());
+        // The field keeps the focus for a corrected entry and the next Enter.
+        QCOMPARE(w.login.focusWidget(), target);
+    }
+    const auto office = setup.server(1).requests().first();
+    QCOMPARE(office.field(QStringLiteral("user")), newAccount ? QStringLiteral("ID") : QStringLiteral("12345"));
+    QCOMPARE(office.field(QStringLiteral("key")), newAccount ? QStringLiteral("AUTH") : QStringLiteral("key-main"));
 }
 
 void TestLoginWindow::accountsAtStart()

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -27,6 +28,12 @@ namespace vortak
 
 namespace
 {
+const QString AccountHint = QStringLiteral("Аккаунт");
+const QString IdHint = QStringLiteral("ID игрока");
+const QString KeyHint = QStringLiteral("Ключ авторизации");
+const QString ShowKey = QStringLiteral("Показать ключ");
+const QString HideKey = QStringLiteral("Скрыть ключ");
+
 QIcon eyeIcon()
 {
     QPixmap pixmap(16, 16);
@@ -63,17 +70,25 @@ TForm1::TForm1(GameSession& game, Accounts accounts, QString updateHost, QWidget
     // box's size hint (the window has a fixed size), cost seconds with 100,000 accounts.
     m_comboBox1->setModel(new QStringListModel(m_comboBox1));
     m_comboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // The window has no labels: the grey hints and the names a screen reader says stand for them.
+    m_comboBox1->setPlaceholderText(AccountHint);
+    m_comboBox1->setAccessibleName(AccountHint);
     m_edit1 = new QLineEdit(m_group);
     m_edit1->setObjectName(QStringLiteral("Edit1"));
+    m_edit1->setPlaceholderText(IdHint);
+    m_edit1->setAccessibleName(IdHint);
     m_edit2 = new QLineEdit(m_group);
     m_edit2->setObjectName(QStringLiteral("Edit2"));
     m_edit2->setEchoMode(QLineEdit::Password);
+    m_edit2->setPlaceholderText(KeyHint);
+    m_edit2->setAccessibleName(KeyHint);
     m_showKey = new QToolButton(m_group);
     m_showKey->setObjectName(QStringLiteral("showKeyButton"));
     m_showKey->setIcon(eyeIcon());
     m_showKey->setCheckable(true);
     m_showKey->setFocusPolicy(Qt::NoFocus);
-    m_showKey->setToolTip(QStringLiteral("Показать ключ"));
+    m_showKey->setToolTip(ShowKey);
+    m_showKey->setAccessibleName(ShowKey);
     m_button3 = new QPushButton(QStringLiteral("Сохранить"), m_group);
     m_button3->setObjectName(QStringLiteral("Button3"));
     m_button4 = new QPushButton(QStringLiteral("Удалить"), m_group);
@@ -126,9 +141,17 @@ TForm1::TForm1(GameSession& game, Accounts accounts, QString updateHost, QWidget
     });
     connect(m_showKey, &QToolButton::toggled, this, [this](bool shown) {
         m_edit2->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
-        m_showKey->setToolTip(shown ? QStringLiteral("Скрыть ключ") : QStringLiteral("Показать ключ"));
+        const QString& action = shown ? HideKey : ShowKey;
+        m_showKey->setToolTip(action);
+        m_showKey->setAccessibleName(action);
     });
     connect(m_button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    // Enter in a field logs in as the button does. A plain window has no default button to take the
+    // key, and the line edits pass it on after returnPressed, so each field has one route only:
+    // returnPressed here, the event filter for the account list.
+    m_comboBox1->installEventFilter(this);
+    connect(m_edit1, &QLineEdit::returnPressed, this, &TForm1::Button1Click);
+    connect(m_edit2, &QLineEdit::returnPressed, this, &TForm1::Button1Click);
     connect(m_button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(m_button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     connect(m_button5, &QPushButton::clicked, this, &TForm1::Button5Click);
@@ -239,6 +262,11 @@ void TForm1::Button4Click()
 void TForm1::Button5Click()
 {
     m_comboBox1->setEditable(true);
+    // The box makes its line edit when it turns editable, and drops it when it turns back.
+    QLineEdit* name = m_comboBox1->lineEdit();
+    name->setPlaceholderText(QStringLiteral("Имя аккаунта"));
+    name->setAccessibleName(AccountHint);
+    connect(name, &QLineEdit::returnPressed, this, &TForm1::Button1Click, Qt::UniqueConnection);
     m_comboBox1->clear();
     m_comboBox1->addItem(QStringLiteral("Введите Имя"));
     m_comboBox1->setCurrentIndex(0);
@@ -265,7 +293,13 @@ void TForm1::setProbing(bool busy)
 {
     // Only a window the player sees reports the servers it tries.
     m_probeShown = !busy || isVisible();
+    // Disabled, the fields lose the focus; a failed login gives it back, for a corrected entry and
+    // the next Enter.
+    if (busy)
+        m_focusBeforeProbe = focusWidget();
     m_group->setEnabled(!busy);
+    if (!busy && m_focusBeforeProbe)
+        m_focusBeforeProbe->setFocus();
 }
 
 void TForm1::showProbeProgress(int serverNumber)
@@ -287,6 +321,20 @@ void TForm1::afterLogin()
     hide();
     m_game.session().accountName = m_comboBox1->currentText();
     Q_EMIT loggedIn();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // A list that is not editable has no use for Enter; an editable one passes it to its line
+    // edit, whose returnPressed logs in.
+    if (watched == m_comboBox1 && event->type() == QEvent::KeyPress && !m_comboBox1->isEditable()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Button1Click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::showEvent(QShowEvent* event)

@@ -5,6 +5,7 @@
 #include "session/LoginFlow.h"
 #include "ui/widgets/MessageBox.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -66,6 +67,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -93,6 +95,7 @@ private:
     bool m_keyringReported = false;
     bool m_loggedIn = false;
     bool m_centred = false;
+    QPointer<QWidget> m_focusBeforeProbe;
 
     QGroupBox* m_group = nullptr;
     QComboBox* m_comboBox1 = nullptr;
