@@ -8,7 +8,7 @@ if(TEST TestKeyring)
 endif()
 
 # The program's start (command line, demo server, the windows' hand-over) lives in vortak_app.
-foreach(name TestAppStart TestLoginWindow TestSettingsDialog)
+foreach(name TestAccessibility TestAppStart TestLoginWindow TestSettingsDialog)
   if(TARGET ${name})
     target_link_libraries(${name} PRIVATE vortak_app)
   endif()

@@ -80,6 +80,7 @@ RightClickButton* ActionsGroup::addMarkable(
     auto* button = new RightClickButton(caption, this);
     button->setObjectName(name);
     button->setGeometry(place);
+    button->setToolTip(QStringLiteral("Правая кнопка — отметить для автовыполнения"));
     m_markable.at(index) = button;
     return button;
 }

@@ -30,6 +30,7 @@ BossQueuePanel::BossQueuePanel(BossBattle& battle, QWidget* parent)
     m_list = new FixedRowListView(this);
     m_list->setObjectName(QStringLiteral("ListBox1"));
     m_list->setModel(&m_queue);
+    m_list->setAccessibleName(QStringLiteral("Очередь боссов"));
     m_list->setGeometry(2, 4, 86, 226);
     m_save = new QPushButton(QStringLiteral("Сохранить"), this);
     m_save->setGeometry(2, 236, 74, 26);
@@ -55,6 +56,7 @@ BossQueuePanel::BossQueuePanel(BossBattle& battle, QWidget* parent)
     }
     m_difficulty = new QComboBox(bosses);
     m_difficulty->setGeometry(3, 204, 152, 24);
+    m_difficulty->setAccessibleName(QStringLiteral("Сложность"));
     for (int digit = 1; digit <= 3; ++digit)
         m_difficulty->addItem(modeShownName(digit));
     m_difficulty->setCurrentIndex(0);

@@ -59,10 +59,12 @@ CurrentBattleGroup::CurrentBattleGroup(BossBattle& bosses, QWidget* parent)
 
     m_healthGauge = new Gauge(this);
     m_healthGauge->setGeometry(HealthGaugePlace);
+    m_healthGauge->setAccessibleName(QStringLiteral("Здоровье босса"));
     m_healthText = textOverGauge(QStringLiteral("0/0"), HealthGaugePlace, this);
     m_healthText->move(HealthTextHomeLeft, m_healthText->y());
     m_timeGauge = new Gauge(this);
     m_timeGauge->setGeometry(TimeGaugePlace);
+    m_timeGauge->setAccessibleName(QStringLiteral("Время боя"));
     m_timeGauge->setMaximum(BattleSeconds);
     m_timeText = textOverGauge(QStringLiteral("0:00:00"), TimeGaugePlace, this);
 
@@ -70,6 +72,7 @@ CurrentBattleGroup::CurrentBattleGroup(BossBattle& bosses, QWidget* parent)
     every->setGeometry(8, 108, 118, 22);
     m_interval = new QLineEdit(bosses.intervalText(), this);
     m_interval->setGeometry(128, 108, 48, 22);
+    m_interval->setAccessibleName(QStringLiteral("Обновлять каждые (сек)"));
     m_interval->setMaxLength(BossBattle::IntervalDigits);
     m_interval->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_interval));
     // Every change, typed or set, goes to the boss battle, which keeps the interval.
@@ -93,6 +96,7 @@ CurrentBattleGroup::CurrentBattleGroup(BossBattle& bosses, QWidget* parent)
     m_damageList = new QListWidget(damageGroup);
     m_damageList->setObjectName(QStringLiteral("ListBox2"));
     m_damageList->setGeometry(4, 16, 196, 98);
+    m_damageList->setAccessibleName(damageGroup->title());
     connect(m_damageList, &QListWidget::itemDoubleClicked, this, &CurrentBattleGroup::ListBox2DblClick);
 
     m_weapons = new WeaponsGroup(bosses, this);

@@ -29,6 +29,8 @@ FriendActionsGroup::FriendActionsGroup(GameSession& game, QWidget* parent)
         auto* bar = new QProgressBar(this);
         bar->setObjectName(QStringLiteral("ProgressBar") + QString::number(i + 1));
         bar->setGeometry(place);
+        // The bar takes the button's place while its run goes, and says the same.
+        bar->setAccessibleName(button->text());
         bar->setRange(0, 0);
         bar->setValue(0);
         // While a run goes: the friends done so far out of all, "3 из 100".

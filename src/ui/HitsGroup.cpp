@@ -15,6 +15,7 @@ HitsGroup::HitsGroup(BossBattle& bosses, QWidget* parent)
         auto* button = new RightClickButton(BossActions::hitCaption(number), this);
         button->setObjectName(QStringLiteral("BitBtn") + QString::number(9 + number));
         showCaptionState(*button, CaptionState::Plain);
+        button->setToolTip(QStringLiteral("Правая кнопка — выбрать автоудар"));
         connect(button, &QPushButton::clicked, this, [&bosses, number] { bosses.strikeHit(number); });
         connect(button, &RightClickButton::rightPressed, this, [&bosses, number] { bosses.hitButtons(number); });
         m_buttons[number - 1] = button;

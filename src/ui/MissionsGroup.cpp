@@ -23,6 +23,7 @@ MissionsGroup::MissionsGroup(MissionWalk& walk, QWidget* parent)
     m_prisons = new QComboBox(this);
     m_prisons->setObjectName(QStringLiteral("ComboBox1"));
     m_prisons->setEditable(false);
+    m_prisons->setAccessibleName(QStringLiteral("Тюрьма"));
     for (const Prison& prison : prisons())
         m_prisons->addItem(prison.name);
     m_prisons->setGeometry(4, 15, 192, 20);

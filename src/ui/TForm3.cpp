@@ -35,8 +35,12 @@ TForm3::TForm3(QWidget* parent)
     place(m_checkBox2, "CheckBox2", 8, 34, 206, 17);
     m_edit1 = new QLineEdit(m_group);
     place(m_edit1, "Edit1", 8, 53, 176, 21);
+    m_edit1->setAccessibleName(QStringLiteral("Файл списка боссов"));
     m_button1 = new QPushButton(QStringLiteral("..."), m_group);
     place(m_button1, "Button1", 188, 53, 26, 21);
+    // "..." says nothing read aloud.
+    m_button1->setAccessibleName(QStringLiteral("Выбрать файл списка боссов"));
+    m_button1->setToolTip(m_button1->accessibleName());
     m_button2 = new QPushButton(QStringLiteral("Сохранить настройки"), m_group);
     place(m_button2, "Button2", 8, 77, 206, 22);
     m_checkBox3 = new QCheckBox(QStringLiteral("Запуск при старте Windows"), m_group);

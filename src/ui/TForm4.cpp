@@ -81,13 +81,17 @@ void TForm4::createAttackGroup(QWidget* parent)
     m_edit1 = new QLineEdit(FriendIdHint, group);
     m_edit1->setObjectName(QStringLiteral("Edit1"));
     m_edit1->setGeometry(8, 20, 188, 22);
+    // The grey hint is the box's text and goes once typed in: the name stays.
+    m_edit1->setAccessibleName(FriendIdHint);
     QPalette grey = m_edit1->palette();
     grey.setColor(QPalette::Text, Qt::gray);
     m_edit1->setPalette(grey);
     m_edit1->installEventFilter(this);
 
-    label(QStringLiteral("Сколько раз?"), QRect(8, 48, 90, 22), group);
+    QLabel* countLabel = label(QStringLiteral("Сколько раз?"), QRect(8, 48, 90, 22), group);
     m_edit2 = new QLineEdit(QStringLiteral("0"), group);
+    countLabel->setBuddy(m_edit2);
+    m_edit2->setAccessibleName(countLabel->text());
     m_edit2->setObjectName(QStringLiteral("Edit2"));
     m_edit2->setGeometry(100, 48, 78, 22);
     m_edit2->setValidator(digitsOnly(m_edit2));
@@ -103,8 +107,10 @@ void TForm4::createAttackGroup(QWidget* parent)
     // The state, not the click: an assistive tool's Toggle action checks the box without a click.
     connect(m_checkBox1, &QCheckBox::toggled, this, [this](bool checked) { m_attack->CheckBox1Click(checked); });
 
-    label(QStringLiteral("Задержка (мс):"), QRect(8, 98, 100, 22), group);
+    QLabel* delayLabel = label(QStringLiteral("Задержка (мс):"), QRect(8, 98, 100, 22), group);
     m_edit3 = new QLineEdit(QStringLiteral("500"), group);
+    delayLabel->setBuddy(m_edit3);
+    m_edit3->setAccessibleName(QStringLiteral("Задержка (мс)"));
     m_edit3->setObjectName(QStringLiteral("Edit3"));
     m_edit3->setGeometry(110, 98, 86, 22);
     m_edit3->setValidator(digitsOnly(m_edit3));
@@ -146,6 +152,7 @@ void TForm4::createFriendsGroup(QWidget* parent)
     m_listBox1 = new QListWidget(group);
     m_listBox1->setObjectName(QStringLiteral("ListBox1"));
     m_listBox1->setGeometry(8, 20, 186, 236);
+    m_listBox1->setAccessibleName(group->title());
     connect(m_listBox1, &QListWidget::itemClicked, this,
         [this](QListWidgetItem* item) { m_attack->ListBox1Click(item->text()); });
     connect(m_listBox1, &QListWidget::itemDoubleClicked, this, &TForm4::ListBox1DblClick);

@@ -31,19 +31,23 @@ WeaponsGroup::WeaponsGroup(BossBattle& bosses, QWidget* parent)
     resize(157, 136);
     m_weapons = new QComboBox(this);
     m_weapons->setGeometry(4, 18, 86, 24);
+    m_weapons->setAccessibleName(QStringLiteral("Оружие"));
     m_weapons->addItems(weaponNames());
     auto* times = new QLabel(QStringLiteral("X"), this);
     times->setGeometry(92, 18, 8, 24);
     m_amount = new QLineEdit(QStringLiteral("1"), this);
     m_amount->setGeometry(100, 18, 40, 24);
     m_amount->setMaxLength(7);
+    m_amount->setAccessibleName(QStringLiteral("Количество"));
     m_amount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_amount));
     auto* up = new QToolButton(this);
     up->setArrowType(Qt::UpArrow);
     up->setGeometry(140, 18, 13, 12);
+    up->setAccessibleName(QStringLiteral("Больше"));
     auto* down = new QToolButton(this);
     down->setArrowType(Qt::DownArrow);
     down->setGeometry(140, 30, 13, 12);
+    down->setAccessibleName(QStringLiteral("Меньше"));
     connect(up, &QToolButton::clicked, this, [this] { stepAmount(1); });
     connect(down, &QToolButton::clicked, this, [this] { stepAmount(-1); });
 
@@ -54,6 +58,7 @@ WeaponsGroup::WeaponsGroup(BossBattle& bosses, QWidget* parent)
 
     m_buffs = new QComboBox(this);
     m_buffs->setGeometry(4, 78, 149, 24);
+    m_buffs->setAccessibleName(QStringLiteral("Усиление"));
     m_buffs->addItems(buffNames());
     m_activateBuff = new QPushButton(QStringLiteral("Активировать"), this);
     m_activateBuff->setGeometry(4, 106, 93, 25);

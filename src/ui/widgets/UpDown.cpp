@@ -21,6 +21,7 @@ UpDown::UpDown(QLineEdit& buddy, std::function<int()> maximum, QWidget* parent)
     for (auto* arrow : {&m_up, &m_down}) {
         *arrow = new QToolButton(this);
         (*arrow)->setArrowType(arrow == &m_up ? Qt::UpArrow : Qt::DownArrow);
+        (*arrow)->setAccessibleName(arrow == &m_up ? QStringLiteral("Больше") : QStringLiteral("Меньше"));
         (*arrow)->setAutoRepeat(true);
         (*arrow)->setFocusPolicy(Qt::NoFocus);
         (*arrow)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
