@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Makes the README's screenshots (docs/screenshots/*.png) from the demo under a virtual X screen,
-# with throw-away per-user folders: run it again after a window changed.
+# Makes the README's screenshots (docs/screenshots/*.png) from the demo under a virtual X screen
+# with openbox and a tray (trayer), with throw-away per-user folders: run it again after a window
+# changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -11,4 +12,4 @@ cmake --build build -j"${VORTAK_JOBS:-6}" --target vortak-screenshots
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home DBUS_SESSION_BUS_ADDRESS=disabled: \
-  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" build/tools/vortak-screenshots docs/screenshots
+  bash tests/support/desktop/run-on-desktop.sh build/tools/vortak-screenshots docs/screenshots

@@ -15,7 +15,7 @@ PACKAGES=(
   libbenchmark-dev
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core
-  xvfb openbox trayer x11-utils xdotool # TestDesktopWindows: an X server, a window manager, a tray
+  xvfb openbox trayer icewm x11-utils xdotool # TestDesktopWindows: an X server, two window managers, a tray
 )
 # Not dbus-x11: with it, a program started without a session bus under X makes D-Bus start one
 # by itself, and the keyring's password prompt then pops up for a key that is sealed anyway.

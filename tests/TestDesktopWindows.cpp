@@ -61,6 +61,15 @@ QString xProperty(const QWidget& window, const char* name)
     return run(QStringLiteral("xprop"), {QStringLiteral("-id"), windowId(window), QString::fromLatin1(name)});
 }
 
+/// The name the running window manager gives itself (_NET_WM_NAME of its check window).
+QString windowManagerName()
+{
+    const QString check =
+        run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    const QString id = check.section(QLatin1Char('#'), 1).trimmed();
+    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME")});
+}
+
 /// The share of the window's pixels, as the server holds them, that are black: a window that is
 /// mapped but never painted is black all over under Xvfb.
 double blackShare(const QWidget& window)
@@ -127,9 +136,10 @@ void TestDesktopWindows::windowButtons_data()
 }
 
 // The login, settings and attack windows ask for a close box alone; the main window also for
-// minimising (into the tray). None maximises. The request is the window's Motif hints: openbox
-// reads from them only the title, border, move and resize, and keeps its minimise box on every
-// ordinary window, so its allowed actions show only that none maximises.
+// minimising (into the tray). None maximises. The request is the window's Motif hints, and a window
+// manager that honours them (icewm here, as the big desktops) allows exactly those actions. openbox
+// reads from the hints only the title, border, move and resize, and keeps its minimise box on every
+// window by design: there the allowed actions show only that none maximises.
 void TestDesktopWindows::windowButtons()
 {
     QFETCH(QString, window);
@@ -168,6 +178,8 @@ void TestDesktopWindows::windowButtons()
     QTRY_VERIFY(xProperty(*shown, "_NET_WM_ALLOWED_ACTIONS").contains(QLatin1String("_NET_WM_ACTION_CLOSE")));
     const QString actions = xProperty(*shown, "_NET_WM_ALLOWED_ACTIONS");
     QVERIFY2(!actions.contains(QLatin1String("_NET_WM_ACTION_MAXIMIZE")), qPrintable(actions));
+    if (!windowManagerName().contains(QLatin1String("Openbox"), Qt::CaseInsensitive))
+        QVERIFY2(actions.contains(QLatin1String("_NET_WM_ACTION_MINIMIZE")) == minimises, qPrintable(actions));
 }
 
 QTEST_MAIN(TestDesktopWindows)

@@ -756,28 +756,43 @@ void TestLoginWindow::questionAfterLoginSavesNewAccount()
 void TestLoginWindow::automaticLogin_data()
 {
     QTest::addColumn<bool>("tray");
-    QTest::newRow("lives in the tray") << true;
-    QTest::newRow("no tray: the main window shows") << false;
+    QTest::addColumn<bool>("firstFails"); ///< the player then logs in from the login window
+    QTest::newRow("lives in the tray") << true << false;
+    QTest::newRow("no tray: the main window shows") << false << false;
+    QTest::newRow("failed, then by hand: the main window shows") << true << true;
 }
 
 void TestLoginWindow::automaticLogin()
 {
     QFETCH(bool, tray);
+    QFETCH(bool, firstFails);
     test::ShellTestSetup setup;
     TrayIcon::setAvailableForTesting(tray);
     setup.writeConfig(accountsConfig().replace(QStringLiteral("load=manual"), QStringLiteral("load=auto")));
-    setup.server(1).setReply(QStringLiteral("office"), LoggedIn);
+    setup.server(1).setReply(QStringLiteral("office"), firstFails ? QStringLiteral("<result>0</result>") : LoggedIn);
     Windows w(setup);
     QVERIFY(w.main.session().autoLogin);
     QVERIFY(w.login.FormCreate());
+    if (firstFails) {
+        QVERIFY(!w.login.isLoggedIn());
+        QVERIFY(w.login.isVisible());
+        setup.server(1).setReply(QStringLiteral("office"), LoggedIn);
+        MessageBox::clearShown();
+        w.login.Button1Click();
+    }
     QVERIFY(w.login.isLoggedIn());
     QVERIFY(!w.login.isVisible());
-    QCOMPARE(w.main.isVisible(), !tray);
+    const bool inTray = tray && !firstFails;
+    QCOMPARE(w.main.isVisible(), !inTray);
     QVERIFY(w.main.trayIcon().isVisible());
     QVERIFY(MessageBox::shownBoxes().isEmpty());
     QVERIFY(
         w.main.logPanel().toPlainText().split(u'\n').contains(QStringLiteral("Из друзей 0 человек играют в Тюрягу")));
-    if (tray) {
+    // Only a start that left nothing on screen says where the program went, and as whom.
+    const QStringList balloon{QStringLiteral(
+        "Вход выполнен автоматически: аккаунт «Main». Окно скрыто — щёлкните по значку, чтобы его показать.")};
+    QCOMPARE(w.main.trayIcon().notices(), inTray ? balloon : QStringList());
+    if (inTray) {
         Q_EMIT w.main.trayIcon().clicked();
         QVERIFY(w.main.isVisible());
     }

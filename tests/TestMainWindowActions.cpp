@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Действия" and "Движухи" inside the main window, played against the stand-in server's demo game.
 #include "ShellTestSetup.h"
+#include "bosses/BossBattle.h"
 #include "session/GameRun.h"
 #include "session/GameSession.h"
 #include "ui/ActionsGroup.h"
 #include "ui/BossBattleGroup.h"
+#include "ui/BossQueuePanel.h"
 #include "ui/InfoGroup.h"
 #include "ui/LogPanel.h"
 #include "ui/MissionsGroup.h"
@@ -14,7 +16,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -98,6 +102,8 @@ private Q_SLOTS:
     void demoMissionWalk();
     void urgentTasksInTheWindow_data();
     void urgentTasksInTheWindow();
+    void switchesTellTheirNextTick_data();
+    void switchesTellTheirNextTick();
 };
 
 void TestMainWindowActions::groupsAndCaptions()
@@ -297,6 +303,68 @@ void TestMainWindowActions::urgentTasksInTheWindow()
     QStringList sent = d.sent();
     QCOMPARE(sent.value(0), "getUsersTasks");
     QTEST(sent.mid(1), "sent");
+}
+
+void TestMainWindowActions::switchesTellTheirNextTick_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("offText");
+    QTest::addColumn<QString>("interval"); ///< the boss box's text; empty for the others
+    QTest::addColumn<int>("seconds");      ///< until the next tick; 0: no timer runs
+
+    QTest::newRow("Автовыполнение") << "BitBtn7"
+                                    << "Каждые 12 минут выполняет действия, отмеченные правой кнопкой"
+                                    << "" << 720;
+    QTest::newRow("Автопрохождение") << "BitBtn9"
+                                     << "Раз в минуту проходит движухи выбранной тюряги"
+                                     << "" << 60;
+    const QString bossText = "Бьёт боссов из очереди; бой проверяется через интервал из поля «Обновлять каждые»";
+    QTest::newRow("Атаковать every 45 s") << "BitBtn14" << bossText << "45" << 45;
+    QTest::newRow("Атаковать with no interval") << "BitBtn14" << bossText << "0" << 0;
+}
+
+void TestMainWindowActions::switchesTellTheirNextTick()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, offText);
+    QFETCH(QString, interval);
+    QFETCH(int, seconds);
+
+    DemoWindow d;
+    d.w.startSession();
+    d.w.game().run().autoExecution().setMarked(AutoExecution::Cigarettes, true);
+    // A keyless boss to fight, so that the attack stays on after its first step.
+    d.w.bossBattle().queuePanel().BossListAdd(QStringLiteral("Кирпич"));
+    for (QLineEdit* edit : d.w.findChildren<QLineEdit*>()) {
+        if (!interval.isEmpty() && edit->maxLength() == BossBattle::IntervalDigits)
+            edit->setText(interval);
+    }
+    QPushButton& control = d.button(qPrintable(button));
+    // What a pointer resting on the button shows now.
+    const auto tip = [&control] {
+        QHelpEvent event(QEvent::ToolTip, QPoint(4, 4), control.mapToGlobal(QPoint(4, 4)));
+        QCoreApplication::sendEvent(&control, &event);
+        return control.toolTip();
+    };
+    QCOMPARE(tip(), offText);
+
+    d.click(qPrintable(button));
+    const QString shown = tip();
+    if (seconds == 0) {
+        QCOMPARE(shown, "Включено, таймер не идёт (интервал не задан)");
+    } else {
+        const QString prefix = "Включено. Следующий запуск в ";
+        QVERIFY2(shown.startsWith(prefix), qPrintable(shown));
+        const QTime next = QTime::fromString(shown.mid(prefix.size()), "H:mm:ss");
+        QVERIFY2(next.isValid(), qPrintable(shown));
+        // Seconds from now to the time shown, across midnight too; the tick that ran at the switch
+        // restarted nothing, so the next one is a whole interval away, less what the test took.
+        const int ahead = (QTime::currentTime().secsTo(next) + 86400) % 86400;
+        QVERIFY2(ahead >= seconds - 5 && ahead <= seconds + 1, qPrintable(shown));
+    }
+
+    d.click(qPrintable(button));
+    QCOMPARE(tip(), offText);
 }
 
 QTEST_MAIN(TestMainWindowActions)

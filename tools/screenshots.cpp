@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the README's screenshots from the demo: the login window, the main window in a boss battle,
-// the settings dialog and the attack window, each saved as OUTDIR/<name>.png.
-// Run by scripts/make-screenshots.sh under a virtual X screen, with throw-away per-user folders.
+// the settings dialog and the attack window, each saved as OUTDIR/<name>.png; then, as the screen
+// shows them with their frames, the box of a failed login, the tooltip of "Автовыполнение" and a
+// friend run with its menu.
+// Run by scripts/make-screenshots.sh under a virtual X screen with a window manager and a tray,
+// with throw-away per-user folders.
 #include "app/AppStart.h"
 #include "bosses/BossBattle.h"
+#include "session/GameRun.h"
 #include "session/GameSession.h"
 #include "shell/settings/AppPaths.h"
+#include "ui/ActionsGroup.h"
 #include "ui/BossBattleGroup.h"
 #include "ui/BossQueuePanel.h"
+#include "ui/FriendActionsGroup.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
@@ -18,8 +24,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
+#include <functional>
 
 using namespace vortak;
 
@@ -35,16 +48,52 @@ void settle()
     }
 }
 
+bool saveImage(const QImage& image, const QString& dir, const QString& name)
+{
+    const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
+    const bool saved = !image.isNull() && image.save(path);
+    QTextStream(saved ? stdout : stderr) << (saved ? "saved " : "cannot save ") << path << Qt::endl;
+    return saved;
+}
+
 bool save(QWidget& window, const QString& dir, const QString& name)
 {
     window.show();
     window.raise();
     settle();
-    const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
-    const bool saved = window.grab().save(path);
-    QTextStream(saved ? stdout : stderr) << (saved ? "saved " : "cannot save ") << path << Qt::endl;
+    return saveImage(window.grab().toImage(), dir, name);
+}
+
+/// What the screen shows of the area, frames, tooltips and menus included.
+QImage screenArea(const QRect& area)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect inside = area.intersected(screen->geometry());
+    return screen->grabWindow(0, inside.x(), inside.y(), inside.width(), inside.height()).toImage();
+}
+
+/// Runs show(), which opens a box or a menu and waits for it; meanwhile takes the screen around
+/// what is open and the widgets given, then closes it.
+bool saveWhileOpen(
+    const std::function<void()>& show, const QList<const QWidget*>& around, const QString& dir, const QString& name)
+{
+    bool saved = false;
+    QTimer::singleShot(1500, [&] {
+        QWidget* open = QApplication::activePopupWidget();
+        if (!open)
+            open = QApplication::activeModalWidget();
+        QRect area = open ? open->frameGeometry() : QRect();
+        for (const QWidget* widget : around)
+            area |=
+                widget->isWindow() ? widget->frameGeometry() : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        saved = saveImage(screenArea(area.adjusted(-12, -12, 12, 12)), dir, name);
+        if (open)
+            open->close();
+    });
+    show();
     return saved;
 }
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -81,5 +130,49 @@ int main(int argc, char* argv[])
     ok = save(start.settingsDialog(), dir, QStringLiteral("settings")) && ok;
     start.settingsDialog().hide();
     ok = save(start.attackWindow(), dir, QStringLiteral("attack")) && ok;
+    start.attackWindow().hide();
+
+    // "Автовыполнение" on, and the pointer resting on it.
+    main.show();
+    main.raise();
+    main.game().run().autoExecution().setMarked(AutoExecution::Cigarettes, true);
+    QPushButton& autoButton = *main.actions().findChild<QPushButton*>(QStringLiteral("BitBtn7"));
+    autoButton.click();
+    settle();
+    const QPoint pointer(autoButton.width() / 2, autoButton.height() / 2);
+    QHelpEvent hover(QEvent::ToolTip, pointer, autoButton.mapToGlobal(pointer));
+    QCoreApplication::sendEvent(&autoButton, &hover);
+    settle();
+    const QRect actionsArea(main.actions().mapToGlobal(QPoint(0, 0)), main.actions().size());
+    ok = saveImage(screenArea(actionsArea.adjusted(-12, -2, 360, 60)), dir, QStringLiteral("tooltip")) && ok;
+    autoButton.click();
+
+    // A strength run under way, with the menu of its bar.
+    FriendActionsGroup& friends = main.friendActions();
+    friends.findChild<QPushButton*>(QStringLiteral("Button29"))->click();
+    QProgressBar& bar = friends.bar(FriendRunKind::Strength);
+    settle();
+    settle();
+    ok = saveWhileOpen([&] { Q_EMIT bar.customContextMenuRequested(QPoint(bar.width() / 2, bar.height() / 2)); },
+             {&friends}, dir, QStringLiteral("friend-run"))
+        && ok;
+    main.game().run().friendRuns().stop(FriendRunKind::Strength);
+    settle();
+    main.hide();
+
+    // A login that no server answers: the box and the login window behind it.
+    TForm1& login = start.loginWindow();
+    const ServerTable demoServers = main.game().servers();
+    ServerTable closed = demoServers;
+    for (QString& server : closed.servers)
+        server = QStringLiteral("127.0.0.1:9");
+    main.game().setServers(closed);
+    login.show();
+    login.raise();
+    settle();
+    MessageBox::setNonInteractive(false);
+    ok = saveWhileOpen([&] { login.Button1Click(); }, {&login}, dir, QStringLiteral("login-failed")) && ok;
+    MessageBox::setNonInteractive(true);
+    main.game().setServers(demoServers);
     return ok ? 0 : 1;
 }

@@ -158,8 +158,8 @@ void AppStart::bindSettingsDialog(const Options& options)
 void AppStart::connectWindows(TForm1& login, TForm2& main)
 {
     QObject::connect(&login, &TForm1::shownForLogin, &main, &TForm2::hide);
-    QObject::connect(&login, &TForm1::loggedIn, &main, [&main] {
-        main.showAfterLogin();
+    QObject::connect(&login, &TForm1::loggedIn, &main, [&main](bool automatic) {
+        main.showAfterLogin(automatic);
         main.startSession();
     });
     QObject::connect(&login, &TForm1::closedBeforeLogin, &main, &TForm2::close);

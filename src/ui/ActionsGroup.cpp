@@ -3,6 +3,7 @@
 
 #include "session/GameRun.h"
 #include "ui/widgets/CaptionColour.h"
+#include "ui/widgets/NextTickToolTip.h"
 #include "ui/widgets/RightClickButton.h"
 
 namespace vortak
@@ -59,6 +60,10 @@ ActionsGroup::ActionsGroup(GameRun& run, QWidget* parent)
     m_autoExecutionButton->setObjectName(QStringLiteral("BitBtn7"));
     m_autoExecutionButton->setGeometry(row(7));
     connect(m_autoExecutionButton, &QPushButton::clicked, this, &ActionsGroup::BitBtn7Click);
+    AutoExecution& autoExecution = m_run.autoExecution();
+    attachNextTickToolTip(
+        *m_autoExecutionButton, autoExecution.ticker(), [&autoExecution] { return autoExecution.isOn(); },
+        QStringLiteral("Каждые 12 минут выполняет действия, отмеченные правой кнопкой"));
 
     // BitBtn1MouseDown … BitBtn6MouseDown: the right button toggles the mark.
     for (size_t i = 0; i < m_markable.size(); ++i) {

@@ -6,6 +6,7 @@
 #include "ui/WeaponsGroup.h"
 #include "ui/widgets/CaptionColour.h"
 #include "ui/widgets/Gauge.h"
+#include "ui/widgets/NextTickToolTip.h"
 #include "ui/widgets/UrlOpener.h"
 
 #include <QLabel>
@@ -89,6 +90,9 @@ CurrentBattleGroup::CurrentBattleGroup(BossBattle& bosses, QWidget* parent)
     m_refresh->setObjectName(QStringLiteral("Button25"));
     m_refresh->setGeometry(151, 134, 139, 24);
     connect(m_attack, &QPushButton::clicked, this, [&bosses] { bosses.BitBtn14Click(); });
+    attachNextTickToolTip(
+        *m_attack, bosses.ticker(), [&bosses] { return bosses.bossAttackOn(); },
+        QStringLiteral("Бьёт боссов из очереди; бой проверяется через интервал из поля «Обновлять каждые»"));
     connect(m_refresh, &QPushButton::clicked, this, [&bosses] { bosses.getBoss(); });
 
     auto* damageGroup = new QGroupBox(QStringLiteral("Статистика урона"), this);

@@ -3,6 +3,7 @@
 
 #include "actions/Prisons.h"
 #include "ui/widgets/CaptionColour.h"
+#include "ui/widgets/NextTickToolTip.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,6 +40,9 @@ MissionsGroup::MissionsGroup(MissionWalk& walk, QWidget* parent)
     m_walkButton->setObjectName(QStringLiteral("BitBtn9"));
     m_walkButton->setGeometry(4, 75, 192, 19);
     connect(m_walkButton, &QPushButton::clicked, this, &MissionsGroup::BitBtn9Click);
+    attachNextTickToolTip(
+        *m_walkButton, m_walk.ticker(), [this] { return m_walk.walkOn(); },
+        QStringLiteral("Раз в минуту проходит движухи выбранной тюряги"));
     // The player's choices go to the walk, which keeps them (the settings load sets them there).
     connect(m_prisons, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index != m_walk.prison())

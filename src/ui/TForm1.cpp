@@ -176,6 +176,7 @@ bool TForm1::FormCreate()
     fillEntries(m_comboBox1->currentText(), !session.autoLogin);
 
     if (session.autoLogin) {
+        m_automatic = true;
         Button1Click();
     } else {
         Q_EMIT shownForLogin();
@@ -283,6 +284,8 @@ void TForm1::Button1Click()
     const LoginFlow::Outcome outcome = m_flow.login(entries, this);
     m_versionLabel->setText(QStringLiteral("Версия ") + m_game.session().versionText);
     if (outcome != LoginFlow::Outcome::LoggedIn) {
+        // The player logs in from here now, and sees the main window after it.
+        m_automatic = false;
         show();
         return;
     }
@@ -320,7 +323,7 @@ void TForm1::afterLogin()
     m_loggedIn = true;
     hide();
     m_game.session().accountName = m_comboBox1->currentText();
-    Q_EMIT loggedIn();
+    Q_EMIT loggedIn(m_automatic);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

@@ -61,7 +61,8 @@ Q_SIGNALS:
     /// The login window shows itself for a manual login.
     void shownForLogin();
     /// The session values are fixed and the login window is hidden for good.
-    void loggedIn();
+    /// automatic: the start logged in by itself, without the player seeing this window.
+    void loggedIn(bool automatic);
     /// The window was closed (or the update taken) before any login: the program ends.
     void closedBeforeLogin();
 
@@ -94,6 +95,7 @@ private:
     bool m_keyUnreadable = false;
     bool m_keyringReported = false;
     bool m_loggedIn = false;
+    bool m_automatic = false;
     bool m_centred = false;
     QPointer<QWidget> m_focusBeforeProbe;
 

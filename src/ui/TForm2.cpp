@@ -218,12 +218,21 @@ void TForm2::showFriendCount()
     m_tray->setHint(SessionStart::trayHint(session.versionText, session.accountName, session.userId));
 }
 
-void TForm2::showAfterLogin()
+void TForm2::showAfterLogin(bool automatic)
 {
     // Without a notification area an automatic login would leave the program unreachable.
-    if (!m_game.session().autoLogin || !TrayIcon::isAvailable())
+    const bool inTray = automatic && TrayIcon::isAvailable();
+    if (!inTray)
         show();
     m_tray->setVisible(true);
+    // Nothing else on screen tells the player that the program started and where it went.
+    if (inTray) {
+        const QString& account = m_game.session().accountName;
+        m_tray->notify(QStringLiteral("Vortak - ") + account,
+            QStringLiteral("Вход выполнен автоматически: аккаунт «%1». Окно скрыто — щёлкните по значку, "
+                           "чтобы его показать.")
+                .arg(account));
+    }
 }
 
 void TForm2::toggleFromTray()

@@ -70,8 +70,9 @@ public:
     /// bars' maximum, then sessionRefreshStep() and sessionSettingsStep().
     void startSession();
 
-    /// Shows the window after the login; with automatic login and a tray it stays in the tray.
-    void showAfterLogin();
+    /// Shows the window after the login. After an automatic one, with a notification area, only the
+    /// tray icon appears, with one balloon naming the account.
+    void showAfterLogin(bool automatic = false);
     /// The tray icon was clicked: hide a shown window, show and restore a hidden one.
     void toggleFromTray();
 

@@ -25,6 +25,7 @@ public:
     void stop() override { m_timer.stop(); }
     bool isActive() const override { return m_timer.isActive(); }
     int interval() const override { return m_timer.interval(); }
+    int remainingTime() const override { return m_timer.remainingTime(); }
 
 private:
     QTimer m_timer;

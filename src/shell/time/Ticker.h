@@ -18,6 +18,8 @@ public:
     virtual void stop() = 0;
     virtual bool isActive() const = 0;
     virtual int interval() const = 0;
+    /// Milliseconds until the next tick; -1 while stopped.
+    virtual int remainingTime() const = 0;
     void onTick(std::function<void()> tick) { m_tick = std::move(tick); }
 
     /// A QTimer on the calling thread, named objectName.

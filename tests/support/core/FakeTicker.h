@@ -21,6 +21,7 @@ public:
     void stop() override { m_active = false; }
     bool isActive() const override { return m_active; }
     int interval() const override { return m_interval; }
+    int remainingTime() const override { return m_active ? static_cast<int>(m_interval - m_elapsed) : -1; }
     /// Fires once for every whole interval that passes while it is active.
     void advance(qint64 ms)
     {
