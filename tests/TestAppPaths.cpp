@@ -16,7 +16,8 @@ class TestAppPaths final : public QObject
 private Q_SLOTS:
     void initTestCase();
     void configOptionWins();
-    void besideTheExecutableWhenWritable();
+    void besideTheExecutable_data();
+    void besideTheExecutable();
     void logBesideTheConfigInUse();
     void perUserFolderOtherwise();
     void dataFolderIsCreated();
@@ -39,10 +40,33 @@ void TestAppPaths::configOptionWins()
     QCOMPARE(AppPaths::chooseConfigPath(absolute, dir.path()), absolute);
 }
 
-void TestAppPaths::besideTheExecutableWhenWritable()
+void TestAppPaths::besideTheExecutable_data()
 {
+    QTest::addColumn<bool>("present"); // a config.ini stands in the executable's writable folder
+    QTest::addColumn<bool>("beside");  // that one is used, else the per-user one
+    QTest::newRow("one already there (portable use)") << true << true;
+    // The portable zip keeps its files with it; a Linux build folder is deleted one day, and the
+    // accounts with it.
+#ifdef _WIN32
+    QTest::newRow("none yet, Windows") << false << true;
+#else
+    QTest::newRow("none yet, Linux") << false << false;
+#endif
+}
+
+void TestAppPaths::besideTheExecutable()
+{
+    QFETCH(bool, present);
+    QFETCH(bool, beside);
     QTemporaryDir dir;
-    QCOMPARE(AppPaths::chooseConfigPath({}, dir.path()), dir.filePath(QStringLiteral("config.ini")));
+    const QString besidePath = dir.filePath(QStringLiteral("config.ini"));
+    if (present) {
+        QFile file(besidePath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString expected =
+        beside ? besidePath : QDir(AppPaths::userConfigDir()).filePath(QStringLiteral("config.ini"));
+    QCOMPARE(AppPaths::chooseConfigPath({}, dir.path()), expected);
 }
 
 void TestAppPaths::logBesideTheConfigInUse()

@@ -45,6 +45,8 @@ private Q_SLOTS:
     void cleanup();
     void commandLine_data();
     void commandLine();
+    void commandLineAnswersInRussian_data();
+    void commandLineAnswersInRussian();
     void windowsInTheirOrder();
     void hiddenWindowsAtStart();
     void demoLogsIn();
@@ -131,6 +133,66 @@ void TestAppStart::commandLine()
     if (!code) {
         QCOMPARE(options.configOption, config);
         QCOMPARE(options.demo, demo);
+    }
+}
+
+void TestAppStart::commandLineAnswersInRussian_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("fragments"); // each in what the program printed
+    const QString windowed = QStringLiteral(VORTAK_PROGRAM);
+    const QString headless = QStringLiteral(VORTAK_HEADLESS_PROGRAM);
+    // Qt's own texts, from its catalogue, beside ours; the usage line names the program by its file.
+    const QStringList help{QStringLiteral("Использование: vortak"), QStringLiteral("Параметры:"),
+        QStringLiteral("Вывод справки по параметрам командной строки."), QStringLiteral("Показать сведения о версии."),
+        QStringLiteral("программа, которая играет в Тюрягу за вас"), QStringLiteral("Использовать ФАЙЛ как config.ini"),
+        QStringLiteral("Работать без окон")};
+    QTest::newRow("help") << windowed << QStringList{QStringLiteral("--help")} << 0 << help;
+    QTest::newRow("version") << windowed << QStringList{QStringLiteral("--version")} << 0
+                             << QStringList{QStringLiteral("Vortak " VORTAK_VERSION_TEXT "\n")};
+    QTest::newRow("unknown option") << windowed << QStringList{QStringLiteral("--bogus")} << 2
+                                    << QStringList{QStringLiteral(": Неизвестный параметр «bogus»."),
+                                           QStringLiteral("Использование: vortak")};
+    QTest::newRow("config without file") << windowed << QStringList{QStringLiteral("--config")} << 2
+                                         << QStringList{QStringLiteral(": Отсутствует значение после «--config».")};
+    QTest::newRow("stray argument") << windowed << QStringList{QStringLiteral("extra")} << 2
+                                    << QStringList{QStringLiteral(": Лишний аргумент «extra».")};
+    QTest::newRow("headless help") << headless << QStringList{QStringLiteral("--help")} << 0
+                                   << (QStringList(help) << QStringLiteral("Использование: vortak-headless"));
+    QTest::newRow("headless unknown option")
+        << headless << QStringList{QStringLiteral("--demo"), QStringLiteral("-x")} << 2
+        << QStringList{QStringLiteral("vortak-headless"), QStringLiteral(": Неизвестный параметр «x».")};
+}
+
+void TestAppStart::commandLineAnswersInRussian()
+{
+    // The program itself, as the user starts it: Russian whatever the user's language, and without
+    // a display (no window system is asked for before the answer).
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, fragments);
+    for (const QString& language :
+        {QStringLiteral("C"), QStringLiteral("ru_RU.UTF-8"), QStringLiteral("en_US.UTF-8")}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            environment.remove(QLatin1String(name));
+        environment.insert(QStringLiteral("LANG"), language);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), exitCode);
+        // Answers on standard output, complaints on standard error.
+        const QString printed = QString::fromUtf8(process.readAllStandardOutput());
+        const QString complained = QString::fromUtf8(process.readAllStandardError());
+        const QString text = exitCode == 0 ? printed : complained;
+        QVERIFY2((exitCode == 0 ? complained : printed).isEmpty(), qPrintable(printed + complained));
+        for (const QString& fragment : fragments)
+            QVERIFY2(text.contains(fragment), qPrintable(language + QStringLiteral(": ") + text));
     }
 }
 

@@ -416,7 +416,8 @@ void TestHeadless::twoAccountsFromTheUnit()
     auto again = startInstance(accounts.at(0));
     QVERIFY(again->waitForFinished(10000));
     QCOMPARE(again->exitCode(), 0);
-    QVERIFY(again->readAllStandardError().contains("is in use by a running Vortak"));
+    QVERIFY(again->readAllStandardError().contains(
+        QStringLiteral("уже используется запущенной программой Vortak").toUtf8()));
     QCOMPARE(processes[0]->state(), QProcess::Running);
 
     for (auto& process : processes)

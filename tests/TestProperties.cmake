@@ -18,7 +18,8 @@ endforeach()
 # scripts/run-tests.sh (like the keyring test) to show that the demo leaves the keyring alone.
 if(TARGET TestAppStart)
   add_dependencies(TestAppStart vortak)
-  target_compile_definitions(TestAppStart PRIVATE VORTAK_PROGRAM="$<TARGET_FILE:vortak>")
+  target_compile_definitions(TestAppStart PRIVATE VORTAK_PROGRAM="$<TARGET_FILE:vortak>"
+    VORTAK_HEADLESS_PROGRAM="$<TARGET_FILE:vortak-headless>")
   set_tests_properties(TestAppStart PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;HOME=${CMAKE_CURRENT_BINARY_DIR}/appstart-home")
 endif()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Tries the deliverables of scripts/windows/package.sh under Wine, in a throw-away Wine prefix: the
-# unpacked zip answers --version, starts on its own platform plug-in and runs without windows
-# (vortak.exe --headless, vortak-headless.exe); the silent installer
+# unpacked zip answers --version and --help (in Russian), starts on its own platform plug-in and
+# runs without windows (vortak.exe --headless, vortak-headless.exe); the silent installer
 # installs for the user alone, with the Start-menu entry and the uninstall key, and the installed
 # program answers too; the silent uninstall then removes the program, its key and the autostart
 # value, and keeps the player's config.ini. Ends with "N passed, N failed".
@@ -44,6 +44,13 @@ answers_version() # WINDOWS_OR_UNIX_PATH_OF_VORTAK_EXE
   out=$(wine "$1" --version 2>&1 | tr -d '\r')
   [ "$out" = "Vortak $version" ] || { echo "  --version printed: '$out'" >&2; return 1; }
 }
+# Qt's own texts of the help come from the Russian catalogue that the package carries beside it.
+answers_help_in_russian() # WINDOWS_OR_UNIX_PATH_OF_VORTAK_EXE
+{
+  local out
+  out=$(wine "$1" --help 2>&1 | tr -d '\r')
+  grep -qF 'Вывод справки по параметрам командной строки.' <<<"$out" || { echo "  --help printed: '$out'" >&2; return 1; }
+}
 reg_has() { wine reg query "$@" >/dev/null 2>&1; }
 not() { ! "$@"; }
 
@@ -84,6 +91,7 @@ runs_headless() # EXE
 unzip -q "$zip" -d "$work/zip"
 unpacked=$work/zip/vortak-$version-win64
 check "the unpacked zip's vortak.exe --version" answers_version "$unpacked/vortak.exe"
+check "the unpacked zip's vortak.exe --help in Russian" answers_help_in_russian "$unpacked/vortak.exe"
 check "the unpacked zip's vortak.exe starts on its Windows platform plug-in" \
   starts_on_its_platform_plugin "$unpacked"
 check "the unpacked zip's vortak.exe --headless runs without windows" runs_headless "$unpacked/vortak.exe"
@@ -106,6 +114,7 @@ for value in DisplayName DisplayVersion Publisher UninstallString QuietUninstall
   check "the uninstall key's $value" reg_has "$uninst_key" /v $value
 done
 check "the installed vortak.exe --version" answers_version "$dir/vortak.exe"
+check "the installed vortak.exe --help in Russian" answers_help_in_russian "$dir/vortak.exe"
 
 echo "[programmSettings]" >"$dir/config.ini"
 wine reg add "$run_key" /v "Vortak by Ostrel" /d "\"$(winepath -w "$dir/vortak.exe")\"" /f >/dev/null

@@ -84,7 +84,7 @@ bool AppStart::start(const Options& options)
     m_instance = std::make_unique<SingleInstance>(m_configPath);
     if (!m_instance->claim()) {
         QTextStream(stderr) << "vortak: " << QDir::toNativeSeparators(m_configPath)
-                            << " is in use by a running Vortak; its window was raised" << Qt::endl;
+                            << " уже используется запущенной программой Vortak; её окно выведено вперёд" << Qt::endl;
         m_endCode = 0;
         return false;
     }
@@ -182,7 +182,7 @@ int AppStart::run(int& argc, char** argv)
 
     // --help, --version and a bad argument are answered before any window system is needed.
     Options options;
-    if (const auto code = parseCommandLine(CommandLine::arguments(argc, argv), options))
+    if (const auto code = CommandLine::read(argc, argv, options))
         return *code;
     if (options.headless)
         return runHeadlessProgram(argc, argv, options);

@@ -4,6 +4,7 @@
 #include "shell/process/Console.h"
 #include "shell/process/Undumpable.h"
 #include "shell/settings/AppPaths.h"
+#include "shell/text/QtTranslations.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,33 +14,48 @@
 namespace vortak
 {
 
+namespace
+{
+// Qt's usage line names the program as it was started (a path), or by a placeholder without an
+// application object: ours names it by its file name.
+QString helpText(const QCommandLineParser& parser, const QString& program)
+{
+    QString text = parser.helpText();
+    const QString started = QCoreApplication::instance() != nullptr ? QCoreApplication::arguments().value(0)
+                                                                    : QStringLiteral("<executable_name>");
+    const qsizetype at = started.isEmpty() ? -1 : text.indexOf(started);
+    if (at >= 0 && at < text.indexOf(u'\n'))
+        text.replace(at, started.size(), program);
+    return text;
+}
+} // namespace
+
 std::optional<int> CommandLine::parse(const QStringList& arguments, CommandLine& options)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        AppPaths::programCaption() + QStringLiteral(": a client that plays Тюряга for you."));
+        AppPaths::programCaption() + QStringLiteral(": программа, которая играет в Тюрягу за вас."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption configOption(QStringLiteral("config"),
-        QStringLiteral("Use FILE as config.ini (created on the first write)."), QStringLiteral("FILE"));
+        QStringLiteral("Использовать ФАЙЛ как config.ini (он создаётся при первой записи)."), QStringLiteral("ФАЙЛ"));
     const QCommandLineOption demoOption(QStringLiteral("demo"),
-        QStringLiteral("Play against the built-in stand-in game server with a ready demo account."));
+        QStringLiteral("Играть на встроенном демонстрационном сервере игры с готовым демо-аккаунтом."));
     parser.addOption(configOption);
     parser.addOption(demoOption);
     const QCommandLineOption headlessOption(QStringLiteral("headless"),
-        QStringLiteral("Run without windows (a user service): log in automatically, answer every question No, "
-                       "echo the log to standard output, try a failed login again every 10 minutes."));
+        QStringLiteral("Работать без окон (как служба пользователя): входить автоматически, на каждый вопрос "
+                       "отвечать «Нет», выводить журнал на стандартный вывод, повторять неудавшийся вход "
+                       "каждые 10 минут."));
     parser.addOption(headlessOption);
 
-    // Parsed before the application object exists, so the help names the program itself.
     const QString program = QFileInfo(arguments.value(0, QStringLiteral("vortak"))).fileName();
-    const auto helpText = [&] { return parser.helpText().replace(QLatin1String("<executable_name>"), program); };
     if (!parser.parse(arguments)) {
-        QTextStream(stderr) << program << ": " << parser.errorText() << Qt::endl << helpText();
+        QTextStream(stderr) << program << ": " << parser.errorText() << Qt::endl << helpText(parser, program);
         return 2;
     }
     if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
-        QTextStream(stdout) << helpText();
+        QTextStream(stdout) << helpText(parser, program);
         return 0;
     }
     if (parser.isSet(versionOption)) {
@@ -48,7 +64,7 @@ std::optional<int> CommandLine::parse(const QStringList& arguments, CommandLine&
         return 0;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        QTextStream(stderr) << program << ": unexpected argument: " << parser.positionalArguments().constFirst()
+        QTextStream(stderr) << program << ": Лишний аргумент «" << parser.positionalArguments().constFirst() << "»."
                             << Qt::endl;
         return 2;
     }
@@ -58,20 +74,20 @@ std::optional<int> CommandLine::parse(const QStringList& arguments, CommandLine&
     return std::nullopt;
 }
 
+std::optional<int> CommandLine::read(int& argc, char** argv, CommandLine& options)
+{
+    const QCoreApplication app(argc, argv);
+    installQtTranslations();
+    // Qt's: on Windows from the command line's own UTF-16, whatever the code page.
+    return parse(QCoreApplication::arguments(), options);
+}
+
 void CommandLine::prepareProcess()
 {
     makeProcessUndumpable();
     useParentConsole();
     AppPaths::setApplicationNames();
     QCoreApplication::setApplicationVersion(QStringLiteral(VORTAK_VERSION_TEXT));
-}
-
-QStringList CommandLine::arguments(int argc, char** argv)
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
 }
 
 } // namespace vortak

@@ -17,12 +17,15 @@ struct CommandLine
 
     /// Reads --config, --demo, --headless, --help and --version. Returns an exit code when the
     /// program ends here (help, version, a bad argument), else nullopt with the options filled.
+    /// Qt's own texts of the help and the errors are those of the application object's catalogue.
     static std::optional<int> parse(const QStringList& arguments, CommandLine& options);
+    /// main()'s parse, on an application object of its own that is gone when it returns: Qt's texts
+    /// come in Russian from its catalogue, and the windowed program makes its QApplication (which
+    /// needs a display) only after --help, --version and a bad argument are answered.
+    static std::optional<int> read(int& argc, char** argv, CommandLine& options);
     /// main()'s first step, before any key is read: no core file and no attaching, the parent's
     /// console, the application's names and version.
     static void prepareProcess();
-    /// The arguments of main() as text.
-    static QStringList arguments(int argc, char** argv);
 };
 
 } // namespace vortak

@@ -20,7 +20,8 @@ std::unique_ptr<sim::SimServer> DemoSetup::startServer()
     // The demo's update site publishes this very version: a new user is not asked to update.
     server->setUpdateFiles(UpdateCheck::GetFileVersion(), QString());
     if (!server->start(0)) {
-        QTextStream(stderr) << "vortak: the demo server cannot listen on 127.0.0.1" << Qt::endl;
+        QTextStream(stderr) << "vortak: демонстрационный сервер игры не может принимать соединения на 127.0.0.1"
+                            << Qt::endl;
         return nullptr;
     }
     return server;

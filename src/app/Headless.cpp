@@ -114,8 +114,10 @@ bool HeadlessStart::start(const CommandLine& options)
     const QString configPath = AppPaths::configPath();
     m_instance = std::make_unique<SingleInstance>(configPath);
     if (!m_instance->claim()) {
+        // The running one may be this program too, which has no window to raise.
         QTextStream(stderr) << "vortak: " << QDir::toNativeSeparators(configPath)
-                            << " is in use by a running Vortak; its window was raised" << Qt::endl;
+                            << " уже используется запущенной программой Vortak; её окно, если оно есть, выведено вперёд"
+                            << Qt::endl;
         m_endCode = 0;
         return false;
     }
@@ -147,7 +149,7 @@ int HeadlessStart::run(int& argc, char** argv)
     CommandLine::prepareProcess();
 
     CommandLine options;
-    if (const auto code = CommandLine::parse(CommandLine::arguments(argc, argv), options))
+    if (const auto code = CommandLine::read(argc, argv, options))
         return *code;
     return runWith(argc, argv, options);
 }

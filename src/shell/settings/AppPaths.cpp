@@ -16,6 +16,15 @@ namespace
 
 constexpr auto ConfigFileName = "config.ini";
 
+// The portable zip, unpacked anywhere, keeps its files with it. On Linux a writable folder of the
+// program is a build or an unpacked archive, deleted one day with the accounts in it: a config.ini
+// already there is kept (portable use), a new one goes to the per-user folder.
+#ifdef Q_OS_WIN
+constexpr bool BesideWhenWritable = true;
+#else
+constexpr bool BesideWhenWritable = false;
+#endif
+
 GuardedText& chosenConfigPath()
 {
     static GuardedText path;
@@ -48,7 +57,7 @@ QString chooseConfigPath(const QString& configOption, const QString& executableD
         return QFileInfo(configOption).absoluteFilePath();
     if (!executableDir.isEmpty()) {
         QString beside = QDir(executableDir).absoluteFilePath(QLatin1String(ConfigFileName));
-        if (QFileInfo::exists(beside) || isWritableDir(executableDir))
+        if (QFileInfo::exists(beside) || (BesideWhenWritable && isWritableDir(executableDir)))
             return beside;
     }
     const QString dir = userConfigDir();

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/MessageBox.h"
 
+#include "shell/text/QtTranslations.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QLibraryInfo>
 #include <QPushButton>
-#include <QTranslator>
 #include <optional>
 
 namespace vortak
@@ -77,18 +77,7 @@ QString runFileDialog(QWidget* parent, const QString& caption, const QString& fi
 
 bool MessageBox::installTranslations()
 {
-    // The Windows build carries them beside the program; a system's Qt keeps them in its own folder.
-    const QStringList folders{QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
-        QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
-    for (const QString& folder : folders) {
-        auto* translator = new QTranslator(qApp);
-        if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
-            QCoreApplication::installTranslator(translator);
-            return true;
-        }
-        delete translator;
-    }
-    return false;
+    return installQtTranslations();
 }
 
 void MessageBox::show(QWidget* parent, const QString& title, const QString& text, Icon icon)
