@@ -22,6 +22,7 @@ constexpr int NightMissionsFirst = 8;
 constexpr int MissionsPerHalf = 7;
 // The game refuses a step with this num when the energy is too low for it.
 const QString NoEnergy = QStringLiteral("2002");
+const QString StepPassed = QStringLiteral("0");
 } // namespace
 
 MissionWalk::MissionWalk(GameContext& context, InfoLabels& labels, std::unique_ptr<Ticker> ticker)
@@ -118,6 +119,8 @@ void MissionWalk::Timer1Timer()
                 continue;
             const QString reply = m_context.call(QStringLiteral("doCityAction"),
                 {city, QStringLiteral("action_type=3"), QStringLiteral("action_id=") + QString::number(n)});
+            if (Pars(reply, QStringLiteral("num")) == StepPassed)
+                m_context.noteOutcome(HistoryKind::MissionStep, prison.name);
             if (m_presents && Pars(reply, QStringLiteral("num")) == NoEnergy && m_context.session().flags.presents)
                 eatPresents(prison, reply);
         }

@@ -45,18 +45,21 @@ QString BossActions::hitCaption(int hitNumber)
     return QString::fromUtf16(Captions.at(hitNumber - 1));
 }
 
-void BossActions::hitBoss(int currentBossId, const QString& spellId, const QString& amount)
+bool BossActions::hitBoss(int currentBossId, const QString& spellId, const QString& amount)
 {
+    bool hit = false;
     runLogged(m_context, QStringLiteral("Ошибка при ударе босса"), [&] {
         const QString reply = m_context.call(QStringLiteral("hitBoss"),
             {QStringLiteral("boss_id=") + QString::number(currentBossId), QStringLiteral("amount=") + amount,
                 QStringLiteral("spell_id=") + spellId});
-        if (code(reply) == u"0")
+        hit = code(reply) == u"0";
+        if (hit)
             m_context.Log(QStringLiteral("Вы нанесли боссу ") + Pars(reply, QStringLiteral("damage"))
                 + QStringLiteral(" урона!"));
         else
             m_context.Log(QStringLiteral("Нельзя ударить босса"));
     });
+    return hit;
 }
 
 QString BossActions::weaponName(int position)
@@ -120,16 +123,19 @@ void BossActions::activateBuff(int position)
 {
     if (position == StashPosition) {
         const QString answer = code(m_context.call(QStringLiteral("useBuff"), {QStringLiteral("buff_id=16")}));
-        if (answer == u"0")
+        if (answer == u"0") {
             m_context.Log(QStringLiteral("Заныканый шмот активирован"));
-        else if (answer == u"4")
+            m_context.noteOutcome(HistoryKind::BuffUsed, buffName(position));
+        } else if (answer == u"4")
             m_context.Log(QStringLiteral("Еще нельзя активировать шмот"));
         return;
     }
     const QString answer =
         code(m_context.call(QStringLiteral("useBuff"), {QStringLiteral("buff_id=") + QString::number(position + 3)}));
-    if (answer == u"0")
+    if (answer == u"0") {
         m_context.Log(QStringLiteral("Вы активировали усиление!"));
+        m_context.noteOutcome(HistoryKind::BuffUsed, buffName(position));
+    }
 }
 
 bool BossActions::buffForSale(int position)

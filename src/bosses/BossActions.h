@@ -29,7 +29,8 @@ public:
     static QString hitCaption(int hitNumber);
 
     /// hitBoss: one hit on the current boss (0 when none is on show) and its log line.
-    void hitBoss(int currentBossId, const QString& spellId, const QString& amount);
+    /// True when the game took the hit.
+    bool hitBoss(int currentBossId, const QString& spellId, const QString& amount);
 
     static QString weaponName(int position); ///< 0..2
     static int weaponPrice(int position);

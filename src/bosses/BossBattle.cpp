@@ -108,8 +108,9 @@ void BossBattle::chooseAutomaticHit(int number)
 
 void BossBattle::strikeHit(int number)
 {
-    if (number >= 1 && number <= HitButtonCount)
-        hitBoss(QString::number(BossActions::hitSpellId(number)), QStringLiteral("1"));
+    if (number >= 1 && number <= HitButtonCount
+        && hitBoss(QString::number(BossActions::hitSpellId(number)), QStringLiteral("1")))
+        m_context.noteOutcome(HistoryKind::Hit, BossActions::hitCaption(number));
 }
 
 void BossBattle::strikeAutomaticHit()
@@ -117,9 +118,9 @@ void BossBattle::strikeAutomaticHit()
     strikeHit(m_automaticHit);
 }
 
-void BossBattle::hitBoss(const QString& spellId, const QString& amount)
+bool BossBattle::hitBoss(const QString& spellId, const QString& amount)
 {
-    m_actions.hitBoss(m_currentBossId, spellId, amount);
+    return m_actions.hitBoss(m_currentBossId, spellId, amount);
 }
 
 void BossBattle::clearBattle()
@@ -160,7 +161,9 @@ void BossBattle::useWeapon(int position, const QString& amount)
     runLogged(m_context, QStringLiteral("Ошибка использования оружия"), [&] {
         if (position < 0 || position >= WeaponCount)
             return;
-        hitBoss(QString::number(BossActions::weaponSpellId(position)), amount);
+        if (hitBoss(QString::number(BossActions::weaponSpellId(position)), amount))
+            m_context.noteOutcome(
+                HistoryKind::WeaponUsed, BossActions::weaponName(position), wholeNumberIfAny(amount).value_or(1));
         Q_EMIT refreshRequested();
     });
 }

@@ -72,8 +72,9 @@ public:
     void strikeHit(int number);
     /// The chosen automatic hit, as its left click, if one is chosen.
     void strikeAutomaticHit() override;
-    /// hitBoss: one hit on the battle on show (boss id 0 when none is) and its log line.
-    void hitBoss(const QString& spellId, const QString& amount);
+    /// hitBoss: one hit on the battle on show (boss id 0 when none is) and its log line; true when
+    /// the game took it.
+    bool hitBoss(const QString& spellId, const QString& amount);
 
     /// The game boss id of the battle on show, 0 when none.
     int currentBossId() const { return m_currentBossId; }

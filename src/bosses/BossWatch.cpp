@@ -13,6 +13,20 @@
 namespace vortak
 {
 
+namespace
+{
+/// "Кирпич - Блатной": the history's detail of a battle, modeKey as the game names the mode; a mode
+/// the game did not name leaves the boss alone.
+QString battleDetail(const QString& boss, const QString& modeKey)
+{
+    for (int digit = 1; digit <= 3; ++digit) {
+        if (modeKey == modeName(digit))
+            return boss + QLatin1String(" - ") + modeShownName(digit);
+    }
+    return boss;
+}
+} // namespace
+
 BossWatch::BossWatch(GameContext& context, BossQueue& queue, BossAttack& attack, BossWatchDisplay& view)
     : m_context(context)
     , m_queue(queue)
@@ -67,6 +81,7 @@ BossWatch::Next BossWatch::watchOnce()
             const QString name = bossName(wholeNumber(id));
             if (Pars(result, QStringLiteral("status")) == u"win") {
                 m_context.Log(QStringLiteral("Вы победили босса - ") + name);
+                m_context.noteOutcome(HistoryKind::BossWon, battleDetail(name, Pars(result, QStringLiteral("mode"))));
                 ++m_wins;
                 ++m_battles;
             } else {
@@ -110,6 +125,7 @@ bool BossWatch::tryStart(const QString& bossId, const QString& mode)
     const QString name = bossName(wholeNumber(bossId));
     if (code == u"0") {
         m_context.Log(QStringLiteral("Успешно напали на босса - ") + name);
+        m_context.noteOutcome(HistoryKind::BossStarted, battleDetail(name, modeName(digit)));
         return true;
     }
     if (code == u"6") {

@@ -231,6 +231,10 @@ void FriendAttack::countAttack(const Outcome& outcome, int runWins)
 {
     ++m_statistics.attacks;
     if (outcome.win)
+        m_game.noteOutcome(HistoryKind::DuelWon, {}, outcome.rating.value_or(0));
+    else
+        m_game.noteOutcome(HistoryKind::DuelLost);
+    if (outcome.win)
         m_statistics.wins = runWins;
     else
         ++m_statistics.losses;

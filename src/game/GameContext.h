@@ -3,6 +3,7 @@
 
 #include "api/ServerTable.h"
 #include "game/Session.h"
+#include "shell/history/HistoryEvent.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,14 @@ public:
     /// A log line exactly as given, without the time stamp.
     virtual void logRaw(const QString& line) = 0;
     virtual Session& session() = 0;
+    /// An outcome for the history that its log line does not tell in full (the boss mode, the hit or
+    /// weapon, each duel, a mission step, which is not logged at all). Kept nowhere by default.
+    virtual void noteOutcome(HistoryKind kind, const QString& detail = {}, qint64 amount = 1)
+    {
+        (void)kind;
+        (void)detail;
+        (void)amount;
+    }
 
     /// Func with the session's user id and key.
     QString call(const QString& method, const QStringList& fields = {})

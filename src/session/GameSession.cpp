@@ -2,6 +2,7 @@
 #include "session/GameSession.h"
 
 #include "session/GameRun.h"
+#include "session/HistoryRecorder.h"
 #include "session/SessionStart.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
@@ -29,6 +30,7 @@ GameSession::GameSession(QString configPath, QObject* parent)
     m_clockTimer->setInterval(1000);
     connect(m_clockTimer, &QTimer::timeout, this, &GameSession::Timer3Timer);
     m_clockTimer->start();
+    m_history = new HistoryRecorder(*this);
     m_run = std::make_unique<GameRun>(*this);
 }
 
@@ -60,6 +62,16 @@ void GameSession::logRaw(const QString& line)
 {
     m_logFile.append(line);
     Q_EMIT lineLogged(line);
+}
+
+void GameSession::noteOutcome(HistoryKind kind, const QString& detail, qint64 amount)
+{
+    m_history->note(kind, detail, amount);
+}
+
+void GameSession::setHistory(HistorySink* history)
+{
+    m_history->setHistory(history);
 }
 
 int GameSession::getFriends()

@@ -18,7 +18,9 @@ class QTimer;
 namespace vortak
 {
 class GameRun;
-}
+class HistoryRecorder;
+class HistorySink;
+} // namespace vortak
 
 namespace vortak
 {
@@ -43,6 +45,8 @@ public:
     /// Announces the stamped line with lineLogged and mirrors it to vortak.log.
     void Log(const QString& Str) override;
     void logRaw(const QString& line) override;
+    /// Goes to the history with the account and the time.
+    void noteOutcome(HistoryKind kind, const QString& detail = {}, qint64 amount = 1) override;
     Session& session() override { return m_session; }
     const Session& session() const { return m_session; }
 
@@ -60,6 +64,9 @@ public:
     /// the list untouched when the request failed).
     int getFriends() override;
     const FriendList& friends() const override { return m_friends; }
+    /// Where the local history of this session goes; nullptr (the start) keeps none. The sink
+    /// must outlive the session or be replaced first.
+    void setHistory(HistorySink* history);
     /// The feature objects of the game, which the windows bind to.
     GameRun& run() { return *m_run; }
 
@@ -95,7 +102,8 @@ private:
     LogFile m_logFile;
     UptimeClock m_uptime;
     QTimer* m_clockTimer = nullptr;
-    std::unique_ptr<GameRun> m_run; // last: its runs still going are let go before the rest
+    HistoryRecorder* m_history = nullptr; // a child: it follows lineLogged
+    std::unique_ptr<GameRun> m_run;       // last: its runs still going are let go before the rest
 };
 
 } // namespace vortak

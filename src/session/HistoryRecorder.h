@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "session/HistoryLines.h"
+#include "shell/history/HistoryEvent.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+namespace vortak
+{
+
+class GameSession;
+
+/// Turns what the session does into the local history: the outcome lines of its log, the outcomes
+/// its features note beside them, and after each complete refresh the values of "Основная
+/// информация" with the level. Each is stamped with the clock's time and the session's account.
+class HistoryRecorder final : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// game must outlive the recorder; its log lines are followed from now on.
+    explicit HistoryRecorder(GameSession& game);
+
+    /// Where the history goes; nullptr (the start) records nothing. The sink must outlive the
+    /// recorder or be replaced first.
+    void setHistory(HistorySink* sink) { m_sink = sink; }
+    HistorySink* history() const { return m_sink; }
+
+    /// An outcome a feature noted (GameContext::noteOutcome).
+    void note(HistoryKind kind, const QString& detail, qint64 amount);
+    /// One log line as lineLogged carries it.
+    void recordLine(const QString& line);
+
+private:
+    void record(const HistoryLine& line);
+    void recordRefresh();
+
+    GameSession& m_game;
+    HistorySink* m_sink = nullptr;
+    QSet<QString> m_tasksDone; ///< the urgent tasks recorded since the game's daily reset
+};
+
+} // namespace vortak
