@@ -14,7 +14,7 @@ namespace vortak
 /// What the program did. The key of each (historyKey) is stored in the file and never changes.
 enum class HistoryKind {
     Cigarettes,    ///< amount: cigarettes collected
-    Profit,        ///< amount: rubles of profit collected
+    Profit,        ///< amount: the profit collected, as the log counts it
     ToiletPaper,   ///< toilet paper stolen
     Shave,         ///< a shave
     FreeCards,     ///< a free card game
