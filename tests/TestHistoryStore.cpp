@@ -651,6 +651,11 @@ void TestHistoryStore::killDuringWritesKeepsWhatWasWritten()
 
 int main(int argc, char** argv)
 {
+#ifdef Q_OS_UNIX
+    // Far from UTC, so that a day taken in UTC instead of local time lands on the wrong date. The
+    // writer child inherits it.
+    qputenv("TZ", "Asia/Vladivostok");
+#endif
     if (argc == 4 && std::strcmp(argv[1], "--history-writer") == 0) {
         QCoreApplication app(argc, argv);
         return runWriter(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
