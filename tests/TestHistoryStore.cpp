@@ -459,6 +459,7 @@ void TestHistoryStore::unusableFileIsMovedAside_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("garbage bytes") << "garbage" << QStringLiteral("это не база данных");
     QTest::newRow("truncated database") << "truncated" << QStringLiteral("повреждён");
+    QTest::newRow("a page overwritten") << "page" << QStringLiteral("повреждён");
     QTest::newRow("newer schema") << "newer" << QStringLiteral("более новая версия");
     QTest::newRow("a folder in its place") << "folder" << QStringLiteral("папка");
 }
@@ -489,6 +490,12 @@ void TestHistoryStore::unusableFileIsMovedAside()
             damaged = readAll(path());
             QVERIFY(damaged.size() > 64 * 1024);
             damaged.truncate(damaged.size() / 2);
+        } else if (damage == QLatin1String("page")) {
+            // The header stays whole: only the check of the whole file finds this.
+            damaged = readAll(path());
+            QVERIFY(damaged.size() > 64 * 1024);
+            for (qsizetype i = damaged.size() / 2; i < damaged.size() / 2 + 4096; ++i)
+                damaged[i] = static_cast<char>(QRandomGenerator::global()->bounded(256));
         } else if (damage == QLatin1String("newer")) {
             QCOMPARE(sqliteValue(path(), "PRAGMA user_version = 2"), QString());
             damaged = readAll(path());
