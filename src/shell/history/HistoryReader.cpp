@@ -97,7 +97,8 @@ QList<HistoryPoint> HistoryReader::values(const QString& account, const QString&
     statement.bind(3, history::dayNumber(from));
     statement.bind(4, history::dayNumber(to));
     while (statement.next()) {
-        HistoryPoint point{QDateTime::fromMSecsSinceEpoch(statement.number(0)), std::nullopt, statement.text(2)};
+        HistoryPoint point{
+            QDateTime::fromMSecsSinceEpoch(statement.number(0), Qt::UTC), std::nullopt, statement.text(2)};
         if (!statement.isNull(1))
             point.number = statement.number(1);
         points.append(point);

@@ -40,7 +40,9 @@ struct HistoryDay
 /// One value at one refresh.
 struct HistoryPoint
 {
-    QDateTime when;               ///< local time
+    /// The moment, in UTC: a chart takes its milliseconds, a label its toLocalTime(). A year of
+    /// points in local time costs twice the whole read in the conversions alone.
+    QDateTime when;
     std::optional<qint64> number; ///< when the text was a whole number
     QString text;
     bool operator==(const HistoryPoint&) const = default;
@@ -48,7 +50,9 @@ struct HistoryPoint
 
 /// Opens a history file read-only: beside the program that writes it, also from another process,
 /// and never changing it. A file that is not there (or not readable, or of a newer schema) reads as
-/// an empty history. Cheap to open: no check of the whole file, which the writer does.
+/// an empty history. Cheap to open: no check of the whole file, which the writer does. Like any
+/// reader of a WAL file it may leave an empty -wal and the -shm beside it (with the file's
+/// permissions) when no writer is there; the next writer takes them over.
 class HistoryReader final
 {
 public:
