@@ -18,6 +18,8 @@
 #include <memory>
 #include <mutex>
 #include <sqlite3.h>
+#include <thread>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -162,6 +164,7 @@ private Q_SLOTS:
     void valuesKeepWholeNumbers();
     void valuesFormASeries();
     void secondStoreKeepsWhatFirstWrote();
+    void recordsFromManyThreads();
     void clearRemovesHistory();
     void missingFileReadsEmpty();
 
@@ -414,6 +417,28 @@ void TestHistoryStore::secondStoreKeepsWhatFirstWrote()
     QCOMPARE(reader.values(Vasya, QStringLiteral("Рубли"), jan2, jan2).size(), 2);
 }
 
+void TestHistoryStore::recordsFromManyThreads()
+{
+    const QDate jan2(2027, 1, 2);
+    HistoryStore store(path());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&store, t] {
+            for (int i = 0; i < 2000; ++i) {
+                store.record(happened("2027-01-02 10:00:00.000", HistoryKind::Hit, t + 1, QStringLiteral("Удар")));
+                if (i % 500 == 0)
+                    store.flush();
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    store.flush();
+    QCOMPARE(HistoryReader(path()).days(Vasya, jan2, jan2),
+        QList<HistoryDay>{day(jan2, {{HistoryKind::Hit, {8000, 2000 * (1 + 2 + 3 + 4), 0}}},
+            {{HistoryKind::Hit, {{QStringLiteral("Удар"), {8000, 20000, 0}}}}})});
+}
+
 void TestHistoryStore::clearRemovesHistory()
 {
     const QDate jan2(2027, 1, 2);
@@ -654,6 +679,15 @@ void TestHistoryStore::killDuringWritesKeepsWhatWasWritten()
                      .toLongLong(),
             count * (count + 1) / 2);
     }
+    // What the kills left opens as it is: nothing moved aside, nothing to say.
+    LogLines log;
+    {
+        HistoryStore store(path(), log.function());
+        store.record(happened("2027-01-02 10:00:00.000", HistoryKind::Shave));
+        store.flush();
+    }
+    QCOMPARE(log.lines(), QStringList());
+    QVERIFY(!QFileInfo::exists(path() + QStringLiteral(".broken")));
 }
 
 int main(int argc, char** argv)
