@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Cross-builds the libraries Vortak needs on Windows (zlib, libsodium, curl with Schannel, qtbase)
-# from Debian's own source packages, into a cache outside the clone:
+# Cross-builds the libraries Vortak needs on Windows (zlib, libsodium, curl with Schannel, SQLite,
+# qtbase, Qt Charts) from Debian's own source packages, into a cache outside the clone:
 #   ${VORTAK_CACHE:-~/.cache/vortak}/win64-deps-KEY/
 # KEY: the source versions, the build steps below the line "# Build steps" and the toolchain file.
 # A cache that is there already is reused. Prints the prefix on its last line.
@@ -22,13 +22,13 @@ done
 
 bash "$root/scripts/install-missing.sh" dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
   binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev autoconf automake libtool cmake ninja-build \
-  qt6-base-dev qt6-base-dev-tools xz-utils util-linux
+  qt6-base-dev qt6-base-dev-tools xz-utils util-linux tcl
 bash "$here/add-source-entry.sh"
 
 cache=${VORTAK_CACHE:-$HOME/.cache/vortak}
 src=$cache/src
 mkdir -p "$src"
-packages=(zlib libsodium curl qt6-base)
+packages=(zlib libsodium curl sqlite3 qt6-base qt6-charts)
 versions=""
 for p in "${packages[@]}"; do
   v=$(apt-cache showsrc "$p" | awk '/^Version:/{print $2; exit}')
@@ -67,7 +67,7 @@ unpack() # package → prints the unpacked folder
   echo "$work/$1"
 }
 
-echo "Windows libraries: building into $prefix (qtbase takes about 46 CPU-minutes)"
+echo "Windows libraries: building into $prefix (qtbase takes about 46 CPU-minutes, Qt Charts 7)"
 
 d=$(unpack zlib)
 cmake -S "$d" -B "$work/zlib-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
@@ -92,6 +92,15 @@ cmake -S "$d" -B "$work/curl-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain"
 cmake --build "$work/curl-build" -- "$jobs" >/dev/null
 cmake --install "$work/curl-build" >/dev/null
 
+d=$(unpack sqlite3)
+# Debian ships the source tree, not the amalgamation: a native configure makes sqlite3.c (with
+# tclsh), then the one file is cross-compiled into a static library FindSQLite3 takes.
+mkdir -p "$work/sqlite-build"
+(cd "$work/sqlite-build" && "$d/configure" -q --disable-tcl >/dev/null && make -s "$jobs" sqlite3.c >/dev/null)
+$host-gcc-posix -O2 -DSQLITE_THREADSAFE=1 -c "$work/sqlite-build/sqlite3.c" -o "$work/sqlite-build/sqlite3.o"
+$host-ar rcs "$prefix/lib/libsqlite3.a" "$work/sqlite-build/sqlite3.o"
+cp "$work/sqlite-build/sqlite3.h" "$d/src/sqlite3ext.h" "$prefix/include/"
+
 d=$(unpack qt6-base)
 # Debian strips src/3rdparty/wintab (tablet events off); OpenGL off through its input; with
 # Direct2D off, DirectWrite 3 fails to link in 6.4.2.
@@ -113,6 +122,22 @@ cmake --build "$work/qtbase-build" -- "$jobs" >"$work/qtbase-build.log" 2>&1 || 
   exit 1
 }
 cmake --install "$work/qtbase-build" >/dev/null
+
+d=$(unpack qt6-charts)
+# Built by the cross qtbase just installed; without Qt Quick or OpenGL there, only the widgets
+# library is made, as a DLL like qtbase's.
+cmake -S "$d" -B "$work/qtcharts-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake \
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_WITH_PCH=OFF >"$work/qtcharts-configure.log" 2>&1 || {
+  tail -40 "$work/qtcharts-configure.log" >&2
+  exit 1
+}
+cmake --build "$work/qtcharts-build" -- "$jobs" >"$work/qtcharts-build.log" 2>&1 || {
+  tail -40 "$work/qtcharts-build.log" >&2
+  exit 1
+}
+cmake --install "$work/qtcharts-build" >/dev/null
 
 touch "$prefix/.complete"
 rm -rf "$work"

@@ -11,7 +11,7 @@ set -euo pipefail
 # wine only for its list of the DLLs that Windows itself has; the libraries' packages for their
 # copyright files.
 PACKAGES=(nsis zip wine binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix qt6-translations-l10n
-  libqt6core6 libcurl4 libsodium23 zlib1g)
+  libqt6core6 libqt6charts6 libcurl4 libsodium23 libsqlite3-0 zlib1g)
 here=$(cd "$(dirname "$0")" && pwd)
 bash "$here/../install-missing.sh" "${PACKAGES[@]}"
 
@@ -85,12 +85,13 @@ cp /usr/share/qt6/translations/qtbase_ru.qm "$stage/translations/"
 find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
 cp /usr/share/common-licenses/GPL-3 "$stage/COPYING.txt"
-# The notices of what the package carries besides our own code (Qt's DLLs are LGPL-3).
+# The notices of what the package carries besides our own code (Qt's DLLs are LGPL-3, Qt Charts is
+# GPL-3 as we are; SQLite, linked into the programs, is in the public domain).
 mkdir -p "$stage/licenses"
 cp "$here/../../data/debian/copyright" "$stage/licenses/vortak.txt"
 cp /usr/share/common-licenses/LGPL-3 "$stage/licenses/LGPL-3.txt"
-for doc in libqt6core6:qtbase libcurl4:curl libsodium23:libsodium zlib1g:zlib \
-  gcc-mingw-w64-base:gcc-runtime mingw-w64-common:mingw-w64; do
+for doc in libqt6core6:qtbase libqt6charts6:qtcharts libcurl4:curl libsodium23:libsodium \
+  libsqlite3-0:sqlite zlib1g:zlib gcc-mingw-w64-base:gcc-runtime mingw-w64-common:mingw-w64; do
   cp "/usr/share/doc/${doc%%:*}/copyright" "$stage/licenses/${doc#*:}.txt"
 done
 
