@@ -699,7 +699,9 @@ int main(int argc, char** argv)
 #endif
     if (argc == 4 && std::strcmp(argv[1], "--history-writer") == 0) {
         QCoreApplication app(argc, argv);
-        return runWriter(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        // Qt's own arguments: on Windows the Cyrillic account would not survive the code page of argv.
+        const QStringList arguments = QCoreApplication::arguments();
+        return runWriter(arguments.at(2), arguments.at(3));
     }
     QCoreApplication app(argc, argv);
     TestHistoryStore test;
