@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n
   librsvg2-bin icoutils
   libcurl4-openssl-dev zlib1g-dev
+  libsqlite3-dev # the local history
   libicu-dev # only for TestNameFolding, which checks the name matching against ICU's folding
   qtkeychain-qt6-dev libsecret-1-0 libsodium-dev
   dbus gnome-keyring

@@ -48,3 +48,8 @@ endif()
 if(TEST TestDesktopWindows)
   set_tests_properties(TestDesktopWindows PROPERTIES ENVIRONMENT "DBUS_SESSION_BUS_ADDRESS=disabled:;LC_ALL=C.UTF-8")
 endif()
+
+# The history test damages files, checks them and sets up other schema versions with SQLite itself.
+if(TARGET TestHistoryStore)
+  target_link_libraries(TestHistoryStore PRIVATE SQLite::SQLite3)
+endif()

@@ -38,6 +38,9 @@ enum class HistoryKind {
 QString historyKey(HistoryKind kind);
 /// The kind of a stored key; nullopt for a key this version does not know.
 std::optional<HistoryKind> historyKindOfKey(QStringView key);
+/// True for the kinds whose detail names something worth counting apart (boss wins by boss, hits by
+/// caption); the history sums the others over their detail.
+bool historyDetailCounts(HistoryKind kind);
 
 struct HistoryEvent
 {

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading the history: the figures of each day and the course of a value, for the history window
+// and vortak --stats.
+#pragma once
+
+#include "shell/history/HistoryEvent.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace vortak
+{
+
+/// How often a kind of event happened and what it brought.
+struct HistoryFigures
+{
+    qint64 count = 0;
+    qint64 amount = 0; ///< the sum of the events' amounts
+    qint64 total = 0;  ///< the sum of their totals (friend runs)
+    bool operator==(const HistoryFigures&) const = default;
+};
+
+struct HistoryDay
+{
+    QDate day;
+    /// Every kind that happened on the day.
+    std::map<HistoryKind, HistoryFigures> kinds;
+    /// The same by detail, for the kinds whose detail counts (historyDetailCounts): boss wins by
+    /// boss and mode, hits by caption, … An empty detail is a row of its own.
+    std::map<HistoryKind, std::map<QString, HistoryFigures>> details;
+    bool operator==(const HistoryDay&) const = default;
+};
+
+/// One value at one refresh.
+struct HistoryPoint
+{
+    QDateTime when;               ///< local time
+    std::optional<qint64> number; ///< when the text was a whole number
+    QString text;
+    bool operator==(const HistoryPoint&) const = default;
+};
+
+/// Opens a history file read-only: beside the program that writes it, also from another process,
+/// and never changing it. A file that is not there (or not readable, or of a newer schema) reads as
+/// an empty history. Cheap to open: no check of the whole file, which the writer does.
+class HistoryReader final
+{
+public:
+    explicit HistoryReader(const QString& path);
+    ~HistoryReader();
+    HistoryReader(const HistoryReader&) = delete;
+    HistoryReader& operator=(const HistoryReader&) = delete;
+
+    /// False when the file gave nothing to read from.
+    bool isOpen() const;
+
+    /// The accounts with anything recorded, in order.
+    QStringList accounts() const;
+    /// The days from..to (both included) on which the account's events happened, in order. Kinds
+    /// this version does not know (written by a newer one) are left out.
+    QList<HistoryDay> days(const QString& account, QDate from, QDate to) const;
+    /// The account's value of that name at each refresh of the days from..to, in order of time.
+    QList<HistoryPoint> values(const QString& account, const QString& name, QDate from, QDate to) const;
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> m_connection;
+};
+
+} // namespace vortak
