@@ -7,6 +7,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git clang-format-14 clang-tidy-14
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n
+  qt6-charts-dev libqt6opengl6-dev # Qt6Charts' CMake files need Qt6OpenGL's, which Debian's package lacks
   librsvg2-bin icoutils
   libcurl4-openssl-dev zlib1g-dev
   libsqlite3-dev # the local history
