@@ -2,10 +2,12 @@
 #include "app/Headless.h"
 
 #include "SimServer.h"
+#include "app/AppHistory.h"
 #include "app/DemoSetup.h"
 #include "session/GameSession.h"
 #include "session/ServerSettings.h"
 #include "session/UpdateCheck.h"
+#include "shell/history/HistoryStore.h"
 #include "shell/process/ProcessExit.h"
 #include "shell/process/SingleInstance.h"
 #include "shell/process/TerminationSignals.h"
@@ -96,6 +98,10 @@ HeadlessStart::~HeadlessStart()
 {
     m_signals.reset();
     m_headless.reset();
+    // The history's last records are written before the session goes, which its log line needs.
+    if (m_game)
+        m_game->setHistory(nullptr);
+    m_history.reset();
     m_game.reset();
     m_instance.reset();
 }
@@ -108,6 +114,8 @@ bool HeadlessStart::start(const CommandLine& options)
     QObject::connect(m_signals.get(), &TerminationSignals::received, m_signals.get(), [this] {
         if (m_game)
             m_game->end();
+        if (m_history)
+            m_history->flush();
         ProcessExit::now(0);
     });
     AppPaths::setConfigPath(options.demo ? AppPaths::demoConfigPath() : options.configOption);
@@ -138,6 +146,7 @@ bool HeadlessStart::start(const CommandLine& options)
     const ProgramSettings settings{ConfigFile(configPath)};
     m_game = std::make_unique<GameSession>(configPath);
     m_game->setServers(serverTable(settings));
+    m_history = openHistory(*m_game);
     m_headless = std::make_unique<HeadlessRun>(*m_game);
     m_game->logRaw(AppPaths::programCaption());
     m_headless->start(settings.updateHost());
@@ -151,6 +160,9 @@ int HeadlessStart::run(int& argc, char** argv)
     CommandLine options;
     if (const auto code = CommandLine::read(argc, argv, options))
         return *code;
+    // Before the claim of the config file: beside the running service.
+    if (options.stats)
+        return printHistoryStats(argc, argv, options);
     return runWith(argc, argv, options);
 }
 
