@@ -144,7 +144,7 @@ QString HistoryTable::text() const
         widen(row);
     widen(totals);
     // The day left-aligned, the figures right-aligned under their titles.
-    const auto lineOf = [&widths](const QStringList& line) {
+    const auto lineOf = [&widths](const QStringList& line) -> QString {
         QString text;
         for (qsizetype i = 0; i < line.size(); ++i) {
             if (i > 0)
