@@ -87,13 +87,13 @@ void TestHistoryWindow::initTestCase()
     MessageBox::setNonInteractive(true);
 }
 
-// Vasya: today, three days ago and forty days ago; Petya: today. Each store is a new file.
+// Vasya: today, three days ago and thirty-five days ago; Petya: today. Each store is a new file.
 void TestHistoryWindow::init()
 {
     static int file = 0;
     m_store = std::make_unique<HistoryStore>(m_dir.filePath(QStringLiteral("config%1.history.sqlite").arg(++file)));
     const QDateTime noon(QDate::currentDate(), QTime(12, 0));
-    for (int back : {0, 3, 40}) {
+    for (int back : {0, 3, 35}) {
         const QDateTime when = noon.addDays(-back);
         m_store->record(HistoryEvent{when, Vasya, HistoryKind::Cigarettes, 100 + back, 0, {}});
         m_store->record(HistoryEvent{when, Vasya, HistoryKind::BossWon, 1, 0, QStringLiteral("Лысый - Обычный")});
@@ -134,7 +134,7 @@ void TestHistoryWindow::opensOnTheLastThirtyDays()
     QCOMPARE(headerTexts(table),
         QStringList({QStringLiteral("День"), QStringLiteral("Сиги"), QStringLiteral("Боссы побеждено"),
             QStringLiteral("Прокачка друзьям"), QStringLiteral("Дуэли: победы"), QStringLiteral("Дуэли: рейтинг")}));
-    // Forty days ago is outside the month.
+    // Thirty-five days ago is outside the month.
     QCOMPARE(table.rowCount(), 3);
     QCOMPARE(rowTexts(table, 0),
         QStringList({dayText(3), QStringLiteral("103"), QStringLiteral("2"), QStringLiteral("8 из 10"),
@@ -178,7 +178,7 @@ void TestHistoryWindow::periodChangesTheRows_data()
     QTest::addColumn<QStringList>("days");
     QTest::newRow("День") << HistoryWindow::Period::Day << QStringList{dayText(0)};
     QTest::newRow("Неделя") << HistoryWindow::Period::Week << QStringList{dayText(3), dayText(0)};
-    QTest::newRow("Всё") << HistoryWindow::Period::All << QStringList{dayText(40), dayText(3), dayText(0)};
+    QTest::newRow("Всё") << HistoryWindow::Period::All << QStringList{dayText(35), dayText(3), dayText(0)};
 }
 
 void TestHistoryWindow::periodChangesTheRows()
