@@ -86,8 +86,9 @@ bool AppStart::start(const Options& options)
             m_main->close();
             return;
         }
-        if (m_history)
-            m_history->flush();
+        if (m_game)
+            m_game->setHistory(nullptr);
+        m_history.reset();
         ProcessExit::now(0);
     });
     AppPaths::setConfigPath(options.demo ? AppPaths::demoConfigPath() : options.configOption);

@@ -112,10 +112,12 @@ bool HeadlessStart::start(const CommandLine& options)
     // start: the sealing of the keys and the login's probe come before the message loop.
     m_signals = std::make_unique<TerminationSignals>();
     QObject::connect(m_signals.get(), &TerminationSignals::received, m_signals.get(), [this] {
-        if (m_game)
+        if (m_game) {
             m_game->end();
-        if (m_history)
-            m_history->flush();
+            m_game->setHistory(nullptr);
+        }
+        // Closed, not only written: the file is left without its write-ahead log beside it.
+        m_history.reset();
         ProcessExit::now(0);
     });
     AppPaths::setConfigPath(options.demo ? AppPaths::demoConfigPath() : options.configOption);
