@@ -106,6 +106,7 @@ HistoryWindow::HistoryWindow(HistoryStore& store, QWidget* parent)
     m_table->setObjectName(QStringLiteral("dayTable"));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
     m_table->setAlternatingRowColors(true);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
 
@@ -220,7 +221,11 @@ void HistoryWindow::showTable()
 {
     m_table->clear();
     m_table->setColumnCount(int(m_shown.columns.size()));
-    m_table->setHorizontalHeaderLabels(m_shown.columns);
+    // Two lines for the long titles: a month of rows then fits the window's width.
+    QStringList titles;
+    for (const QString& column : m_shown.columns)
+        titles << (column.size() > 8 ? QString(column).replace(u' ', u'\n') : column);
+    m_table->setHorizontalHeaderLabels(titles);
     QList<QStringList> lines = m_shown.rows;
     if (!m_shown.totals.isEmpty())
         lines << m_shown.totals;
@@ -269,7 +274,8 @@ void HistoryWindow::showValueChart(QChartView& view, const QString& name, QDate 
     }
     chart->addSeries(series);
     auto* x = new QDateTimeAxis(chart);
-    x->setFormat(QStringLiteral("dd.MM HH:mm"));
+    x->setFormat(QStringLiteral("dd.MM"));
+    x->setTickCount(6);
     auto* y = new QValueAxis(chart);
     y->setLabelFormat(QStringLiteral("%d"));
     chart->addAxis(x, Qt::AlignBottom);
