@@ -41,7 +41,7 @@ QStringList headerTexts(const QTableWidget& table)
 {
     QStringList texts;
     for (int column = 0; column < table.columnCount(); ++column)
-        texts << table.horizontalHeaderItem(column)->text();
+        texts << table.horizontalHeaderItem(column)->text().replace(u'\n', u' '); // long titles take two lines
     return texts;
 }
 
