@@ -72,7 +72,11 @@ void addCategoryAxes(QChart& chart, QAbstractSeries& series, const QList<History
     chart.addAxis(y, Qt::AlignLeft);
     series.attachAxis(x);
     series.attachAxis(y);
-    y->applyNiceNumbers();
+    // Nice numbers of an empty range are not a number.
+    if (y->max() > y->min())
+        y->applyNiceNumbers();
+    else
+        y->setRange(0, 1);
 }
 } // namespace
 
