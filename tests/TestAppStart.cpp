@@ -2,6 +2,7 @@
 #include "ProtectedForms.h"
 #include "SimServer.h"
 #include "app/AppStart.h"
+#include "shell/history/HistoryReader.h"
 #include "shell/history/HistoryStore.h"
 #include "shell/process/ProcessExit.h"
 #include "shell/settings/ConfigFile.h"
@@ -373,6 +374,18 @@ void TestAppStart::demoLogsIn()
     QCOMPARE(secondEndCode.load(), 0);
     QCOMPARE(
         ConfigFile(start.configPath()).read(QStringLiteral("programmSettings"), QStringLiteral("server3")), address);
+
+    // Closing the main window ends the process at once; what the history had queued is written
+    // first.
+    const HistoryEvent shave{QDateTime::currentDateTime(), demoAccount, HistoryKind::Shave, 1, 0, {}};
+    start.history().record(shave);
+    start.mainWindow().close();
+    QCOMPARE(m_exitCode, std::optional<int>(0));
+    const QList<HistoryDay> today = HistoryReader(HistoryStore::pathFor(start.configPath()))
+                                        .days(demoAccount, shave.when.date(), shave.when.date());
+    QCOMPARE(today.size(), 1);
+    QVERIFY(today.at(0).kinds.count(HistoryKind::Shave) == 1);
+    m_exitCode.reset();
     first.reset();
 
     // A later demo start keeps the one demo account and points at its new server.

@@ -64,7 +64,9 @@ AppStart::~AppStart()
         m_game->run().setSettingsDialog(nullptr);
     m_settings.reset();
     m_main.reset();
-    // The history's last records are written before the session goes, which its log line needs.
+    // The store writes what is queued as it goes; before the session, which its log function uses.
+    if (m_history)
+        ProcessExit::setFinalStep({}); // this start's, not one that gave up on a running one
     if (m_game)
         m_game->setHistory(nullptr);
     m_history.reset();
@@ -82,14 +84,10 @@ bool AppStart::start(const Options& options)
     // start: the sealing of the keys and the automatic login's probe come before the message loop.
     m_signals = std::make_unique<TerminationSignals>();
     QObject::connect(m_signals.get(), &TerminationSignals::received, m_signals.get(), [this] {
-        if (m_main) {
+        if (m_main)
             m_main->close();
-            return;
-        }
-        if (m_game)
-            m_game->setHistory(nullptr);
-        m_history.reset();
-        ProcessExit::now(0);
+        else
+            ProcessExit::now(0);
     });
     AppPaths::setConfigPath(options.demo ? AppPaths::demoConfigPath() : options.configOption);
     m_configPath = AppPaths::configPath();
@@ -121,6 +119,9 @@ bool AppStart::start(const Options& options)
     if (const QString failure = m_game->logFileFailure(); !failure.isEmpty())
         MessageBox::show(nullptr, QStringLiteral("Ошибка"), failure, MessageBox::Icon::Warning);
     m_history = openHistory(*m_game);
+    // Closing the main window ends the process without destructors: what is queued is written
+    // first (its write-ahead log beside the file is taken in at the next open).
+    ProcessExit::setFinalStep([history = m_history.get()] { history->flush(); });
     m_main = std::make_unique<TForm2>(*m_game);
     m_main->setCredit(settings.creditText(), settings.creditUrl());
     // A copy of config.ini that an older version kept with the keys in clear (the headless run seals

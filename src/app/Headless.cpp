@@ -98,7 +98,9 @@ HeadlessStart::~HeadlessStart()
 {
     m_signals.reset();
     m_headless.reset();
-    // The history's last records are written before the session goes, which its log line needs.
+    // The store writes what is queued as it goes; before the session, which its log function uses.
+    if (m_history)
+        ProcessExit::setFinalStep({}); // this start's, not one that gave up on a running one
     if (m_game)
         m_game->setHistory(nullptr);
     m_history.reset();
@@ -112,11 +114,13 @@ bool HeadlessStart::start(const CommandLine& options)
     // start: the sealing of the keys and the login's probe come before the message loop.
     m_signals = std::make_unique<TerminationSignals>();
     QObject::connect(m_signals.get(), &TerminationSignals::received, m_signals.get(), [this] {
+        // The history closed, not only written: no write-ahead log is left beside it. The session
+        // records on this thread, which is here now.
+        ProcessExit::setFinalStep({});
         if (m_game) {
             m_game->end();
             m_game->setHistory(nullptr);
         }
-        // Closed, not only written: the file is left without its write-ahead log beside it.
         m_history.reset();
         ProcessExit::now(0);
     });
@@ -149,6 +153,8 @@ bool HeadlessStart::start(const CommandLine& options)
     m_game = std::make_unique<GameSession>(configPath);
     m_game->setServers(serverTable(settings));
     m_history = openHistory(*m_game);
+    // An end of the process skips every destructor: what is queued is written first.
+    ProcessExit::setFinalStep([history = m_history.get()] { history->flush(); });
     m_headless = std::make_unique<HeadlessRun>(*m_game);
     m_game->logRaw(AppPaths::programCaption());
     m_headless->start(settings.updateHost());
