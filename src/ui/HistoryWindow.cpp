@@ -190,7 +190,7 @@ QDate HistoryWindow::firstDay(QDate today) const
     case Period::All:
         break;
     }
-    return QDate(1970, 1, 1);
+    return {1970, 1, 1};
 }
 
 void HistoryWindow::reload()
