@@ -182,6 +182,10 @@ int main(int argc, char* argv[])
     // of the run keep it).
     const QString account = main.game().session().accountName;
     HistoryStore& history = start.history();
+    // The values climb to what the demo's panel shows now.
+    const InfoPanel& panel = main.game().run().information();
+    const qint64 authority = panel.value(QStringLiteral("Авторитет")).toLongLong();
+    const qint64 roubles = panel.value(QStringLiteral("Рубли")).toLongLong();
     const QDateTime morning(QDate::currentDate(), QTime(9, 0));
     const QStringList bosses{QStringLiteral("Кирпич - Обычный"), QStringLiteral("Лысый - Сложный")};
     for (int back = 13; back >= 0; --back) {
@@ -207,10 +211,11 @@ int main(int argc, char* argv[])
             event(8, HistoryKind::DuelLost, 0);
         for (int refresh = 0; refresh < 3; ++refresh) {
             const QDateTime when = day.addSecs(refresh * 4 * 3600);
-            const qint64 step = (13 - back) * 3 + refresh;
+            const qint64 stepsLeft = back * 3 + 3 - refresh;
             history.record(
-                HistoryValue{when, account, QStringLiteral("Авторитет"), QString::number(15200 + 35 * step)});
-            history.record(HistoryValue{when, account, QStringLiteral("Рубли"), QString::number(8000 + 410 * step)});
+                HistoryValue{when, account, QStringLiteral("Авторитет"), QString::number(authority - 12 * stepsLeft)});
+            history.record(
+                HistoryValue{when, account, QStringLiteral("Рубли"), QString::number(roubles * (45 - stepsLeft) / 45)});
         }
     }
     start.showHistory();
