@@ -151,6 +151,15 @@ void TestHistoryStats::noHistoryYet()
     // Reading made nothing: no history file, no config file.
     QVERIFY(!QFile::exists(HistoryStore::pathFor(config)));
     QVERIFY(!QFile::exists(config));
+
+#ifndef Q_OS_WIN // there the demo's folder is in the user's profile, whatever the environment says
+    // The demo's history is its own config file's; reading it starts no demo and writes no config.
+    const QString demoConfig = m_home.filePath(QStringLiteral("data/Vortak/demo/config.ini"));
+    const Run demo = runProgram(program, {QStringLiteral("--stats"), QStringLiteral("--demo")}, m_home);
+    QCOMPARE(demo.exitCode, 0);
+    QCOMPARE(demo.out, QStringLiteral("Истории для %1 ещё нет.\n").arg(QDir::toNativeSeparators(demoConfig)));
+    QVERIFY(!QFile::exists(demoConfig));
+#endif
 }
 
 void TestHistoryStats::unknownAccountListsTheAccounts_data()
