@@ -2,9 +2,12 @@
 #include "ProtectedForms.h"
 #include "SimServer.h"
 #include "app/AppStart.h"
+#include "shell/history/HistoryReader.h"
+#include "shell/history/HistoryStore.h"
 #include "shell/process/ProcessExit.h"
 #include "shell/settings/ConfigFile.h"
 #include "ui/FriendActionsGroup.h"
+#include "ui/HistoryWindow.h"
 #include "ui/LogPanel.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
@@ -17,12 +20,17 @@
 #include "shell/secrets/KeyringStore.h"
 #include "ui/TrayIcon.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLineSeries>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -331,6 +339,22 @@ void TestAppStart::demoLogsIn()
     start.game().Log(QStringLiteral("Все боссы завалены!"));
     start.game().Log(QStringLiteral("Информация обновлена"));
     QCOMPARE(start.mainWindow().trayIcon().notices(), QStringList{QStringLiteral("Все боссы завалены!")});
+
+    // The demo keeps its history too: the tray's "Статистика" shows the logged-in account's, with
+    // the values of its refreshes, beside its config file.
+    QVERIFY(!start.historyWindow());
+    for (QAction* action : start.mainWindow().trayIcon().menu().actions()) {
+        if (action->text() == QStringLiteral("Статистика"))
+            action->trigger();
+    }
+    QVERIFY(start.historyWindow());
+    HistoryWindow& history = *start.historyWindow();
+    QVERIFY(history.isVisible());
+    QCOMPARE(history.accountBox().itemText(0), demoAccount);
+    QVERIFY(history.chartViews().at(0)->chart()->series().value(0));
+    QVERIFY(qobject_cast<QLineSeries*>(history.chartViews().at(0)->chart()->series().at(0))->count() > 0);
+    QVERIFY(QFile::exists(HistoryStore::pathFor(start.configPath())));
+    history.close();
     TrayIcon::setAvailableForTesting(std::nullopt);
 
     // A second start for the same config.ini while this one runs only raises this one's window; it
@@ -350,6 +374,18 @@ void TestAppStart::demoLogsIn()
     QCOMPARE(secondEndCode.load(), 0);
     QCOMPARE(
         ConfigFile(start.configPath()).read(QStringLiteral("programmSettings"), QStringLiteral("server3")), address);
+
+    // Closing the main window ends the process at once; what the history had queued is written
+    // first.
+    const HistoryEvent shave{QDateTime::currentDateTime(), demoAccount, HistoryKind::Shave, 1, 0, {}};
+    start.history().record(shave);
+    start.mainWindow().close();
+    QCOMPARE(m_exitCode, std::optional<int>(0));
+    const QList<HistoryDay> today = HistoryReader(HistoryStore::pathFor(start.configPath()))
+                                        .days(demoAccount, shave.when.date(), shave.when.date());
+    QCOMPARE(today.size(), 1);
+    QVERIFY(today.at(0).kinds.count(HistoryKind::Shave) == 1);
+    m_exitCode.reset();
     first.reset();
 
     // A later demo start keeps the one demo account and points at its new server.

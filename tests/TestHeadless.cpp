@@ -5,6 +5,7 @@
 #include "app/Headless.h"
 #include "session/Accounts.h"
 #include "session/GameSession.h"
+#include "shell/history/HistoryReader.h"
 #include "shell/secrets/KeyProtection.h"
 #include "shell/secrets/KeyringStore.h"
 #include "shell/secrets/SealedStore.h"
@@ -419,6 +420,17 @@ void TestHeadless::twoAccountsFromTheUnit()
     QVERIFY(again->readAllStandardError().contains(
         QStringLiteral("уже используется запущенной программой Vortak").toUtf8()));
     QCOMPARE(processes[0]->state(), QProcess::Running);
+    // Its history can be read beside it, and the running one is left alone.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(configHome + QStringLiteral("/Vortak/main/config.history.sqlite")), 10000);
+    QProcess stats;
+    stats.setProcessEnvironment(again->processEnvironment());
+    stats.start(QStringLiteral(VORTAK_HEADLESS_EXECUTABLE),
+        {QStringLiteral("--stats"), QStringLiteral("--config"),
+            configHome + QStringLiteral("/Vortak/main/config.ini")});
+    QVERIFY(stats.waitForFinished(10000));
+    QCOMPARE(stats.exitCode(), 0);
+    QVERIFY(stats.readAllStandardError().isEmpty());
+    QCOMPARE(processes[0]->state(), QProcess::Running);
 
     for (auto& process : processes)
         ::kill(pid_t(process->processId()), SIGTERM);
@@ -427,8 +439,13 @@ void TestHeadless::twoAccountsFromTheUnit()
         QCOMPARE(processes[i]->exitStatus(), QProcess::NormalExit);
         QCOMPARE(processes[i]->exitCode(), 0);
         const QDir dir(configHome + QStringLiteral("/Vortak/") + accounts.at(qsizetype(i)));
+        // The history closed at the end: no write-ahead log beside it.
         QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden),
-            QStringList({QStringLiteral("config.ini"), QStringLiteral("vortak.log")}));
+            QStringList(
+                {QStringLiteral("config.history.sqlite"), QStringLiteral("config.ini"), QStringLiteral("vortak.log")}));
+        // What the session recorded up to its end, for its account.
+        QCOMPARE(HistoryReader(dir.filePath(QStringLiteral("config.history.sqlite"))).accounts(),
+            QStringList{accounts.at(qsizetype(i))});
     }
     // Nor the lock and socket of the one-program-per-file rule.
     QCOMPARE(QDir(home.path()).entryList({QStringLiteral("vortak-*")}, QDir::AllEntries | QDir::System), QStringList());

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -280,7 +281,10 @@ void TestLogPanel::contextMenuOpensTheLogFileAndFolder()
     }
     QCOMPARE(texts,
         QStringList({QStringLiteral("Копировать"), QStringLiteral("Выделить всё"), QStringLiteral("Открыть файл лога"),
-            QStringLiteral("Открыть папку с логом")}));
+            QStringLiteral("Открыть папку с логом"), QStringLiteral("Статистика")}));
+    const QSignalSpy statistics(&panel, &LogPanel::statisticsRequested);
+    menuAction(*menu, QStringLiteral("Статистика"))->trigger();
+    QCOMPARE(statistics.count(), 1);
     // No log file (it could not be opened): nothing to show.
     QVERIFY(!menuAction(*menu, QStringLiteral("Открыть файл лога"))->isEnabled());
     QVERIFY(!menuAction(*menu, QStringLiteral("Открыть папку с логом"))->isEnabled());

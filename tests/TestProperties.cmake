@@ -24,6 +24,13 @@ if(TARGET TestAppStart)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;HOME=${CMAKE_CURRENT_BINARY_DIR}/appstart-home")
 endif()
 
+# vortak --stats is run as the user runs it, by both programs.
+if(TARGET TestHistoryStats)
+  add_dependencies(TestHistoryStats vortak vortak-headless)
+  target_compile_definitions(TestHistoryStats PRIVATE VORTAK_PROGRAM="$<TARGET_FILE:vortak>"
+    VORTAK_HEADLESS_PROGRAM="$<TARGET_FILE:vortak-headless>")
+endif()
+
 # The headless test runs the program itself with the command line of the systemd unit.
 if(TARGET TestHeadless)
   target_link_libraries(TestHeadless PRIVATE vortak_app)

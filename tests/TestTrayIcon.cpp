@@ -113,7 +113,8 @@ QStringList menuTexts(TrayIcon& tray)
 } // namespace
 
 // The menu names what its first entry will do to the main window, which it toggles as a click
-// does; "Выход" ends the program as closing the main window does.
+// does; "Статистика" asks for the history's window; "Выход" ends the program as closing the main
+// window does.
 void TestTrayIcon::menuShowsHidesAndEnds()
 {
     test::ShellTestSetup setup;
@@ -123,15 +124,22 @@ void TestTrayIcon::menuShowsHidesAndEnds()
     TrayIcon& tray = main.trayIcon();
     main.showAfterLogin();
     QVERIFY(main.isVisible());
-    QCOMPARE(menuTexts(tray), QStringList({QStringLiteral("Скрыть"), QStringLiteral("Выход")}));
+    QCOMPARE(menuTexts(tray),
+        QStringList({QStringLiteral("Скрыть"), QStringLiteral("Статистика"), QStringLiteral("Выход")}));
     tray.menu().actions().at(0)->trigger();
     QVERIFY(!main.isVisible());
-    QCOMPARE(menuTexts(tray), QStringList({QStringLiteral("Показать"), QStringLiteral("Выход")}));
+    QCOMPARE(menuTexts(tray),
+        QStringList({QStringLiteral("Показать"), QStringLiteral("Статистика"), QStringLiteral("Выход")}));
     tray.menu().actions().at(0)->trigger();
     QVERIFY(main.isVisible());
 
-    QVERIFY(!setup.exitCode());
+    const QSignalSpy statistics(&tray, &TrayIcon::statisticsRequested);
     tray.menu().actions().at(1)->trigger();
+    QCOMPARE(statistics.count(), 1);
+    QVERIFY(main.isVisible());
+
+    QVERIFY(!setup.exitCode());
+    tray.menu().actions().at(2)->trigger();
     QCOMPARE(setup.exitCode(), std::optional<int>(0));
     QVERIFY(!tray.isVisible());
 }

@@ -2,18 +2,20 @@
 // Makes the README's screenshots from the demo: the login window, the main window in a boss battle,
 // the settings dialog and the attack window, each saved as OUTDIR/<name>.png; then, as the screen
 // shows them with their frames, the box of a failed login, the tooltip of "Автовыполнение" and a
-// friend run with its menu.
+// friend run with its menu; last the window "Статистика" over a fortnight of play.
 // Run by scripts/make-screenshots.sh under a virtual X screen with a window manager and a tray,
 // with throw-away per-user folders.
 #include "app/AppStart.h"
 #include "bosses/BossBattle.h"
 #include "session/GameRun.h"
 #include "session/GameSession.h"
+#include "shell/history/HistoryStore.h"
 #include "shell/settings/AppPaths.h"
 #include "ui/ActionsGroup.h"
 #include "ui/BossBattleGroup.h"
 #include "ui/BossQueuePanel.h"
 #include "ui/FriendActionsGroup.h"
+#include "ui/HistoryWindow.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
@@ -174,5 +176,51 @@ int main(int argc, char* argv[])
     ok = saveWhileOpen([&] { login.Button1Click(); }, {&login}, dir, QStringLiteral("login-failed")) && ok;
     MessageBox::setNonInteractive(true);
     main.game().setServers(demoServers);
+    login.hide();
+
+    // The demo's history of the last fortnight, as a player's might read (the throw-away folders
+    // of the run keep it).
+    const QString account = main.game().session().accountName;
+    HistoryStore& history = start.history();
+    // The values climb to what the demo's panel shows now.
+    const InfoPanel& panel = main.game().run().information();
+    const qint64 authority = panel.value(QStringLiteral("Авторитет")).toLongLong();
+    const qint64 roubles = panel.value(QStringLiteral("Рубли")).toLongLong();
+    const QDateTime morning(QDate::currentDate(), QTime(9, 0));
+    const QStringList bosses{QStringLiteral("Кирпич - Обычный"), QStringLiteral("Лысый - Сложный")};
+    for (int back = 13; back >= 0; --back) {
+        const QDateTime day = morning.addDays(-back);
+        const auto event = [&](int hour, HistoryKind kind, qint64 amount = 1, const QString& detail = {},
+                               qint64 total = 0) {
+            history.record(HistoryEvent{day.addSecs(hour * 3600), account, kind, amount, total, detail});
+        };
+        event(0, HistoryKind::Cigarettes, 180 + 7 * (back % 5));
+        event(1, HistoryKind::Profit, 950 + 40 * (back % 3));
+        event(1, HistoryKind::Shave);
+        event(2, HistoryKind::FreeCards);
+        for (int step = 0; step < 3 + back % 4; ++step)
+            event(3, HistoryKind::MissionStep, 1, QStringLiteral("Бутырка"));
+        for (int win = 0; win < 1 + back % 3; ++win) {
+            event(4, HistoryKind::BossStarted, 1, bosses.at(win % 2));
+            event(5, HistoryKind::BossWon, 1, bosses.at(win % 2));
+        }
+        event(6, HistoryKind::FriendRun, 40 - back % 6, QStringLiteral("Бицуха"), 42);
+        event(7, HistoryKind::FriendRun, 25, QStringLiteral("Подогревы"), 25);
+        event(8, HistoryKind::DuelWon, 3);
+        if (back % 4 == 0)
+            event(8, HistoryKind::DuelLost, 0);
+        for (int refresh = 0; refresh < 3; ++refresh) {
+            const QDateTime when = day.addSecs(refresh * 4 * 3600);
+            const qint64 stepsLeft = back * 3 + 3 - refresh;
+            history.record(
+                HistoryValue{when, account, QStringLiteral("Авторитет"), QString::number(authority - 12 * stepsLeft)});
+            history.record(
+                HistoryValue{when, account, QStringLiteral("Рубли"), QString::number(roubles * (45 - stepsLeft) / 45)});
+        }
+    }
+    start.showHistory();
+    settle();
+    settle();
+    ok = save(*start.historyWindow(), dir, QStringLiteral("statistics")) && ok;
     return ok ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 #include "app/AppStart.h"
 
 #include "SimServer.h"
+#include "app/AppHistory.h"
 #include "app/HeadlessProgram.h"
 #include "session/Accounts.h"
 #include "session/GameRun.h"
@@ -9,12 +10,15 @@
 #include "session/ServerSettings.h"
 #include "session/TrayNotices.h"
 #include "session/UpdateCheck.h"
+#include "shell/history/HistoryStore.h"
 #include "shell/process/ProcessExit.h"
 #include "shell/process/SingleInstance.h"
 #include "shell/process/TerminationSignals.h"
 #include "shell/settings/AppPaths.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
+#include "ui/HistoryWindow.h"
+#include "ui/LogPanel.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
@@ -55,10 +59,17 @@ AppStart::~AppStart()
     m_instance.reset();
     m_login.reset();
     m_attack.reset();
+    m_historyWindow.reset();
     if (m_game)
         m_game->run().setSettingsDialog(nullptr);
     m_settings.reset();
     m_main.reset();
+    // The store writes what is queued as it goes; before the session, which its log function uses.
+    if (m_history)
+        ProcessExit::setFinalStep({}); // this start's, not one that gave up on a running one
+    if (m_game)
+        m_game->setHistory(nullptr);
+    m_history.reset();
     m_game.reset();
 }
 
@@ -107,6 +118,10 @@ bool AppStart::start(const Options& options)
     m_game->setServers(serverTable(settings));
     if (const QString failure = m_game->logFileFailure(); !failure.isEmpty())
         MessageBox::show(nullptr, QStringLiteral("Ошибка"), failure, MessageBox::Icon::Warning);
+    m_history = openHistory(*m_game);
+    // Closing the main window ends the process without destructors: what is queued is written
+    // first (its write-ahead log beside the file is taken in at the next open).
+    ProcessExit::setFinalStep([history = m_history.get()] { history->flush(); });
     m_main = std::make_unique<TForm2>(*m_game);
     m_main->setCredit(settings.creditText(), settings.creditUrl());
     // A copy of config.ini that an older version kept with the keys in clear (the headless run seals
@@ -121,6 +136,8 @@ bool AppStart::start(const Options& options)
     Accounts accounts(m_configPath, options.demo ? KeyStorage::SealedOnly : KeyStorage::KeyringOrSealed);
     m_login = std::make_unique<TForm1>(*m_game, std::move(accounts), settings.updateHost());
     connectWindows(*m_login, *m_main);
+    QObject::connect(&m_main->trayIcon(), &TrayIcon::statisticsRequested, m_main.get(), [this] { showHistory(); });
+    QObject::connect(&m_main->logPanel(), &LogPanel::statisticsRequested, m_main.get(), [this] { showHistory(); });
     QObject::connect(m_instance.get(), &SingleInstance::raiseRequested, m_main.get(), [this] { raiseWindow(); });
     QObject::connect(m_game.get(), &GameSession::lineLogged, m_main.get(), [this](const QString& line) {
         if (!m_login->isLoggedIn())
@@ -129,6 +146,13 @@ bool AppStart::start(const Options& options)
             m_main->trayIcon().notify(QStringLiteral("Vortak - ") + m_game->session().accountName, *notice);
     });
     return m_login->FormCreate();
+}
+
+void AppStart::showHistory()
+{
+    if (!m_historyWindow)
+        m_historyWindow = std::make_unique<HistoryWindow>(*m_history);
+    m_historyWindow->showFor(m_game->session().accountName);
 }
 
 void AppStart::raiseWindow()
@@ -184,6 +208,9 @@ int AppStart::run(int& argc, char** argv)
     Options options;
     if (const auto code = CommandLine::read(argc, argv, options))
         return *code;
+    // Before the claim of the config file and any display: beside a running program, over ssh.
+    if (options.stats)
+        return printHistoryStats(argc, argv, options);
     if (options.headless)
         return runHeadlessProgram(argc, argv, options);
     if (!hasDisplay()) {

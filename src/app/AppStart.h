@@ -17,6 +17,8 @@ namespace sim
 class SimServer;
 }
 class GameSession;
+class HistoryStore;
+class HistoryWindow;
 class SingleInstance;
 class TerminationSignals;
 class TForm1;
@@ -37,7 +39,7 @@ public:
     AppStart(const AppStart&) = delete;
     AppStart& operator=(const AppStart&) = delete;
 
-    /// Reads --config, --demo, --headless, --help and --version. Returns an exit code when the program ends here
+    /// Reads the options of CommandLine::parse. Returns an exit code when the program ends here
     /// (help, version, a bad argument), else nullopt with the options filled.
     static std::optional<int> parseCommandLine(const QStringList& arguments, Options& options);
 
@@ -59,6 +61,11 @@ public:
     TForm1& loginWindow() { return *m_login; }
     TForm3& settingsDialog() { return *m_settings; }
     TForm4& attackWindow() { return *m_attack; }
+    HistoryStore& history() { return *m_history; }
+    /// "Статистика" of the tray menu and the log's menu: the window of the logged-in account.
+    void showHistory();
+    /// The window "Статистика" once it was opened, else nullptr.
+    HistoryWindow* historyWindow() { return m_historyWindow.get(); }
     /// The demo's stand-in server, or nullptr.
     sim::SimServer* demoServer() { return m_demoServer.get(); }
     const QString& configPath() const { return m_configPath; }
@@ -79,10 +86,12 @@ private:
     std::unique_ptr<sim::SimServer> m_demoServer;
     QString m_configPath;
     std::unique_ptr<GameSession> m_game;
+    std::unique_ptr<HistoryStore> m_history;
     std::unique_ptr<TForm2> m_main;
     std::unique_ptr<TForm3> m_settings;
     std::unique_ptr<TForm4> m_attack;
     std::unique_ptr<TForm1> m_login;
+    std::unique_ptr<HistoryWindow> m_historyWindow;
     std::unique_ptr<TerminationSignals> m_signals;
     std::unique_ptr<SingleInstance> m_instance;
     int m_endCode = 1;

@@ -48,6 +48,16 @@ std::optional<int> CommandLine::parse(const QStringList& arguments, CommandLine&
                        "отвечать «Нет», выводить журнал на стандартный вывод, повторять неудавшийся вход "
                        "каждые 10 минут."));
     parser.addOption(headlessOption);
+    const QCommandLineOption statsOption(QStringLiteral("stats"),
+        QStringLiteral("Вывести статистику из истории программы по дням и завершиться (окно не открывается, "
+                       "запущенной программе это не мешает)."));
+    const QCommandLineOption accountOption(QStringLiteral("account"),
+        QStringLiteral("Статистика аккаунта ИМЯ (по умолчанию — последнего вошедшего)."), QStringLiteral("ИМЯ"));
+    const QCommandLineOption daysOption(QStringLiteral("days"),
+        QStringLiteral("Статистика за последние N дней, включая сегодняшний (по умолчанию 30)."), QStringLiteral("N"));
+    parser.addOption(statsOption);
+    parser.addOption(accountOption);
+    parser.addOption(daysOption);
 
     const QString program = QFileInfo(arguments.value(0, QStringLiteral("vortak"))).fileName();
     if (!parser.parse(arguments)) {
@@ -71,6 +81,17 @@ std::optional<int> CommandLine::parse(const QStringList& arguments, CommandLine&
     options.configOption = parser.value(configOption);
     options.demo = parser.isSet(demoOption);
     options.headless = parser.isSet(headlessOption);
+    options.stats = parser.isSet(statsOption);
+    options.account = parser.value(accountOption);
+    if (parser.isSet(daysOption)) {
+        bool ok = false;
+        options.days = parser.value(daysOption).toInt(&ok);
+        if (!ok || options.days < 1) {
+            QTextStream(stderr) << program << ": --days ждёт целое число дней больше нуля, а не «"
+                                << parser.value(daysOption) << "»." << Qt::endl;
+            return 2;
+        }
+    }
     return std::nullopt;
 }
 

@@ -14,10 +14,13 @@ struct CommandLine
     QString configOption;  ///< --config FILE, empty for the usual place
     bool demo = false;     ///< --demo
     bool headless = false; ///< --headless
+    bool stats = false;    ///< --stats: the history's table on standard output, then the end
+    QString account;       ///< --account NAME, empty for the last login's
+    int days = 30;         ///< --days N
 
-    /// Reads --config, --demo, --headless, --help and --version. Returns an exit code when the
-    /// program ends here (help, version, a bad argument), else nullopt with the options filled.
-    /// Qt's own texts of the help and the errors are those of the application object's catalogue.
+    /// Reads --config, --demo, --headless, --stats, --account, --days, --help and --version. Returns an exit code when
+    /// the program ends here (help, version, a bad argument), else nullopt with the options filled. Qt's own texts of
+    /// the help and the errors are those of the application object's catalogue.
     static std::optional<int> parse(const QStringList& arguments, CommandLine& options);
     /// main()'s parse, on an application object of its own that is gone when it returns: Qt's texts
     /// come in Russian from its catalogue, and the windowed program makes its QApplication (which

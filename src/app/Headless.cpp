@@ -2,10 +2,12 @@
 #include "app/Headless.h"
 
 #include "SimServer.h"
+#include "app/AppHistory.h"
 #include "app/DemoSetup.h"
 #include "session/GameSession.h"
 #include "session/ServerSettings.h"
 #include "session/UpdateCheck.h"
+#include "shell/history/HistoryStore.h"
 #include "shell/process/ProcessExit.h"
 #include "shell/process/SingleInstance.h"
 #include "shell/process/TerminationSignals.h"
@@ -96,6 +98,12 @@ HeadlessStart::~HeadlessStart()
 {
     m_signals.reset();
     m_headless.reset();
+    // The store writes what is queued as it goes; before the session, which its log function uses.
+    if (m_history)
+        ProcessExit::setFinalStep({}); // this start's, not one that gave up on a running one
+    if (m_game)
+        m_game->setHistory(nullptr);
+    m_history.reset();
     m_game.reset();
     m_instance.reset();
 }
@@ -106,8 +114,14 @@ bool HeadlessStart::start(const CommandLine& options)
     // start: the sealing of the keys and the login's probe come before the message loop.
     m_signals = std::make_unique<TerminationSignals>();
     QObject::connect(m_signals.get(), &TerminationSignals::received, m_signals.get(), [this] {
-        if (m_game)
+        // The history closed, not only written: no write-ahead log is left beside it. The session
+        // records on this thread, which is here now.
+        ProcessExit::setFinalStep({});
+        if (m_game) {
             m_game->end();
+            m_game->setHistory(nullptr);
+        }
+        m_history.reset();
         ProcessExit::now(0);
     });
     AppPaths::setConfigPath(options.demo ? AppPaths::demoConfigPath() : options.configOption);
@@ -138,6 +152,9 @@ bool HeadlessStart::start(const CommandLine& options)
     const ProgramSettings settings{ConfigFile(configPath)};
     m_game = std::make_unique<GameSession>(configPath);
     m_game->setServers(serverTable(settings));
+    m_history = openHistory(*m_game);
+    // An end of the process skips every destructor: what is queued is written first.
+    ProcessExit::setFinalStep([history = m_history.get()] { history->flush(); });
     m_headless = std::make_unique<HeadlessRun>(*m_game);
     m_game->logRaw(AppPaths::programCaption());
     m_headless->start(settings.updateHost());
@@ -151,6 +168,9 @@ int HeadlessStart::run(int& argc, char** argv)
     CommandLine options;
     if (const auto code = CommandLine::read(argc, argv, options))
         return *code;
+    // Before the claim of the config file: beside the running service.
+    if (options.stats)
+        return printHistoryStats(argc, argv, options);
     return runWith(argc, argv, options);
 }
 

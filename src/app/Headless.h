@@ -19,6 +19,7 @@ namespace sim
 class SimServer;
 }
 class GameSession;
+class HistoryStore;
 class SingleInstance;
 class TerminationSignals;
 
@@ -74,6 +75,7 @@ public:
 
     GameSession& game() { return *m_game; }
     HeadlessRun& headless() { return *m_headless; }
+    HistoryStore& history() { return *m_history; }
 
     /// main() of vortak-headless: the command line, the application object, the start, the loop.
     static int run(int& argc, char** argv);
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<TerminationSignals> m_signals;
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<GameSession> m_game;
+    std::unique_ptr<HistoryStore> m_history;
     std::unique_ptr<HeadlessRun> m_headless;
     int m_endCode = 1;
 };

@@ -142,6 +142,8 @@ QMenu* LogPanel::createContextMenu()
     QAction* folderAction = menu->addAction(QStringLiteral("Открыть папку с логом"), this, [this] { openLogFolder(); });
     fileAction->setEnabled(!m_logFilePath.isEmpty());
     folderAction->setEnabled(!m_logFilePath.isEmpty());
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Статистика"), this, &LogPanel::statisticsRequested);
     return menu;
 }
 

@@ -43,6 +43,10 @@ public:
     /// The menu the right button opens; the caller owns it.
     QMenu* createContextMenu();
 
+Q_SIGNALS:
+    /// The context menu's "Статистика".
+    void statisticsRequested();
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -24,6 +24,8 @@ TrayIcon::TrayIcon(QObject* parent)
     m_menu = std::make_unique<QMenu>();
     m_toggleAction = m_menu->addAction(QStringLiteral("Показать"));
     connect(m_toggleAction, &QAction::triggered, this, &TrayIcon::clicked);
+    QAction* statistics = m_menu->addAction(QStringLiteral("Статистика"));
+    connect(statistics, &QAction::triggered, this, &TrayIcon::statisticsRequested);
     QAction* quit = m_menu->addAction(QStringLiteral("Выход"));
     connect(quit, &QAction::triggered, this, &TrayIcon::closeWindow);
     connect(m_menu.get(), &QMenu::aboutToShow, this, &TrayIcon::updateMenu);

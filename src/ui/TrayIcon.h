@@ -18,9 +18,9 @@ namespace vortak
 {
 
 /// The notification-area icon: hidden until the login, its hint set by the session start. A click
-/// and the menu's "Показать"/"Скрыть" report clicked(); the menu's "Выход" closes the window the
-/// icon belongs to (its parent), which ends the program. A notification area that appears only
-/// after the login still gets the icon.
+/// and the menu's "Показать"/"Скрыть" report clicked(), its "Статистика" statisticsRequested(); the
+/// menu's "Выход" closes the window the icon belongs to (its parent), which ends the program. A notification area that
+/// appears only after the login still gets the icon.
 class TrayIcon final : public QObject
 {
     Q_OBJECT
@@ -56,6 +56,8 @@ public:
 Q_SIGNALS:
     /// Once per click, and once per double click.
     void clicked();
+    /// The menu's "Статистика".
+    void statisticsRequested();
 
 private:
     void activated(QSystemTrayIcon::ActivationReason reason);

@@ -13,10 +13,14 @@ namespace
 {
 std::function<void(int)> g_handler;
 QStringList g_removeAtExit;
+std::function<void()> g_finalStep;
 } // namespace
 
 void ProcessExit::now(int code)
 {
+    // Also before a test's ending, which can then see what it wrote.
+    if (g_finalStep)
+        g_finalStep();
     if (g_handler) {
         g_handler(code);
         return;
@@ -34,6 +38,11 @@ void ProcessExit::removeAtExit(const QString& path)
 {
     if (!g_removeAtExit.contains(path))
         g_removeAtExit.append(path);
+}
+
+void ProcessExit::setFinalStep(std::function<void()> step)
+{
+    g_finalStep = std::move(step);
 }
 
 void ProcessExit::setHandlerForTesting(std::function<void(int)> handler)

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "session/HistoryTable.h"
+#include "shell/history/HistoryReader.h"
+#include "shell/history/HistoryStore.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vortak;
+
+namespace
+{
+const QString Vasya = QStringLiteral("Вася");
+
+struct Happened
+{
+    const char* when;
+    HistoryKind kind;
+    qint64 amount = 1;
+    const char16_t* detail = u"";
+    qint64 total = 0;
+};
+
+// The days of a real store's file: the figures the reader sums as the store writes them.
+QList<HistoryDay> daysOf(const QList<Happened>& events, const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("config.history.sqlite"));
+    {
+        HistoryStore store(path);
+        for (const Happened& event : events) {
+            const QDateTime when = QDateTime::fromString(QString::fromLatin1(event.when), Qt::ISODate);
+            Q_ASSERT(when.isValid());
+            store.record(
+                HistoryEvent{when, Vasya, event.kind, event.amount, event.total, QString::fromUtf16(event.detail)});
+        }
+        store.flush();
+    }
+    return HistoryReader(path).days(Vasya, QDate(2026, 12, 1), QDate(2026, 12, 31));
+}
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Happened>)
+
+class TestHistoryTable final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rowsColumnsAndTotals_data();
+    void rowsColumnsAndTotals();
+    void textAlignsTheColumns();
+    void csvForExcel();
+};
+
+void TestHistoryTable::rowsColumnsAndTotals_data()
+{
+    QTest::addColumn<QList<Happened>>("events");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<QStringList>("totals");
+
+    QTest::newRow("nothing") << QList<Happened>{} << QStringList{QStringLiteral("День")} << QList<QStringList>{}
+                             << QStringList{};
+    // Amounts where the kind brings something, counts where it only happens; a day without events
+    // is no row; only the kinds that happened get a column, in the table's order.
+    QTest::newRow("amounts and counts") << QList<Happened>{{"2026-12-03T10:00:00", HistoryKind::Cigarettes, 40},
+        {"2026-12-03T12:00:00", HistoryKind::Cigarettes, 25}, {"2026-12-03T12:30:00", HistoryKind::Shave},
+        {"2026-12-05T09:00:00", HistoryKind::KeyBought, 3, u"Лысый"}, {"2026-12-05T09:10:00", HistoryKind::Shave},
+        {"2026-12-05T09:20:00", HistoryKind::Shave}, {"2026-12-05T23:59:59", HistoryKind::Cigarettes, 5}}
+                                        << QStringList{QStringLiteral("День"), QStringLiteral("Сиги"),
+                                               QStringLiteral("Бритьё"), QStringLiteral("Ключи")}
+                                        << QList<QStringList>{{QStringLiteral("03.12.2026"), QStringLiteral("65"),
+                                                                  QStringLiteral("1"), QStringLiteral("0")},
+                                               {QStringLiteral("05.12.2026"), QStringLiteral("5"), QStringLiteral("2"),
+                                                   QStringLiteral("3")}}
+                                        << QStringList{QStringLiteral("Всего"), QStringLiteral("70"),
+                                               QStringLiteral("3"), QStringLiteral("3")};
+    // Boss wins are counted whatever the boss; a duel's amount is the rating, its count the wins.
+    QTest::newRow("bosses and duels")
+        << QList<Happened>{{"2026-12-10T10:00:00", HistoryKind::BossStarted, 1, u"Лысый - Обычный"},
+               {"2026-12-10T10:20:00", HistoryKind::BossWon, 1, u"Лысый - Обычный"},
+               {"2026-12-10T11:00:00", HistoryKind::BossWon, 1, u"Пахан - Сложный"},
+               {"2026-12-10T12:00:00", HistoryKind::DuelWon, 7}, {"2026-12-10T12:05:00", HistoryKind::DuelWon, 5},
+               {"2026-12-10T12:10:00", HistoryKind::DuelLost, 0}}
+        << QStringList{QStringLiteral("День"), QStringLiteral("Боссы начато"), QStringLiteral("Боссы побеждено"),
+               QStringLiteral("Дуэли: победы"), QStringLiteral("Дуэли: поражения"), QStringLiteral("Дуэли: рейтинг")}
+        << QList<QStringList>{{QStringLiteral("10.12.2026"), QStringLiteral("1"), QStringLiteral("2"),
+               QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("12")}}
+        << QStringList{QStringLiteral("Всего"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2"),
+               QStringLiteral("1"), QStringLiteral("12")};
+    // Each kind of friend run its own column: friends counted of those gone through.
+    QTest::newRow("friend runs")
+        << QList<Happened>{{"2026-12-20T10:00:00", HistoryKind::FriendRun, 12, u"Бицуха", 15},
+               {"2026-12-20T18:00:00", HistoryKind::FriendRun, 3, u"Бицуха", 4},
+               {"2026-12-21T10:00:00", HistoryKind::FriendRun, 9, u"Харчки", 9}}
+        << QStringList{QStringLiteral("День"), QStringLiteral("Прокачка друзьям"), QStringLiteral("Харчки друзьям")}
+        << QList<QStringList>{{QStringLiteral("20.12.2026"), QStringLiteral("15 из 19"), QStringLiteral("0")},
+               {QStringLiteral("21.12.2026"), QStringLiteral("0"), QStringLiteral("9 из 9")}}
+        << QStringList{QStringLiteral("Всего"), QStringLiteral("15 из 19"), QStringLiteral("9 из 9")};
+}
+
+void TestHistoryTable::rowsColumnsAndTotals()
+{
+    QFETCH(QList<Happened>, events);
+    QFETCH(QStringList, columns);
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QStringList, totals);
+    const QTemporaryDir dir;
+    const HistoryTable table = HistoryTable::build(daysOf(events, dir));
+    QCOMPARE(table.columns, columns);
+    QCOMPARE(table.rows, rows);
+    QCOMPARE(table.totals, totals);
+    QCOMPARE(table.isEmpty(), rows.isEmpty());
+}
+
+void TestHistoryTable::textAlignsTheColumns()
+{
+    const QTemporaryDir dir;
+    const HistoryTable table = HistoryTable::build(daysOf(
+        {{"2026-12-03T10:00:00", HistoryKind::Cigarettes, 1250}, {"2026-12-04T10:00:00", HistoryKind::Cigarettes, 5},
+            {"2026-12-04T11:00:00", HistoryKind::UrgentTask, 1, u"Собрать сиги"}},
+        dir));
+    // The days left-aligned, the figures right-aligned under titles in Russian.
+    QCOMPARE(table.text(),
+        QStringLiteral("День        Сиги  Срочняки\n"
+                       "03.12.2026  1250         0\n"
+                       "04.12.2026     5         1\n"
+                       "--------------------------\n"
+                       "Всего       1255         1\n"));
+}
+
+void TestHistoryTable::csvForExcel()
+{
+    HistoryTable table;
+    table.columns = {QStringLiteral("День"), QStringLiteral("Прокачка; друзьям"), QStringLiteral("Сиги")};
+    table.rows = {{QStringLiteral("03.12.2026"), QStringLiteral("1 из \"2\""), QStringLiteral("5")}};
+    table.totals = {QStringLiteral("Всего"), QStringLiteral("1 из 2"), QStringLiteral("5")};
+    // A byte-order mark, ";" between fields, quotes around a field with ";" or a quote, CRLF.
+    QCOMPARE(table.csv(),
+        QByteArray("\xEF\xBB\xBF")
+            + QStringLiteral("День;\"Прокачка; друзьям\";Сиги\r\n"
+                             "03.12.2026;\"1 из \"\"2\"\"\";5\r\n"
+                             "Всего;1 из 2;5\r\n")
+                  .toUtf8());
+}
+
+QTEST_GUILESS_MAIN(TestHistoryTable)
+#include "TestHistoryTable.moc"

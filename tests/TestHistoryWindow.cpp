@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/history/HistoryStore.h"
+#include "ui/HistoryWindow.h"
+#include "ui/widgets/MessageBox.h"
+
+#include <QAbstractBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QFile>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace vortak;
+
+namespace
+{
+const QString Vasya = QStringLiteral("Вася");
+const QString Petya = QStringLiteral("Петя");
+
+QString dayText(int back)
+{
+    return QDate::currentDate().addDays(-back).toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QStringList rowTexts(const QTableWidget& table, int row)
+{
+    QStringList texts;
+    for (int column = 0; column < table.columnCount(); ++column)
+        texts << (table.item(row, column) ? table.item(row, column)->text() : QString());
+    return texts;
+}
+
+QStringList headerTexts(const QTableWidget& table)
+{
+    QStringList texts;
+    for (int column = 0; column < table.columnCount(); ++column)
+        texts << table.horizontalHeaderItem(column)->text().replace(u'\n', u' '); // long titles take two lines
+    return texts;
+}
+
+// The points or bar values a chart shows, summed over its series.
+qreal shownTotal(const QChartView& view)
+{
+    qreal total = 0;
+    for (QAbstractSeries* series : view.chart()->series()) {
+        if (auto* line = qobject_cast<QLineSeries*>(series))
+            total += line->count();
+        if (auto* bars = qobject_cast<QAbstractBarSeries*>(series)) {
+            for (const QBarSet* set : bars->barSets())
+                total += set->sum();
+        }
+    }
+    return total;
+}
+} // namespace
+
+class TestHistoryWindow final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void opensOnTheLastThirtyDays();
+    void chartsShowTheHistory();
+    void periodChangesTheRows_data();
+    void periodChangesTheRows();
+    void exportWritesCsvForExcel();
+    void clearingAsksFirst();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<HistoryStore> m_store;
+    std::unique_ptr<HistoryWindow> m_window;
+};
+
+void TestHistoryWindow::initTestCase()
+{
+    MessageBox::setNonInteractive(true);
+}
+
+// Vasya: today, three days ago and thirty-five days ago; Petya: today. Each store is a new file.
+void TestHistoryWindow::init()
+{
+    static int file = 0;
+    m_store = std::make_unique<HistoryStore>(m_dir.filePath(QStringLiteral("config%1.history.sqlite").arg(++file)));
+    const QDateTime noon(QDate::currentDate(), QTime(12, 0));
+    for (int back : {0, 3, 35}) {
+        const QDateTime when = noon.addDays(-back);
+        m_store->record(HistoryEvent{when, Vasya, HistoryKind::Cigarettes, 100 + back, 0, {}});
+        m_store->record(HistoryEvent{when, Vasya, HistoryKind::BossWon, 1, 0, QStringLiteral("Лысый - Обычный")});
+        m_store->record(
+            HistoryEvent{when.addSecs(60), Vasya, HistoryKind::BossWon, 1, 0, QStringLiteral("Пахан - Сложный")});
+        m_store->record(HistoryEvent{when, Vasya, HistoryKind::FriendRun, 8, 10, QStringLiteral("Бицуха")});
+        m_store->record(HistoryEvent{when, Vasya, HistoryKind::DuelWon, 4, 0, {}});
+        m_store->record(HistoryValue{when, Vasya, QStringLiteral("Авторитет"), QString::number(1000 - back)});
+        m_store->record(HistoryValue{when, Vasya, QStringLiteral("Рубли"), QString::number(50 + back)});
+    }
+    m_store->record(HistoryEvent{noon, Petya, HistoryKind::Shave, 1, 0, {}});
+    m_store->flush();
+    m_window = std::make_unique<HistoryWindow>(*m_store);
+}
+
+void TestHistoryWindow::cleanup()
+{
+    m_window.reset();
+    m_store.reset();
+    MessageBox::clearShown();
+}
+
+void TestHistoryWindow::opensOnTheLastThirtyDays()
+{
+    m_window->showFor(Petya);
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Статистика"));
+    // The logged-in account first, then the others.
+    QCOMPARE(m_window->accountBox().count(), 2);
+    QCOMPARE(m_window->accountBox().itemText(0), Petya);
+    QCOMPARE(m_window->accountBox().itemText(1), Vasya);
+    QCOMPARE(m_window->periodBox().currentText(), QStringLiteral("Месяц"));
+    QTableWidget& table = m_window->table();
+    QCOMPARE(headerTexts(table), QStringList({QStringLiteral("День"), QStringLiteral("Бритьё")}));
+    QCOMPARE(table.rowCount(), 2);
+
+    m_window->accountBox().setCurrentIndex(1);
+    QCOMPARE(headerTexts(table),
+        QStringList({QStringLiteral("День"), QStringLiteral("Сиги"), QStringLiteral("Боссы побеждено"),
+            QStringLiteral("Прокачка друзьям"), QStringLiteral("Дуэли: победы"), QStringLiteral("Дуэли: рейтинг")}));
+    // Thirty-five days ago is outside the month.
+    QCOMPARE(table.rowCount(), 3);
+    QCOMPARE(rowTexts(table, 0),
+        QStringList({dayText(3), QStringLiteral("103"), QStringLiteral("2"), QStringLiteral("8 из 10"),
+            QStringLiteral("1"), QStringLiteral("4")}));
+    QCOMPARE(rowTexts(table, 1),
+        QStringList({dayText(0), QStringLiteral("100"), QStringLiteral("2"), QStringLiteral("8 из 10"),
+            QStringLiteral("1"), QStringLiteral("4")}));
+    QCOMPARE(rowTexts(table, 2),
+        QStringList({QStringLiteral("Всего"), QStringLiteral("203"), QStringLiteral("4"), QStringLiteral("16 из 20"),
+            QStringLiteral("2"), QStringLiteral("8")}));
+}
+
+void TestHistoryWindow::chartsShowTheHistory()
+{
+    m_window->showFor(Vasya);
+    const QList<QChartView*> views = m_window->chartViews();
+    QCOMPARE(views.size(), 4);
+    // Авторитет and Рубли: a point per refresh of the month.
+    QCOMPARE(shownTotal(*views.at(0)), 2.0);
+    QCOMPARE(shownTotal(*views.at(1)), 2.0);
+    auto* authority = qobject_cast<QLineSeries*>(views.at(0)->chart()->series().value(0));
+    QVERIFY(authority);
+    QCOMPARE(authority->at(1).y(), 1000.0);
+    // The boss wins stacked by boss; the friend runs' counted friends and the duels won.
+    const auto* bosses = qobject_cast<QAbstractBarSeries*>(views.at(2)->chart()->series().value(0));
+    QVERIFY(bosses);
+    QCOMPARE(bosses->count(), 2);
+    QCOMPARE(bosses->barSets().at(0)->label(), QStringLiteral("Лысый"));
+    QCOMPARE(bosses->barSets().at(1)->label(), QStringLiteral("Пахан"));
+    QCOMPARE(shownTotal(*views.at(2)), 4.0);
+    QCOMPARE(shownTotal(*views.at(3)), 16.0 + 2.0);
+
+    m_window->periodBox().setCurrentIndex(int(HistoryWindow::Period::All));
+    QCOMPARE(shownTotal(*views.at(0)), 3.0);
+    QCOMPARE(shownTotal(*views.at(2)), 6.0);
+}
+
+void TestHistoryWindow::periodChangesTheRows_data()
+{
+    QTest::addColumn<HistoryWindow::Period>("period");
+    QTest::addColumn<QStringList>("days");
+    QTest::newRow("День") << HistoryWindow::Period::Day << QStringList{dayText(0)};
+    QTest::newRow("Неделя") << HistoryWindow::Period::Week << QStringList{dayText(3), dayText(0)};
+    QTest::newRow("Всё") << HistoryWindow::Period::All << QStringList{dayText(35), dayText(3), dayText(0)};
+}
+
+void TestHistoryWindow::periodChangesTheRows()
+{
+    QFETCH(HistoryWindow::Period, period);
+    QFETCH(QStringList, days);
+    m_window->showFor(Vasya);
+    m_window->periodBox().setCurrentIndex(int(period));
+    QTableWidget& table = m_window->table();
+    QStringList shown;
+    for (int row = 0; row < table.rowCount(); ++row)
+        shown << table.item(row, 0)->text();
+    QCOMPARE(shown, days + QStringList{QStringLiteral("Всего")});
+}
+
+void TestHistoryWindow::exportWritesCsvForExcel()
+{
+    m_window->showFor(Vasya);
+    const QString path = m_dir.filePath(QStringLiteral("статистика.csv"));
+    MessageBox::setNextFileName(path);
+    QTest::mouseClick(&m_window->exportButton(), Qt::LeftButton);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QList<QByteArray> lines = bytes.mid(3).split('\n');
+    QCOMPARE(lines.size(), 5); // the titles, two days, the totals, and nothing after the last CRLF
+    QCOMPARE(lines.at(0),
+        QStringLiteral("День;Сиги;Боссы побеждено;Прокачка друзьям;Дуэли: победы;Дуэли: рейтинг\r").toUtf8());
+    QCOMPARE(lines.at(3), QStringLiteral("Всего;203;4;16 из 20;2;8\r").toUtf8());
+    QVERIFY(lines.at(4).isEmpty());
+}
+
+void TestHistoryWindow::clearingAsksFirst()
+{
+    m_window->showFor(Vasya);
+    MessageBox::setNextAnswer(false);
+    QTest::mouseClick(&m_window->clearButton(), Qt::LeftButton);
+    QCOMPARE(MessageBox::shownBoxes().size(), 1);
+    QVERIFY(MessageBox::shownBoxes().at(0).text.contains(Vasya));
+    QCOMPARE(m_window->table().rowCount(), 3);
+
+    MessageBox::setNextAnswer(true);
+    QTest::mouseClick(&m_window->clearButton(), Qt::LeftButton);
+    QCOMPARE(MessageBox::shownBoxes().size(), 2);
+    QCOMPARE(m_window->table().rowCount(), 0);
+    m_window->periodBox().setCurrentIndex(int(HistoryWindow::Period::All));
+    QCOMPARE(m_window->table().rowCount(), 0);
+    // Only that account's history went.
+    m_window->showFor(Petya);
+    QCOMPARE(m_window->table().rowCount(), 2);
+    QCOMPARE(m_window->accountBox().count(), 1);
+}
+
+QTEST_MAIN(TestHistoryWindow)
+#include "TestHistoryWindow.moc"
