@@ -670,8 +670,10 @@ void TestHeadless::sessionEndEndsTheProgram()
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QByteArray logText = log.readAll();
     QVERIFY2(logText.contains(friends) && logText.contains("зашифрован в config.ini"), logText.constData());
+    // The history is closed too: no write-ahead files left beside it.
     QCOMPARE(QDir(QFileInfo(config).path()).entryList(QDir::Files | QDir::Hidden),
-        QStringList({QStringLiteral("config.ini"), QStringLiteral("vortak.log")}));
+        QStringList(
+            {QStringLiteral("config.history.sqlite"), QStringLiteral("config.ini"), QStringLiteral("vortak.log")}));
 }
 #endif
 
