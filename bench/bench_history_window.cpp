@@ -56,7 +56,7 @@ int main(int argc, char* argv[])
     }
     out << "(" << monthRows << " rows of the month, " << allRows << " of all, with the totals)" << Qt::endl;
     out << "open the window on the last 30 days: median " << median(opened) << " ms, worst "
-        << *std::max_element(opened.begin(), opened.end()) << " ms of 11 (target <= 500 ms)" << Qt::endl;
+        << *std::max_element(opened.begin(), opened.end()) << " ms of 11 (target <= 300 ms)" << Qt::endl;
     out << "switch to Всё: median " << median(all) << " ms, worst " << *std::max_element(all.begin(), all.end())
         << " ms" << Qt::endl;
     return 0;
