@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The local history: what record() costs its caller while the worker writes, and the reads of the
-// history window and vortak --stats on a year of a busy account. Run:
+// The local history: what record() and a logged line's recording cost the caller while the worker
+// writes, and the reads of the history window and vortak --stats on a year of a busy account. Run:
 //   build/bench/bench_history [EVENTS] [FILE]    # EVENTS defaults to 1,000,000; FILE to a temporary one
+#include "session/HistoryLines.h"
 #include "shell/history/HistoryReader.h"
 #include "shell/history/HistoryStore.h"
 
@@ -145,6 +146,38 @@ void measureRecord(const QString& path, QTextStream& out)
         << " ms" << Qt::endl;
 }
 
+// (b) What the program's thread does per logged line beyond the log itself: the line read for an
+// outcome and, where it holds one, recorded (the recorder's work, without its clock and name look-up).
+void measureLines(const QString& path, QTextStream& out)
+{
+    HistoryStore store(path);
+    store.record(HistoryEvent{QDateTime::currentDateTime(), Account, HistoryKind::Shave, 1, 0, {}});
+    store.flush();
+    const QStringList mix{QStringLiteral("[12:00:01] Собрано 20 папирос"),
+        QStringLiteral("[12:00:02] Качнул бицуху (37 из 100)"), QStringLiteral("[12:00:03] Вы успешно побрились"),
+        QStringLiteral("[12:00:04] Можно нападать на босса"),
+        QStringLiteral("[12:00:05] Найдена нычка на зоне Бутырка!"), QStringLiteral("[12:00:06] Информация обновлена")};
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> costs;
+    costs.reserve(100000);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < 100000; ++i) {
+        const QString& line = mix.at(i % mix.size());
+        const auto start = Clock::now();
+        if (const std::optional<QString> text = HistoryLines::unstamped(line)) {
+            if (const std::optional<HistoryLine> outcome = HistoryLines::forText(*text))
+                store.record(
+                    HistoryEvent{now, Account, outcome->kind, outcome->amount, outcome->total, outcome->detail});
+        }
+        costs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        if (i % 1000 == 999)
+            QThread::msleep(10);
+    }
+    store.flush();
+    out << "a logged line read and recorded, 100,000 lines of six kinds (four outcomes): " << summary(costs)
+        << " (target p99 <= 50 us)" << Qt::endl;
+}
+
 // A year of a busy account into the file, through the store as the program writes it.
 void generateYear(const QString& path, int events, QTextStream& out)
 {
@@ -233,6 +266,7 @@ int main(int argc, char* argv[])
         argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("year.history.sqlite"));
 
     measureRecord(dir.filePath(QStringLiteral("record.history.sqlite")), out);
+    measureLines(dir.filePath(QStringLiteral("lines.history.sqlite")), out);
 
     if (!QFileInfo::exists(path))
         generateYear(path, events, out);
