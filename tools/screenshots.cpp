@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -222,5 +223,12 @@ int main(int argc, char* argv[])
     settle();
     settle();
     ok = save(*start.historyWindow(), dir, QStringLiteral("statistics")) && ok;
+    // And its charts: Авторитет and Рубли, the boss wins.
+    if (auto* tabs = start.historyWindow()->findChild<QTabWidget*>()) {
+        tabs->setCurrentIndex(1);
+        ok = save(*start.historyWindow(), dir, QStringLiteral("statistics-values")) && ok;
+        tabs->setCurrentIndex(2);
+        ok = save(*start.historyWindow(), dir, QStringLiteral("statistics-bosses")) && ok;
+    }
     return ok ? 0 : 1;
 }
