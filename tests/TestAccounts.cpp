@@ -79,6 +79,7 @@ private Q_SLOTS:
     void olderCopyWithKeysInClear();
     void saveTemporariesHoldNoKeyInClear_data();
     void saveTemporariesHoldNoKeyInClear();
+    void removeSaysWhyTheFileWasNotWritten();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -345,6 +346,23 @@ void TestAccounts::saveTemporariesHoldNoKeyInClear()
     QCOMPARE(copies, 1);
     QVERIFY(!readAll(m_config).contains(SecretKey));
     QVERIFY(!readAll(m_config + QStringLiteral(".bak")).contains(SecretKey));
+}
+
+void TestAccounts::removeSaysWhyTheFileWasNotWritten()
+{
+    writeConfig(Program + QStringLiteral("[Main]\nid=1\nauth=k\n"));
+    QFile file(m_config);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(QByteArray("\0", 1)); // a file the program never writes over
+    file.close();
+    const QByteArray before = readAll(m_config);
+    Accounts accounts(m_config);
+    WriteError error;
+    QVERIFY(!accounts.remove(QStringLiteral("Main"), &error));
+    QCOMPARE(error.failure, WriteFailure::FileUnusable);
+    QCOMPARE(readAll(m_config), before);
+    QCOMPARE(Accounts::removeFailureText(QStringLiteral("Main"), error),
+        QStringLiteral("Не удалось удалить аккаунт Main\n") + writeFailureText(error));
 }
 
 int main(int argc, char** argv)

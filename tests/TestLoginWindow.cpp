@@ -122,6 +122,7 @@ private Q_SLOTS:
     void closeDuringRequest_data();
     void closeDuringRequest();
     void placeholderServersSendNothing();
+    void deleteThatCannotWriteKeepsTheAccount();
 };
 
 void TestLoginWindow::layoutAndMaskedKey()
@@ -1056,6 +1057,37 @@ void TestLoginWindow::placeholderServersSendNothing()
     w.login.Button1Click();
     QVERIFY(w.login.isLoggedIn());
     QCOMPARE(w.main.session().serverNumber, 6);
+}
+
+void TestLoginWindow::deleteThatCannotWriteKeepsTheAccount()
+{
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig());
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+    // A NUL makes config.ini one the program never writes over.
+    QFile file(setup.configPath());
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(QByteArray("\0", 1));
+    file.close();
+    const QString before = setup.readConfig();
+    const WriteError error{WriteFailure::FileUnusable, ConfigFile(setup.configPath()).unusableReason()};
+    QVERIFY(!error.detail.isEmpty());
+
+    MessageBox::clearShown();
+    MessageBox::setNextAnswer(true);
+    QTest::mouseClick(&w.login.Button4(), Qt::LeftButton);
+    const auto boxes = MessageBox::shownBoxes();
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes.at(0).title, QStringLiteral("Подтверждение"));
+    QCOMPARE(boxes.at(1).title, QStringLiteral("Ошибка"));
+    QCOMPARE(boxes.at(1).text, QStringLiteral("Не удалось удалить аккаунт Main\n") + writeFailureText(error));
+    QCOMPARE(int(boxes.at(1).icon), int(MessageBox::Icon::Warning));
+    QCOMPARE(setup.readConfig(), before);
+    // The account is still there, in the file and in the window.
+    QCOMPARE(comboItems(w.login.ComboBox1()), (QStringList{QStringLiteral("Main"), QStringLiteral("Second")}));
+    QCOMPARE(w.login.ComboBox1().currentText(), QStringLiteral("Main"));
+    QCOMPARE(w.login.Edit1().text(), QStringLiteral("12345"));
 }
 
 int main(int argc, char** argv)

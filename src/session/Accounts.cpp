@@ -142,14 +142,14 @@ Accounts::SaveResult Accounts::save(
     return SaveResult::Saved;
 }
 
-bool Accounts::remove(const QString& name)
+bool Accounts::remove(const QString& name, WriteError* error)
 {
     if (!isAccountName(name))
         return false;
     const QString section = storedName(name);
     ConfigFile file(m_configPath);
     const QString stored = file.read(section, key(AccountKey::Auth));
-    if (!file.eraseSection(section))
+    if (!file.eraseSection(section, error))
         return false;
     // Only this file's own entry: a copy of the file, or a reference of the older naming that
     // every file with this account name shared, may still be used elsewhere.
@@ -287,6 +287,13 @@ QString Accounts::saveFailureText(const QString& name, SaveResult result, const 
         break;
     }
     return text;
+}
+
+QString Accounts::removeFailureText(const QString& name, const WriteError& error)
+{
+    return QStringLiteral("Не удалось удалить аккаунт ") + name + u'\n'
+        + (error.failure == WriteFailure::None ? QStringLiteral("Не удалось записать файл настроек.")
+                                               : writeFailureText(error));
 }
 
 QString Accounts::unreadableKeyText(const QString& name)

@@ -55,8 +55,9 @@ public:
     SaveResult save(
         const QString& name, const QString& id, const std::optional<QString>& key, WriteError* error = nullptr);
     /// Removes the account's section, and its keyring entry when the entry is this file's own (an
-    /// entry of the older naming may belong to another file too and stays).
-    bool remove(const QString& name);
+    /// entry of the older naming may belong to another file too and stays). error says why a write
+    /// failed.
+    bool remove(const QString& name, WriteError* error = nullptr);
 
     /// What sealClearKeys did.
     struct SealReport
@@ -81,6 +82,8 @@ public:
     /// The message for a failed save: what failed and how to mend it (for a failed write, the
     /// reason from error).
     static QString saveFailureText(const QString& name, SaveResult result, const WriteError& error = {});
+    /// The message for a failed removal: the reason from error.
+    static QString removeFailureText(const QString& name, const WriteError& error = {});
     /// The message for a key that the keyring did not give.
     static QString unreadableKeyText(const QString& name);
 
