@@ -137,6 +137,7 @@ private Q_SLOTS:
 #endif
     void olderCopyWithKeysInClearIsSealed();
     void failedLoginIsTriedAgain();
+    void emptyUserIdProbesNothing();
 #ifndef _WIN32
     void twoAccountsFromTheUnit();
 #endif
@@ -344,6 +345,24 @@ void TestHeadless::failedLoginIsTriedAgain()
     QTRY_VERIFY(headless.isLoggedIn());
     QVERIFY(!headless.retryTimer().isActive());
     QCOMPARE(game.session().serverNumber, 3);
+}
+
+// An account without its id: the log says so, and no server is asked.
+void TestHeadless::emptyUserIdProbesNothing()
+{
+    test::ShellTestSetup setup;
+    setup.writeConfig(QStringLiteral("[programmSettings]\nload=manual\nlastLogin=Main\n[Main]\nid=\nauth=k\n"));
+    for (int i = 1; i <= 6; ++i)
+        setup.server(i).setReply(QStringLiteral("office"), LoggedIn); // any id would be taken
+    GameSession game(setup.configPath());
+    game.setServers(setup.serverTable());
+    QSignalSpy lines(&game, &GameSession::lineLogged);
+    HeadlessRun headless(game);
+    headless.start(QString());
+    QVERIFY(!headless.isLoggedIn());
+    QVERIFY(texts(lines).contains(QStringLiteral("Ошибка: Не указан ID игрока")));
+    for (int i = 1; i <= 6; ++i)
+        QVERIFY(setup.server(i).requests().isEmpty());
 }
 
 #ifndef _WIN32

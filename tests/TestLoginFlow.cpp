@@ -60,6 +60,8 @@ private Q_SLOTS:
     void login();
     void startEntries_data();
     void startEntries();
+    void emptyUserIdSendsNothing_data();
+    void emptyUserIdSendsNothing();
     void failedProbeSaysWhereTheReasonsAre_data();
     void failedProbeSaysWhereTheReasonsAre();
 };
@@ -185,6 +187,49 @@ void TestLoginFlow::startEntries()
     QCOMPARE(entries.account, account);
     QCOMPARE(entries.userId, userId);
     QVERIFY(!entries.keyUnreadable);
+}
+
+void TestLoginFlow::emptyUserIdSendsNothing_data()
+{
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<bool>("keyUnreadable");
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("blanks only") << QStringLiteral(" \t ") << false;
+    // The id is checked first: the key's trouble would not help without it.
+    QTest::newRow("empty, and a key the keyring did not give") << QString() << true;
+}
+
+void TestLoginFlow::emptyUserIdSendsNothing()
+{
+    QFETCH(QString, userId);
+    QFETCH(bool, keyUnreadable);
+    test::ShellTestSetup setup;
+    GameSession game(setup.configPath());
+    game.setServers(setup.serverTable());
+    for (int i = 1; i <= 6; ++i)
+        setup.server(i).setReply(QStringLiteral("office"), LoggedIn); // any id would be taken
+    BoxRecord notices;
+    LoginFlow flow(game, notices);
+    ProbeRecord display;
+
+    const LoginFlow::Entries entries{QStringLiteral("Main"), userId, QStringLiteral("key"), keyUnreadable};
+    QCOMPARE(int(flow.login(entries, &display)), int(LoginFlow::Outcome::NoUserId));
+    QCOMPARE(notices.boxes.size(), 1);
+    QCOMPARE(notices.boxes.at(0).title, QStringLiteral("Ошибка"));
+    QCOMPARE(notices.boxes.at(0).lines, QStringList{QStringLiteral("Не указан ID игрока")});
+    QCOMPARE(int(notices.boxes.at(0).icon), int(Notices::Icon::Warning));
+    QVERIFY(display.shown.isEmpty());
+    for (int i = 1; i <= 6; ++i)
+        QVERIFY(setup.server(i).requests().isEmpty());
+    QCOMPARE(game.session().userId, QString());
+    QCOMPARE(game.session().accountName, QString());
+
+    // Without windows the box is the log line.
+    QStringList lines;
+    LoggedNotices logged([&lines](const QString& line) { lines << line; });
+    LoginFlow headless(game, logged);
+    QCOMPARE(int(headless.login(entries)), int(LoginFlow::Outcome::NoUserId));
+    QCOMPARE(lines, QStringList{QStringLiteral("Ошибка: Не указан ID игрока")});
 }
 
 void TestLoginFlow::failedProbeSaysWhereTheReasonsAre_data()

@@ -28,6 +28,11 @@ public:
     /// programmSettings in any case or with blanks, no "]" or line break.
     static bool isAccountName(const QString& name);
 
+    /// True when the id names a player: not empty, not blanks only.
+    static bool isUserId(const QString& id);
+    /// What the player is told when the id names no player.
+    static QString noUserIdText();
+
     /// The account names in file order.
     QStringList names() const;
     QString lastLogin() const;
@@ -46,6 +51,7 @@ public:
     enum class SaveResult {
         Saved,
         BadName,
+        NoUserId,        ///< the id names no player; nothing was written
         KeyNotProtected, ///< no store could protect the key; nothing was written
         WriteFailed,     ///< the file could not be written; file and keyring are as they were
     };

@@ -45,6 +45,12 @@ LoginFlow::Outcome LoginFlow::login(const Entries& entries, LoginDisplay* displa
             QStringLiteral("Информация"), QStringLiteral("Создайте свой аккаунт"), Notices::Icon::Information);
         return Outcome::NoAccount;
     }
+    if (!Accounts::isUserId(entries.userId)) {
+        // Six probes with no player in them would only end in "wrong data", and a save would
+        // write the empty id over the stored one.
+        m_notices.show(error, Accounts::noUserIdText(), Notices::Icon::Warning);
+        return Outcome::NoUserId;
+    }
     if (entries.keyUnreadable) {
         // Probing with an empty key would only end in "wrong data" and hide the real cause.
         m_notices.show(error, Accounts::unreadableKeyText(entries.account), Notices::Icon::Warning);
