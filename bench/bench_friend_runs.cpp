@@ -14,13 +14,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTextStream>
 #include <QTimer>
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 using namespace vortak;
@@ -36,7 +37,9 @@ qint64 threadCpuNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-/// Times every event the user-interface thread handles.
+/// Times every event the user-interface thread handles, and asks afterEvent after each whether a
+/// measurement is done: the run is waited for by the event loop itself, which sleeps only until the
+/// next event, as the program's does.
 class TimedApplication final : public QApplication
 {
 public:
@@ -59,9 +62,12 @@ public:
         if (step)
             stepNs += ns;
         --m_depth;
+        if (afterEvent)
+            afterEvent();
         return handled;
     }
 
+    std::function<void()> afterEvent;
     qint64 longestEventNs = 0;
     qint64 stepNs = 0; ///< the workers' synchronised steps
 
@@ -128,15 +134,28 @@ Figures measure(TimedApplication& app, GameSession& game, sim::SimServer& server
     const qint64 cpuBefore = threadCpuNs();
     QElapsedTimer wall;
     wall.start();
+    QEventLoop loop;
+    bool ended = false;
+    QTimer::singleShot(method.isEmpty() ? 2000 : 600000, Qt::PreciseTimer, &loop, [&] {
+        ended = method.isEmpty(); // no run: the baseline of 2 s; else the run took too long
+        loop.quit();
+    });
     repaint.start();
-    if (method.isEmpty())
-        QTest::qWait(2000); // no run: the baseline
-    else if (kind == FriendRunKind::Presents)
-        game.run().friendRuns().startPresents(Friends);
-    else
-        game.run().friendRuns().startSoup();
-    const bool ended = QTest::qWaitFor(
-        [&] { return game.run().friendRuns().running(kind) == 0 && FriendWorker::unfinished() == 0; }, 600000);
+    if (!method.isEmpty()) {
+        if (kind == FriendRunKind::Presents)
+            game.run().friendRuns().startPresents(Friends);
+        else
+            game.run().friendRuns().startSoup();
+        // The worker counts itself finished before its last queued event reaches this thread.
+        app.afterEvent = [&] {
+            if (game.run().friendRuns().running(kind) == 0 && FriendWorker::unfinished() == 0) {
+                ended = true;
+                loop.quit();
+            }
+        };
+    }
+    loop.exec();
+    app.afterEvent = nullptr;
     repaint.stop();
 
     Figures figures;

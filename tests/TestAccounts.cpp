@@ -79,6 +79,9 @@ private Q_SLOTS:
     void olderCopyWithKeysInClear();
     void saveTemporariesHoldNoKeyInClear_data();
     void saveTemporariesHoldNoKeyInClear();
+    void saveRefusesAnEmptyUserId_data();
+    void saveRefusesAnEmptyUserId();
+    void removeSaysWhyTheFileWasNotWritten();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -345,6 +348,51 @@ void TestAccounts::saveTemporariesHoldNoKeyInClear()
     QCOMPARE(copies, 1);
     QVERIFY(!readAll(m_config).contains(SecretKey));
     QVERIFY(!readAll(m_config + QStringLiteral(".bak")).contains(SecretKey));
+}
+
+void TestAccounts::saveRefusesAnEmptyUserId_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("keepKey"); // the stored key kept, as for a key the keyring did not give
+    QTest::newRow("an account, empty id") << QStringLiteral("Main") << QString() << false;
+    QTest::newRow("an account, blanks only") << QStringLiteral("Main") << QStringLiteral(" \t") << false;
+    QTest::newRow("an account, its key kept") << QStringLiteral("Main") << QString() << true;
+    QTest::newRow("a new account") << QStringLiteral("Новый") << QString() << false;
+}
+
+void TestAccounts::saveRefusesAnEmptyUserId()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, id);
+    QFETCH(bool, keepKey);
+    writeConfig(Program + QStringLiteral("[Main]\nid=12345\nauth=k\n"));
+    const QByteArray before = readAll(m_config);
+    Accounts accounts(m_config);
+    QCOMPARE(accounts.save(name, id, keepKey ? std::nullopt : std::optional<QString>(QStringLiteral("key"))),
+        Accounts::SaveResult::NoUserId);
+    QCOMPARE(readAll(m_config), before);
+    QCOMPARE(Accounts::saveFailureText(name, Accounts::SaveResult::NoUserId),
+        QStringLiteral("Не удалось сохранить аккаунт ") + name + QStringLiteral("\nНе указан ID игрока."));
+    // An id with blanks around it is still an id.
+    QCOMPARE(accounts.save(name, QStringLiteral(" 7 "), QStringLiteral("key")), Accounts::SaveResult::Saved);
+}
+
+void TestAccounts::removeSaysWhyTheFileWasNotWritten()
+{
+    writeConfig(Program + QStringLiteral("[Main]\nid=1\nauth=k\n"));
+    QFile file(m_config);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(QByteArray("\0", 1)); // a file the program never writes over
+    file.close();
+    const QByteArray before = readAll(m_config);
+    Accounts accounts(m_config);
+    WriteError error;
+    QVERIFY(!accounts.remove(QStringLiteral("Main"), &error));
+    QCOMPARE(error.failure, WriteFailure::FileUnusable);
+    QCOMPARE(readAll(m_config), before);
+    QCOMPARE(Accounts::removeFailureText(QStringLiteral("Main"), error),
+        QStringLiteral("Не удалось удалить аккаунт Main\n") + writeFailureText(error));
 }
 
 int main(int argc, char** argv)

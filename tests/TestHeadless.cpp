@@ -111,6 +111,20 @@ QProcessEnvironment headlessEnvironment(const QTemporaryDir& home)
     return env;
 }
 
+#ifndef _WIN32
+// True when every folder from the root down to path lets other users pass (the kernel's search bit).
+bool reachableByEveryone(const QString& path)
+{
+    for (QString folder = QDir(path).absolutePath();; folder = QFileInfo(folder).absolutePath()) {
+        struct stat info = {};
+        if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !(info.st_mode & S_IXOTH))
+            return false;
+        if (folder == QDir::rootPath())
+            return true;
+    }
+}
+#endif
+
 void startHeadless(QProcess& process, const QProcessEnvironment& env, const QString& config)
 {
     process.setProcessEnvironment(env);
@@ -137,6 +151,7 @@ private Q_SLOTS:
 #endif
     void olderCopyWithKeysInClearIsSealed();
     void failedLoginIsTriedAgain();
+    void emptyUserIdProbesNothing();
 #ifndef _WIN32
     void twoAccountsFromTheUnit();
 #endif
@@ -346,6 +361,24 @@ void TestHeadless::failedLoginIsTriedAgain()
     QCOMPARE(game.session().serverNumber, 3);
 }
 
+// An account without its id: the log says so, and no server is asked.
+void TestHeadless::emptyUserIdProbesNothing()
+{
+    test::ShellTestSetup setup;
+    setup.writeConfig(QStringLiteral("[programmSettings]\nload=manual\nlastLogin=Main\n[Main]\nid=\nauth=k\n"));
+    for (int i = 1; i <= 6; ++i)
+        setup.server(i).setReply(QStringLiteral("office"), LoggedIn); // any id would be taken
+    GameSession game(setup.configPath());
+    game.setServers(setup.serverTable());
+    QSignalSpy lines(&game, &GameSession::lineLogged);
+    HeadlessRun headless(game);
+    headless.start(QString());
+    QVERIFY(!headless.isLoggedIn());
+    QVERIFY(texts(lines).contains(QStringLiteral("Ошибка: Не указан ID игрока")));
+    for (int i = 1; i <= 6; ++i)
+        QVERIFY(setup.server(i).requests().isEmpty());
+}
+
 #ifndef _WIN32
 // Two accounts as two instances of the user unit, against one stand-in server: both log in, both
 // logs grow and reach the journal (standard output), a second start of one account ends at once,
@@ -502,15 +535,25 @@ void TestHeadless::logFileThatCannotBeOpenedOnStandardError()
 // kernel shows a process that is not dumpable by giving its /proc files to root. So the program runs
 // as a user other than root (the test's own, or nobody when the test runs as root), and its
 // /proc/PID/status is root's once it has started, while that of another program of the same user
-// is the user's.
+// is the user's. The checkout may lie in a folder that only root can enter (root's home, mktemp -d):
+// the executables are copied to a folder that the other user reaches.
 void TestHeadless::programIsNotDumpable()
 {
-    QTemporaryDir home;
     const bool root = ::getuid() == 0;
     const uid_t user = root ? 65534 : ::getuid();
     const gid_t group = root ? 65534 : ::getgid();
+    QTemporaryDir home(reachableByEveryone(QDir::tempPath()) ? QDir::tempPath() + QStringLiteral("/vortak-XXXXXX")
+                                                             : QStringLiteral("/tmp/vortak-XXXXXX"));
+    QVERIFY(home.isValid());
+    QVERIFY2(reachableByEveryone(QFileInfo(home.path()).absolutePath()), qPrintable(home.path()));
     if (root)
         QCOMPARE(::chown(QFile::encodeName(home.path()).constData(), user, group), 0);
+    // vortak --headless runs the vortak-headless beside it.
+    const QString bin = home.filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    const QString executable = bin + QStringLiteral("/vortak");
+    QVERIFY(QFile::copy(QStringLiteral(VORTAK_EXECUTABLE), executable));
+    QVERIFY(QFile::copy(QStringLiteral(VORTAK_HEADLESS_EXECUTABLE), bin + QStringLiteral("/vortak-headless")));
     const auto asUser = [&](QProcess& process) {
         if (root) {
             process.setChildProcessModifier([user, group] {
@@ -538,7 +581,9 @@ void TestHeadless::programIsNotDumpable()
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     asUser(program);
-    startHeadless(program, env, home.filePath(QStringLiteral("config.ini")));
+    program.setProcessEnvironment(env);
+    program.start(executable,
+        {QStringLiteral("--headless"), QStringLiteral("--config"), home.filePath(QStringLiteral("config.ini"))});
     QVERIFY(program.waitForStarted());
     QByteArray journal;
     QTRY_VERIFY_WITH_TIMEOUT((journal += program.readAllStandardOutput()).contains("Vortak by Ostrel\n"), 10000);

@@ -11,6 +11,7 @@
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace vortak;
@@ -27,6 +28,27 @@ struct ProbeRecord final : LoginDisplay
     void setProbing(bool busy) override { shown << (busy ? QStringLiteral("busy") : QStringLiteral("free")); }
     void showProbeProgress(int serverNumber) override { shown << QString::number(serverNumber); }
 };
+
+/// The boxes as a window would show them, each line of their text apart.
+struct BoxRecord final : Notices
+{
+    struct Box
+    {
+        QString title;
+        QStringList lines;
+        Icon icon;
+    };
+    QList<Box> boxes;
+    void show(const QString& title, const QString& text, Icon icon) override
+    {
+        boxes.append({title, text.split(u'\n'), icon});
+    }
+    bool ask(const QString& title, const QString& text, Icon icon, bool /*beep*/) override
+    {
+        show(title, text, icon);
+        return false;
+    }
+};
 } // namespace
 
 class TestLoginFlow final : public QObject
@@ -38,6 +60,10 @@ private Q_SLOTS:
     void login();
     void startEntries_data();
     void startEntries();
+    void emptyUserIdSendsNothing_data();
+    void emptyUserIdSendsNothing();
+    void failedProbeSaysWhereTheReasonsAre_data();
+    void failedProbeSaysWhereTheReasonsAre();
 };
 
 enum class Servers { Placeholders, AllRefuse, NoneKnowsTheKey, ThirdAnswers };
@@ -161,6 +187,112 @@ void TestLoginFlow::startEntries()
     QCOMPARE(entries.account, account);
     QCOMPARE(entries.userId, userId);
     QVERIFY(!entries.keyUnreadable);
+}
+
+void TestLoginFlow::emptyUserIdSendsNothing_data()
+{
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<bool>("keyUnreadable");
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("blanks only") << QStringLiteral(" \t ") << false;
+    // The id is checked first: the key's trouble would not help without it.
+    QTest::newRow("empty, and a key the keyring did not give") << QString() << true;
+}
+
+void TestLoginFlow::emptyUserIdSendsNothing()
+{
+    QFETCH(QString, userId);
+    QFETCH(bool, keyUnreadable);
+    test::ShellTestSetup setup;
+    GameSession game(setup.configPath());
+    game.setServers(setup.serverTable());
+    for (int i = 1; i <= 6; ++i)
+        setup.server(i).setReply(QStringLiteral("office"), LoggedIn); // any id would be taken
+    BoxRecord notices;
+    LoginFlow flow(game, notices);
+    ProbeRecord display;
+
+    const LoginFlow::Entries entries{QStringLiteral("Main"), userId, QStringLiteral("key"), keyUnreadable};
+    QCOMPARE(int(flow.login(entries, &display)), int(LoginFlow::Outcome::NoUserId));
+    QCOMPARE(notices.boxes.size(), 1);
+    QCOMPARE(notices.boxes.at(0).title, QStringLiteral("Ошибка"));
+    QCOMPARE(notices.boxes.at(0).lines, QStringList{QStringLiteral("Не указан ID игрока")});
+    QCOMPARE(int(notices.boxes.at(0).icon), int(Notices::Icon::Warning));
+    QVERIFY(display.shown.isEmpty());
+    for (int i = 1; i <= 6; ++i)
+        QVERIFY(setup.server(i).requests().isEmpty());
+    QCOMPARE(game.session().userId, QString());
+    QCOMPARE(game.session().accountName, QString());
+
+    // Without windows the box is the log line.
+    QStringList lines;
+    LoggedNotices logged([&lines](const QString& line) { lines << line; });
+    LoginFlow headless(game, logged);
+    QCOMPARE(int(headless.login(entries)), int(LoginFlow::Outcome::NoUserId));
+    QCOMPARE(lines, QStringList{QStringLiteral("Ошибка: Не указан ID игрока")});
+}
+
+void TestLoginFlow::failedProbeSaysWhereTheReasonsAre_data()
+{
+    QTest::addColumn<bool>("logWritten");
+    QTest::addColumn<QString>("servers"); // f = refused, a = an answer without the player's data
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("log written, none answers")
+        << true << QStringLiteral("ffffff") << int(LoginProbe::Outcome::NoAnswer);
+    QTest::newRow("log written, wrong data") << true << QStringLiteral("aaaaaa") << int(LoginProbe::Outcome::WrongData);
+    QTest::newRow("no log file, some answer")
+        << false << QStringLiteral("afaaff") << int(LoginProbe::Outcome::NoAnswer);
+    QTest::newRow("no log file, wrong data")
+        << false << QStringLiteral("aaaaaa") << int(LoginProbe::Outcome::WrongData);
+}
+
+void TestLoginFlow::failedProbeSaysWhereTheReasonsAre()
+{
+    // Before the main window the log panel is not on show: when vortak.log is not written either,
+    // the box itself holds the reasons.
+    QFETCH(bool, logWritten);
+    QFETCH(QString, servers);
+    QFETCH(int, outcome);
+    test::ShellTestSetup setup;
+    if (!logWritten)
+        QVERIFY(QDir().mkpath(setup.logPath())); // a folder in its place
+    GameSession game(setup.configPath());
+    QCOMPARE(game.logFile().isOpen(), logWritten);
+    game.setServers(setup.serverTable());
+    for (int i = 1; i <= 6; ++i) {
+        if (servers.at(i - 1) == u'f')
+            setup.refuse(i);
+        else
+            setup.server(i).setReply(QStringLiteral("office"), NoIdeas);
+    }
+    BoxRecord notices;
+    LoginFlow flow(game, notices);
+    const LoginFlow::Entries entries{QStringLiteral("Main"), QStringLiteral("12345"), QStringLiteral("key")};
+    QCOMPARE(int(flow.login(entries)), int(LoginFlow::Outcome::ProbeFailed));
+
+    QCOMPARE(notices.boxes.size(), 1);
+    const BoxRecord::Box& box = notices.boxes.at(0);
+    QCOMPARE(box.title, QStringLiteral("Ошибка"));
+    QCOMPARE(int(box.icon), int(Notices::Icon::Warning));
+    // The first line as it always reads.
+    QCOMPARE(box.lines.value(0),
+        LoginProbe::Outcome(outcome) == LoginProbe::Outcome::NoAnswer
+            ? QStringLiteral("Сервера тюряги не отвечают")
+            : QStringLiteral("Введены неверные данные, либо сервера Тюряги не отвечают"));
+    if (logWritten) {
+        QCOMPARE(box.lines.mid(1),
+            QStringList{QStringLiteral("Причина для каждого сервера записана в лог: ")
+                + QDir::toNativeSeparators(setup.logPath())});
+        return;
+    }
+    QStringList reasons;
+    for (int i = 1; i <= 6; ++i)
+        reasons << QStringLiteral("Сервер %1 (%2): %3")
+                       .arg(i)
+                       .arg(setup.serverTable().address(i),
+                           servers.at(i - 1) == u'f' ? QStringLiteral("сервер не принял соединение")
+                                                     : LoginProbe::notThePlayersAnswer());
+    QCOMPARE(box.lines.mid(1), reasons);
 }
 
 QTEST_GUILESS_MAIN(TestLoginFlow)

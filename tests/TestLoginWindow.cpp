@@ -122,6 +122,10 @@ private Q_SLOTS:
     void closeDuringRequest_data();
     void closeDuringRequest();
     void placeholderServersSendNothing();
+    void emptyUserIdIsNeitherSentNorSaved_data();
+    void emptyUserIdIsNeitherSentNorSaved();
+    void questionAfterLoginRefusesAnEmptyUserId();
+    void deleteThatCannotWriteKeepsTheAccount();
 };
 
 void TestLoginWindow::layoutAndMaskedKey()
@@ -1056,6 +1060,112 @@ void TestLoginWindow::placeholderServersSendNothing()
     w.login.Button1Click();
     QVERIFY(w.login.isLoggedIn());
     QCOMPARE(w.main.session().serverNumber, 6);
+}
+
+void TestLoginWindow::emptyUserIdIsNeitherSentNorSaved_data()
+{
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<bool>("save"); // "Сохранить", else "Вход"
+    QTest::newRow("Вход, empty") << QString() << false;
+    QTest::newRow("Вход, blanks only") << QStringLiteral("  ") << false;
+    QTest::newRow("Сохранить, empty") << QString() << true;
+    QTest::newRow("Сохранить, blanks only") << QStringLiteral("  ") << true;
+}
+
+void TestLoginWindow::emptyUserIdIsNeitherSentNorSaved()
+{
+    QFETCH(QString, userId);
+    QFETCH(bool, save);
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig());
+    for (int i = 1; i <= 6; ++i)
+        setup.server(i).setReply(QStringLiteral("office"), LoggedIn); // a server that takes any id
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+    const QString before = setup.readConfig();
+    MessageBox::clearShown();
+    MessageBox::setNextAnswer(true); // a question about saving would be answered Yes
+    w.login.Edit1().setText(userId);
+    QTest::mouseClick(save ? &w.login.Button3() : &w.login.Button1(), Qt::LeftButton);
+
+    QCOMPARE(MessageBox::shownBoxes().size(), 1);
+    const MessageBox::Shown box = MessageBox::shownBoxes().at(0);
+    QCOMPARE(box.title, QStringLiteral("Ошибка"));
+    QCOMPARE(box.text,
+        save ? Accounts::saveFailureText(QStringLiteral("Main"), Accounts::SaveResult::NoUserId)
+             : QStringLiteral("Не указан ID игрока"));
+    QVERIFY(box.text.contains(QStringLiteral("Не указан ID игрока")));
+    QCOMPARE(int(box.icon), int(MessageBox::Icon::Warning));
+    QCOMPARE(setup.readConfig(), before);
+    for (int i = 1; i <= 6; ++i)
+        QVERIFY(setup.server(i).requests().isEmpty());
+    // The window stays as it was, to be corrected.
+    QVERIFY(w.login.isVisible());
+    QVERIFY(!w.login.isLoggedIn());
+    QVERIFY(w.login.loginGroup().isEnabled());
+    QCOMPARE(w.login.Edit1().text(), userId);
+    QVERIFY(w.login.isModified());
+}
+
+void TestLoginWindow::questionAfterLoginRefusesAnEmptyUserId()
+{
+    // The id emptied while the probe runs (its request lets events through): the login went with
+    // the id as it was, and the "Да" to the question after it must not write the empty one.
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig());
+    setup.server(1).setReply(QStringLiteral("office"), LoggedIn);
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+    const QString before = setup.readConfig();
+    MessageBox::clearShown();
+    MessageBox::setNextAnswer(true);
+    bool emptied = false;
+    QTimer::singleShot(0, &w.login, [&] {
+        emptied = true;
+        w.login.Edit1().clear();
+    });
+    w.login.Button1Click();
+    QVERIFY(emptied);
+
+    QVERIFY(w.login.isLoggedIn());
+    QCOMPARE(w.main.session().userId, QStringLiteral("12345"));
+    const auto boxes = MessageBox::shownBoxes();
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes.at(0).text, QStringLiteral("Хотите сохранить изменения?"));
+    QCOMPARE(boxes.at(1).title, QStringLiteral("Ошибка"));
+    QCOMPARE(boxes.at(1).text, Accounts::saveFailureText(QStringLiteral("Main"), Accounts::SaveResult::NoUserId));
+    QCOMPARE(setup.readConfig(), before);
+}
+
+void TestLoginWindow::deleteThatCannotWriteKeepsTheAccount()
+{
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig());
+    Windows w(setup);
+    QVERIFY(w.login.FormCreate());
+    // A NUL makes config.ini one the program never writes over.
+    QFile file(setup.configPath());
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(QByteArray("\0", 1));
+    file.close();
+    const QString before = setup.readConfig();
+    const WriteError error{WriteFailure::FileUnusable, ConfigFile(setup.configPath()).unusableReason()};
+    QVERIFY(!error.detail.isEmpty());
+
+    MessageBox::clearShown();
+    MessageBox::setNextAnswer(true);
+    QTest::mouseClick(&w.login.Button4(), Qt::LeftButton);
+    const auto boxes = MessageBox::shownBoxes();
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes.at(0).title, QStringLiteral("Подтверждение"));
+    QCOMPARE(boxes.at(1).title, QStringLiteral("Ошибка"));
+    QCOMPARE(boxes.at(1).text, QStringLiteral("Не удалось удалить аккаунт Main\n") + writeFailureText(error));
+    QCOMPARE(int(boxes.at(1).icon), int(MessageBox::Icon::Warning));
+    QCOMPARE(setup.readConfig(), before);
+    // The account is still there, in the file and in the window.
+    QCOMPARE(comboItems(w.login.ComboBox1()), (QStringList{QStringLiteral("Main"), QStringLiteral("Second")}));
+    QCOMPARE(w.login.ComboBox1().currentText(), QStringLiteral("Main"));
+    QCOMPARE(w.login.Edit1().text(), QStringLiteral("12345"));
 }
 
 int main(int argc, char** argv)

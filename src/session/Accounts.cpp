@@ -66,6 +66,16 @@ bool Accounts::isAccountName(const QString& name)
         && IniDocument::canStore(stored, key(AccountKey::Id), QString());
 }
 
+bool Accounts::isUserId(const QString& id)
+{
+    return !id.trimmed().isEmpty();
+}
+
+QString Accounts::noUserIdText()
+{
+    return QStringLiteral("Не указан ID игрока");
+}
+
 QStringList Accounts::names() const
 {
     // The file gives its section names as it keeps them (trimmed, no "]" or line break), so only
@@ -109,6 +119,9 @@ Accounts::SaveResult Accounts::save(
 {
     if (!isAccountName(name))
         return SaveResult::BadName;
+    // Whichever road the save takes: an empty id would replace the account's good one.
+    if (!isUserId(id))
+        return SaveResult::NoUserId;
     const QString section = storedName(name);
     ConfigFile file(m_configPath);
     const QString previous = file.read(section, key(AccountKey::Auth));
@@ -142,14 +155,14 @@ Accounts::SaveResult Accounts::save(
     return SaveResult::Saved;
 }
 
-bool Accounts::remove(const QString& name)
+bool Accounts::remove(const QString& name, WriteError* error)
 {
     if (!isAccountName(name))
         return false;
     const QString section = storedName(name);
     ConfigFile file(m_configPath);
     const QString stored = file.read(section, key(AccountKey::Auth));
-    if (!file.eraseSection(section))
+    if (!file.eraseSection(section, error))
         return false;
     // Only this file's own entry: a copy of the file, or a reference of the older naming that
     // every file with this account name shared, may still be used elsewhere.
@@ -276,6 +289,8 @@ QString Accounts::saveFailureText(const QString& name, SaveResult result, const 
         return text
             + QStringLiteral("\nИмя аккаунта не может быть пустым, называться programmSettings, содержать «]» "
                              "или перенос строки.");
+    case SaveResult::NoUserId:
+        return text + u'\n' + noUserIdText() + u'.';
     case SaveResult::KeyNotProtected:
         return text + QStringLiteral("\nКлюч негде сохранить защищённым: хранилище паролей не отвечает, а файл ключа ")
             + SealedStore::keyFilePath() + QStringLiteral(" повреждён или недоступен.");
@@ -287,6 +302,13 @@ QString Accounts::saveFailureText(const QString& name, SaveResult result, const 
         break;
     }
     return text;
+}
+
+QString Accounts::removeFailureText(const QString& name, const WriteError& error)
+{
+    return QStringLiteral("Не удалось удалить аккаунт ") + name + u'\n'
+        + (error.failure == WriteFailure::None ? QStringLiteral("Не удалось записать файл настроек.")
+                                               : writeFailureText(error));
 }
 
 QString Accounts::unreadableKeyText(const QString& name)

@@ -28,6 +28,11 @@ public:
     /// programmSettings in any case or with blanks, no "]" or line break.
     static bool isAccountName(const QString& name);
 
+    /// True when the id names a player: not empty, not blanks only.
+    static bool isUserId(const QString& id);
+    /// What the player is told when the id names no player.
+    static QString noUserIdText();
+
     /// The account names in file order.
     QStringList names() const;
     QString lastLogin() const;
@@ -46,6 +51,7 @@ public:
     enum class SaveResult {
         Saved,
         BadName,
+        NoUserId,        ///< the id names no player; nothing was written
         KeyNotProtected, ///< no store could protect the key; nothing was written
         WriteFailed,     ///< the file could not be written; file and keyring are as they were
     };
@@ -55,8 +61,9 @@ public:
     SaveResult save(
         const QString& name, const QString& id, const std::optional<QString>& key, WriteError* error = nullptr);
     /// Removes the account's section, and its keyring entry when the entry is this file's own (an
-    /// entry of the older naming may belong to another file too and stays).
-    bool remove(const QString& name);
+    /// entry of the older naming may belong to another file too and stays). error says why a write
+    /// failed.
+    bool remove(const QString& name, WriteError* error = nullptr);
 
     /// What sealClearKeys did.
     struct SealReport
@@ -81,6 +88,8 @@ public:
     /// The message for a failed save: what failed and how to mend it (for a failed write, the
     /// reason from error).
     static QString saveFailureText(const QString& name, SaveResult result, const WriteError& error = {});
+    /// The message for a failed removal: the reason from error.
+    static QString removeFailureText(const QString& name, const WriteError& error = {});
     /// The message for a key that the keyring did not give.
     static QString unreadableKeyText(const QString& name);
 

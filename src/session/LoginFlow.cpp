@@ -13,6 +13,25 @@
 namespace vortak
 {
 
+namespace
+{
+// The box's lines after the failure itself: where the reasons per server are, or the reasons.
+QString reasonsText(GameSession& game, const LoginProbe::Result& result)
+{
+    if (game.logFile().isOpen())
+        return QStringLiteral("Причина для каждого сервера записана в лог: ")
+            + QDir::toNativeSeparators(game.logFile().path());
+    // No file to point to, and before the main window no log panel either: the reasons themselves.
+    QStringList lines;
+    for (int server = 1; server <= result.serverNumber; ++server)
+        lines << QStringLiteral("Сервер %1 (%2): %3")
+                     .arg(server)
+                     .arg(game.servers().address(server), result.reasons[static_cast<size_t>(server - 1)]);
+    return lines.join(u'\n');
+}
+
+} // namespace
+
 LoginFlow::LoginFlow(GameSession& game, Notices& notices)
     : m_game(game)
     , m_notices(notices)
@@ -25,6 +44,12 @@ LoginFlow::Outcome LoginFlow::login(const Entries& entries, LoginDisplay* displa
         m_notices.show(
             QStringLiteral("Информация"), QStringLiteral("Создайте свой аккаунт"), Notices::Icon::Information);
         return Outcome::NoAccount;
+    }
+    if (!Accounts::isUserId(entries.userId)) {
+        // Six probes with no player in them would only end in "wrong data", and a save would
+        // write the empty id over the stored one.
+        m_notices.show(error, Accounts::noUserIdText(), Notices::Icon::Warning);
+        return Outcome::NoUserId;
     }
     if (entries.keyUnreadable) {
         // Probing with an empty key would only end in "wrong data" and hide the real cause.
@@ -57,10 +82,8 @@ LoginFlow::Outcome LoginFlow::login(const Entries& entries, LoginDisplay* displa
             m_game.Log(QStringLiteral("Вход: сервер %1 (%2): %3")
                            .arg(server)
                            .arg(m_game.servers().address(server), result.reasons[static_cast<size_t>(server - 1)]));
-        m_notices.show(error,
-            LoginProbe::errorText(result.outcome) + QStringLiteral("\nПричина для каждого сервера записана в лог: ")
-                + QDir::toNativeSeparators(m_game.logFile().path()),
-            Notices::Icon::Warning);
+        m_notices.show(
+            error, LoginProbe::errorText(result.outcome) + u'\n' + reasonsText(m_game, result), Notices::Icon::Warning);
         return Outcome::ProbeFailed;
     }
     session.accountName = entries.account;

@@ -29,6 +29,7 @@ public:
     enum class Outcome {
         LoggedIn,
         NoAccount,          ///< "Создайте свой аккаунт"
+        NoUserId,           ///< the account names no player: nothing to send
         KeyUnreadable,      ///< the keyring did not give the account's key
         PlaceholderServers, ///< config.ini still names no real game server
         ProbeFailed,        ///< no server answered, or none took the user id and key

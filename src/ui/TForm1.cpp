@@ -254,7 +254,14 @@ void TForm1::Button4Click()
     if (!MessageBox::ask(this, QStringLiteral("Подтверждение"),
             QStringLiteral("Вы действительно хотите удалить ") + name + QLatin1Char('?')))
         return;
-    m_accounts.remove(name);
+    WriteError error;
+    // A name that holds no account has nothing to erase; a file that was not written keeps the
+    // account, which the list goes on showing.
+    if (!m_accounts.remove(name, &error) && Accounts::isAccountName(name)) {
+        MessageBox::show(
+            this, QStringLiteral("Ошибка"), Accounts::removeFailureText(name, error), MessageBox::Icon::Warning);
+        return;
+    }
     fillAccounts();
     m_comboBox1->setCurrentIndex(m_comboBox1->count() > 0 ? 0 : -1);
     fillEntries(m_comboBox1->currentText());

@@ -31,9 +31,13 @@ cleanup() {
 trap cleanup EXIT
 
 # -displayfd: the server picks a free display itself and writes its number once it listens.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+# -noreset: by default the server resets when its last client leaves, and a client that connects
+# meanwhile is refused. The xprop below that asks for the window manager is such a last client while
+# the window manager is still starting (slowly, on a loaded machine): the window manager's own
+# connection was then refused, and the wait below ran out.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
 pids+=($!)
-for _ in $(seq 100); do
+for _ in $(seq 200); do
   [ -s "$dir/display" ] && break
   sleep 0.05
 done
@@ -45,10 +49,13 @@ if [ "$wm" = openbox ]; then
 else
   HOME="$dir" icewm >"$dir/wm.log" 2>&1 &
 fi
-pids+=($!)
-# The window manager has taken over once the root window names its managing window.
-for _ in $(seq 100); do
+wm_pid=$!
+pids+=($wm_pid)
+# The window manager has taken over once the root window names its managing window; one that has
+# ended will never do so.
+for _ in $(seq 200); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  kill -0 "$wm_pid" 2>/dev/null || break
   sleep 0.05
 done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' \
