@@ -326,7 +326,10 @@ void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin()
         dialog.RadioButton2().setChecked(true);
         dialog.CheckBox3().setChecked(true);
         dialog.Button2().click();
-        QCOMPARE(MessageBox::shownBoxes().last().text, QStringLiteral("Настройки сохранены"));
+        const MessageBox::Shown saved = MessageBox::shownBoxes().last();
+        QCOMPARE(saved.title, QStringLiteral("Информация"));
+        QCOMPARE(saved.text, QStringLiteral("Настройки сохранены"));
+        QCOMPARE(int(saved.icon), int(MessageBox::Icon::Information));
         QVERIFY(Autostart::isEnabled());
     }
 

@@ -253,6 +253,9 @@ void TestWindowSettings::missionsAndHit_data()
     QTest::newRow("outside the ranges") << QByteArray("prison=99\ndoPrison=x0x\nautoHit=5\n") << -1 << true << false
                                         << false << 0;
     QTest::newRow("none selected") << QByteArray("prison=-1\nautoHit=0\n") << -1 << false << false << false << 0;
+    // A hit number is one digit: one that starts with a hit's digit is no hit either.
+    QTest::newRow("autoHit=12") << QByteArray("autoHit=12\n") << 0 << false << false << false << 0;
+    QTest::newRow("autoHit=40") << QByteArray("autoHit=40\n") << 0 << false << false << false << 0;
 }
 
 void TestWindowSettings::missionsAndHit()
