@@ -59,6 +59,8 @@ class TestBossWatch final : public QObject
 private Q_SLOTS:
     void results();
     void failedAndForeignReplies();
+    void resultReadInsideBattleResult_data();
+    void resultReadInsideBattleResult();
     void queuedBattle_data();
     void queuedBattle();
     void walkCodes6Then0();
@@ -122,6 +124,42 @@ void TestBossWatch::failedAndForeignReplies()
     QCOMPARE(f.context.logLines().size(), 2);
     QCOMPARE(f.display.resultCaption, "Побед 0 из 0");
     QCOMPARE(f.bosses.watch().battles(), 0);
+}
+
+void TestBossWatch::resultReadInsideBattleResult_data()
+{
+    // The game's boss screen carries the player's own tags besides the result; their id and
+    // status are no result.
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("wins");
+    QTest::addColumn<int>("battles");
+    const QString screen = QStringLiteral("<screen>boss</screen><boss><id>7</id><status>win</status></boss>");
+    const QString ready = QStringLiteral("Можно нападать на босса");
+    QTest::newRow("lost, after tags of the screen")
+        << screen + "<battle_result><id>3</id><status>lose</status></battle_result>"
+        << QStringList{"Вы проиграли боссу - Махно", ready} << 0 << 1;
+    QTest::newRow("won, after tags of the screen")
+        << QStringLiteral("<screen>boss</screen><boss><id>7</id><status>lose</status></boss>"
+                          "<battle_result><id>16</id><status>win</status><mode>epic</mode></battle_result>")
+        << QStringList{"Вы победили босса - Дядя Миша", ready} << 1 << 1;
+    QTest::newRow("no result, only tags of the screen") << screen << QStringList{ready} << 0 << 0;
+    QTest::newRow("a result without id") << screen + "<battle_result><status>win</status></battle_result>"
+                                         << QStringList{ready} << 0 << 0;
+}
+
+void TestBossWatch::resultReadInsideBattleResult()
+{
+    QFETCH(QString, reply);
+    QFETCH(QStringList, lines);
+    QFETCH(int, wins);
+    QFETCH(int, battles);
+    F f;
+    f.context.server().setReply("getBoss", reply);
+    f.bosses.getBoss();
+    QCOMPARE(f.context.logLines(), lines);
+    QCOMPARE(f.bosses.watch().wins(), wins);
+    QCOMPARE(f.bosses.watch().battles(), battles);
 }
 
 void TestBossWatch::queuedBattle_data()
