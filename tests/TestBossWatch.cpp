@@ -143,6 +143,11 @@ void TestBossWatch::resultReadInsideBattleResult_data()
         << QStringLiteral("<screen>boss</screen><boss><id>7</id><status>lose</status></boss>"
                           "<battle_result><id>16</id><status>win</status><mode>epic</mode></battle_result>")
         << QStringList{"Вы победили босса - Дядя Миша", ready} << 1 << 1;
+    // "win" alone is a win: any other status, "Win" too, is a loss.
+    QTest::newRow("status Win") << screen + "<battle_result><id>3</id><status>Win</status></battle_result>"
+                                << QStringList{"Вы проиграли боссу - Махно", ready} << 0 << 1;
+    QTest::newRow("status winner") << screen + "<battle_result><id>3</id><status>winner</status></battle_result>"
+                                   << QStringList{"Вы проиграли боссу - Махно", ready} << 0 << 1;
     QTest::newRow("no result, only tags of the screen") << screen << QStringList{ready} << 0 << 0;
     QTest::newRow("a result without id") << screen + "<battle_result><status>win</status></battle_result>"
                                          << QStringList{ready} << 0 << 0;

@@ -290,6 +290,14 @@ void TestSettingsDialog::storedBossListAsksThroughTheDialog()
     QCOMPARE(dialog.Edit1().text(), loaded ? (storedFileThere ? stored : chosen) : QString());
     QCOMPARE(start.mainWindow().bosses().bossAttackOn(), loaded);
     QCOMPARE(MessageBox::shownBoxes().size(), loaded ? 0 : 1);
+    if (!loaded) {
+        // The cancelled file ends the load; the box says the stored settings were not applied.
+        const MessageBox::Shown box = MessageBox::shownBoxes().at(0);
+        QCOMPARE(box.title, QStringLiteral("Ошибка"));
+        QVERIFY2(
+            box.text.startsWith(QStringLiteral("Не удалось применить сохранённые настройки:\n")), qPrintable(box.text));
+        QCOMPARE(int(box.icon), int(MessageBox::Icon::Warning));
+    }
 }
 
 void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin_data()

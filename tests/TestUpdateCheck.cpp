@@ -113,6 +113,8 @@ void TestUpdateCheck::onlyWebAddressesOpen_data()
     QTest::newRow("ftp") << QStringLiteral("ftp://e.test/v.zip") << false;
     QTest::newRow("a script") << QStringLiteral("javascript:alert(1)") << false;
     QTest::newRow("scheme of which http is a part") << QStringLiteral("httpx://e.test/v.zip") << false;
+    QTest::newRow("port out of range") << QStringLiteral("http://e.test:99999/v.zip") << false;
+    QTest::newRow("a space inside") << QStringLiteral("http://e.test/new version.zip") << false;
     QTest::newRow("not an address at all") << QStringLiteral("<html>404</html>") << false;
     QTest::newRow("empty") << QString() << false;
 }

@@ -143,6 +143,8 @@ private Q_SLOTS:
     void missionsAndHit();
     void notAWholePrisonEndsTheLoad();
     void bossListFromTheFile();
+    void onlyOneSwitchesOn_data();
+    void onlyOneSwitchesOn();
     void deletedBossListFile_data();
     void deletedBossListFile();
     void loginChoiceFromTheFlagReadAtStart_data();
@@ -301,6 +303,36 @@ void TestWindowSettings::bossListFromTheFile()
     QCOMPARE(m_features.queue, (QStringList{QStringLiteral("Кирпич - 1"), QStringLiteral("Сизый - 2")}));
     QVERIFY(m_features.attack);
     QVERIFY(m_dialog.loadSettings);
+}
+
+void TestWindowSettings::onlyOneSwitchesOn_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("2") << QByteArray("2");
+    QTest::newRow("01") << QByteArray("01");
+    QTest::newRow("true") << QByteArray("true");
+}
+
+void TestWindowSettings::onlyOneSwitchesOn()
+{
+    // loadBossList, saveLoadSettings and autoStart are on for "1" alone: anything else leaves the
+    // boss list and its box alone and unchecks the other two boxes.
+    QFETCH(QByteArray, value);
+    const QString list = m_dir->filePath(QStringLiteral("bosses.txt"));
+    QFile file(list);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Кирпич - 1\n");
+    file.close();
+    m_dialog.loadSettings = m_dialog.autoStart = true;
+    writeConfig("loadBossList=" + value + "\nbossListPath=" + list.toUtf8() + "\nsaveLoadSettings=" + value
+        + "\n[programmSettings]\nautoStart=" + value + "\n");
+
+    QCOMPARE(load(), QString());
+    QVERIFY(!m_dialog.loadBossList);
+    QCOMPARE(m_features.queue, QStringList{QStringLiteral("old line")});
+    QVERIFY(!m_features.attack);
+    QVERIFY(!m_dialog.loadSettings);
+    QVERIFY(!m_dialog.autoStart);
 }
 
 void TestWindowSettings::deletedBossListFile_data()
