@@ -20,7 +20,6 @@
 #include <QScreen>
 #include <QTest>
 #include <condition_variable>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -206,15 +205,20 @@ void TestDesktopWindows::clickDuringARequestRunsAtOnce()
         clicked = true;
         wake.notify_all();
     });
-    const std::string click = "xdotool mousemove --sync --window " + windowId(button).toStdString() + " 100 30 click 1";
-    int clickStatus = -1;
+    // Sent while the wait below runs: the X server hands the click to the program at once, and
+    // the wait alone can take it in.
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), windowId(button),
+            QStringLiteral("100"), QStringLiteral("30"), QStringLiteral("click"), QStringLiteral("1")});
     bool clickedDuringTheWait = false;
     runAndWait([&] {
-        clickStatus = std::system(click.c_str());
         std::unique_lock lock(mutex);
         clickedDuringTheWait = wake.wait_for(lock, std::chrono::seconds(10), [&] { return clicked; });
     });
-    QCOMPARE(clickStatus, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(xdotool.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(xdotool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(xdotool.exitCode(), 0);
     QVERIFY(clickedDuringTheWait);
 }
 
