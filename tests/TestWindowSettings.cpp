@@ -341,9 +341,15 @@ void TestWindowSettings::deletedBossListFile_data()
     QTest::addColumn<bool>("chooseAFile");
     QTest::addColumn<int>("fileQuestions");
     QTest::addColumn<bool>("loaded");
-    QTest::newRow("entry keeps its old file") << "old" << false << 0 << true;
-    QTest::newRow("empty entry asks, user chooses") << "" << true << 1 << true;
-    QTest::newRow("empty entry asks, user cancels") << "" << false << 1 << false;
+    QTest::addColumn<QString>("stored"); // what bossListPath names: a deleted file, or a folder
+    const QString deleted = QStringLiteral("deleted.txt");
+    const QString folder = QStringLiteral("folder");
+    QTest::newRow("entry keeps its old file") << "old" << false << 0 << true << deleted;
+    QTest::newRow("empty entry asks, user chooses") << "" << true << 1 << true << deleted;
+    QTest::newRow("empty entry asks, user cancels") << "" << false << 1 << false << deleted;
+    // A folder is no file of that path either.
+    QTest::newRow("a folder: entry keeps its old file") << "old" << false << 0 << true << folder;
+    QTest::newRow("a folder: empty entry asks, user chooses") << "" << true << 1 << true << folder;
 }
 
 void TestWindowSettings::deletedBossListFile()
@@ -352,6 +358,8 @@ void TestWindowSettings::deletedBossListFile()
     QFETCH(bool, chooseAFile);
     QFETCH(int, fileQuestions);
     QFETCH(bool, loaded);
+    QFETCH(QString, stored);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
     const QString existing = m_dir->filePath(QStringLiteral("other.txt"));
     QFile file(existing);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -359,8 +367,7 @@ void TestWindowSettings::deletedBossListFile()
     file.close();
     m_dialog.path = pathInTheDialog == QLatin1String("old") ? existing : QString();
     m_dialog.nextChosenFile = chooseAFile ? existing : QString();
-    writeConfig("loadBossList=1\nbossListPath=" + m_dir->filePath(QStringLiteral("deleted.txt")).toUtf8()
-        + "\nsaveLoadSettings=1\n");
+    writeConfig("loadBossList=1\nbossListPath=" + m_dir->filePath(stored).toUtf8() + "\nsaveLoadSettings=1\n");
 
     const QString error = load();
     QCOMPARE(m_dialog.fileQuestions, fileQuestions);
