@@ -251,6 +251,9 @@ void TestFriendRuns::noFriends()
     QCOMPARE(f.log, lines);
     QVERIFY(f.server().requests().isEmpty());
     QCOMPARE(f.display.shown, (QList<QPair<FriendRunKind, bool>>{{kind, true}, {kind, false}}));
+    // The strength and presents bars take the friend count, 0 too; soup's keeps the login's.
+    using Maxima = QList<QPair<FriendRunKind, int>>;
+    QCOMPARE(f.display.maxima, kind == FriendRunKind::Soup ? Maxima{} : Maxima{qMakePair(kind, 0)});
 }
 
 void TestFriendRuns::firstRequestOnTheWire_data()
