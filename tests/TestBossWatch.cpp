@@ -59,6 +59,8 @@ class TestBossWatch final : public QObject
 private Q_SLOTS:
     void results();
     void failedAndForeignReplies();
+    void resultReadInsideBattleResult_data();
+    void resultReadInsideBattleResult();
     void queuedBattle_data();
     void queuedBattle();
     void walkCodes6Then0();
@@ -122,6 +124,53 @@ void TestBossWatch::failedAndForeignReplies()
     QCOMPARE(f.context.logLines().size(), 2);
     QCOMPARE(f.display.resultCaption, "Побед 0 из 0");
     QCOMPARE(f.bosses.watch().battles(), 0);
+}
+
+void TestBossWatch::resultReadInsideBattleResult_data()
+{
+    // The game's boss screen carries the player's own tags besides the result; their id, status
+    // and mode are no result.
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("battles");
+    QTest::addColumn<QString>("won"); // the history's detail of the win, empty for none
+    const QString screen = QStringLiteral("<screen>boss</screen><boss><id>7</id><status>win</status></boss>");
+    const QString ready = QStringLiteral("Можно нападать на босса");
+    QTest::newRow("lost, after tags of the screen")
+        << screen + "<battle_result><id>3</id><status>lose</status></battle_result>"
+        << QStringList{"Вы проиграли боссу - Махно", ready} << 1 << QString();
+    QTest::newRow("won, after tags of the screen")
+        << QStringLiteral("<screen>boss</screen><boss><id>7</id><status>lose</status><mode>simple</mode></boss>"
+                          "<battle_result><id>16</id><status>win</status><mode>epic</mode></battle_result>")
+        << QStringList{"Вы победили босса - Дядя Миша", ready} << 1 << QStringLiteral("Дядя Миша - Авторитетный");
+    // "win" alone is a win: any other status, "Win" too, is a loss.
+    QTest::newRow("status Win") << screen + "<battle_result><id>3</id><status>Win</status></battle_result>"
+                                << QStringList{"Вы проиграли боссу - Махно", ready} << 1 << QString();
+    QTest::newRow("status winner") << screen + "<battle_result><id>3</id><status>winner</status></battle_result>"
+                                   << QStringList{"Вы проиграли боссу - Махно", ready} << 1 << QString();
+    QTest::newRow("no result, only tags of the screen") << screen << QStringList{ready} << 0 << QString();
+    QTest::newRow("a result without id") << screen + "<battle_result><status>win</status></battle_result>"
+                                         << QStringList{ready} << 0 << QString();
+}
+
+void TestBossWatch::resultReadInsideBattleResult()
+{
+    QFETCH(QString, reply);
+    QFETCH(QStringList, lines);
+    QFETCH(int, battles);
+    QFETCH(QString, won);
+    F f;
+    f.context.server().setReply("getBoss", reply);
+    f.bosses.getBoss();
+    QCOMPARE(f.context.logLines(), lines);
+    QCOMPARE(f.bosses.watch().battles(), battles);
+    QCOMPARE(f.bosses.watch().wins(), won.isEmpty() ? 0 : 1);
+    QStringList wins;
+    for (const TestGameContext::Outcome& outcome : f.context.outcomes()) {
+        if (outcome.kind == HistoryKind::BossWon)
+            wins << outcome.detail;
+    }
+    QCOMPARE(wins, won.isEmpty() ? QStringList() : QStringList{won});
 }
 
 void TestBossWatch::queuedBattle_data()

@@ -3,6 +3,7 @@
 // tests/support/desktop/run-on-desktop.sh): what the server and openbox make of them, asked of the
 // server itself, since Qt's own view of a window can differ from what is on the screen.
 #include "ShellTestSetup.h"
+#include "api/MyThread.h"
 #include "session/Accounts.h"
 #include "session/GameSession.h"
 #include "ui/TForm1.h"
@@ -15,9 +16,12 @@
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 using namespace vortak;
 
@@ -30,6 +34,7 @@ private Q_SLOTS:
     void minimiseLeavesOnlyTheTray();
     void windowButtons_data();
     void windowButtons();
+    void clickDuringARequestRunsAtOnce();
 };
 
 namespace
@@ -180,6 +185,41 @@ void TestDesktopWindows::windowButtons()
     QVERIFY2(!actions.contains(QLatin1String("_NET_WM_ACTION_MAXIMIZE")), qPrintable(actions));
     if (!windowManagerName().contains(QLatin1String("Openbox"), Qt::CaseInsensitive))
         QVERIFY2(actions.contains(QLatin1String("_NET_WM_ACTION_MINIMIZE")) == minimises, qPrintable(actions));
+}
+
+// A request waits for its worker while the windows take the player's clicks, which may start
+// requests of their own. The worker here waits for the click itself, a real one from the X server:
+// a wait that held back the player's input would only end when the worker gives up.
+void TestDesktopWindows::clickDuringARequestRunsAtOnce()
+{
+    QPushButton button(QStringLiteral("Побриться"));
+    button.resize(200, 60);
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QTRY_COMPARE(mapState(button), QStringLiteral("IsViewable"));
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool clicked = false;
+    QObject::connect(&button, &QPushButton::clicked, &button, [&] {
+        const std::lock_guard lock(mutex);
+        clicked = true;
+        wake.notify_all();
+    });
+    // Sent while the wait below runs: the X server hands the click to the program at once, and
+    // the wait alone can take it in.
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), windowId(button),
+            QStringLiteral("100"), QStringLiteral("30"), QStringLiteral("click"), QStringLiteral("1")});
+    bool clickedDuringTheWait = false;
+    runAndWait([&] {
+        std::unique_lock lock(mutex);
+        clickedDuringTheWait = wake.wait_for(lock, std::chrono::seconds(10), [&] { return clicked; });
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(xdotool.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(xdotool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(xdotool.exitCode(), 0);
+    QVERIFY(clickedDuringTheWait);
 }
 
 QTEST_MAIN(TestDesktopWindows)

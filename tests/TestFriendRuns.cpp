@@ -216,6 +216,8 @@ private Q_SLOTS:
     void stopEndsTheRunEarly();
     void stopLeavesTheOtherKindsRunning_data();
     void stopLeavesTheOtherKindsRunning();
+    void stopEndsEveryRunOfTheKind_data();
+    void stopEndsEveryRunOfTheKind();
     void reloadDuringRuns();
     void mainWindowButtonsAndBars();
     void closingDuringRunsEndsAtOnce();
@@ -249,6 +251,9 @@ void TestFriendRuns::noFriends()
     QCOMPARE(f.log, lines);
     QVERIFY(f.server().requests().isEmpty());
     QCOMPARE(f.display.shown, (QList<QPair<FriendRunKind, bool>>{{kind, true}, {kind, false}}));
+    // The strength and presents bars take the friend count, 0 too; soup's keeps the login's.
+    using Maxima = QList<QPair<FriendRunKind, int>>;
+    QCOMPARE(f.display.maxima, kind == FriendRunKind::Soup ? Maxima{} : Maxima{qMakePair(kind, 0)});
 }
 
 void TestFriendRuns::firstRequestOnTheWire_data()
@@ -586,6 +591,10 @@ void TestFriendRuns::stopEndsTheRunEarly_data()
         << FriendRunKind::Presents << 120 << 50 << 1 << QStringList{QStringLiteral("Подогревы отправлены (50 из 50)")};
     QTest::newRow("presents, before any request")
         << FriendRunKind::Presents << 120 << 0 << 0 << QStringList{QStringLiteral("Подогревы отправлены (0 из 0)")};
+    QTest::newRow("presents, fewer friends than a block, before any request")
+        << FriendRunKind::Presents << 20 << 0 << 0 << QStringList{QStringLiteral("Подогревы отправлены (0 из 0)")};
+    QTest::newRow("presents, the last friends, after the first request")
+        << FriendRunKind::Presents << 70 << 50 << 1 << QStringList{QStringLiteral("Подогревы отправлены (50 из 50)")};
     QTest::newRow("soup, after three requests")
         << FriendRunKind::Soup << 10 << 3 << 3
         << QStringList{QStringLiteral("Харчки завершены: "), QStringLiteral("Харкнул (3 из 10)")};
@@ -620,7 +629,8 @@ void TestFriendRuns::stopEndsTheRunEarly()
     f.runs().setPause(std::chrono::milliseconds(0));
     f.start(kind, friends);
     QVERIFY(f.waitIdle(kind));
-    QCOMPARE(f.requests(methodOf(kind)).size(), requests + (kind == FriendRunKind::Presents ? 3 : friends));
+    QCOMPARE(f.requests(methodOf(kind)).size(),
+        requests + (kind == FriendRunKind::Presents ? (friends + 49) / 50 : friends));
 }
 
 void TestFriendRuns::stopLeavesTheOtherKindsRunning_data()
@@ -661,6 +671,44 @@ void TestFriendRuns::stopLeavesTheOtherKindsRunning()
     QCOMPARE(ends.size(), endLines.size());
     for (const QString& line : endLines)
         QVERIFY2(ends.contains(line), qPrintable(ends.join(u'|')));
+}
+
+void TestFriendRuns::stopEndsEveryRunOfTheKind_data()
+{
+    QTest::addColumn<FriendRunKind>("kind");
+    QTest::addColumn<int>("friends");
+    QTest::addColumn<QString>("endLine");
+    QTest::newRow("strength") << FriendRunKind::Strength << 10 << QStringLiteral("^Качнул бицуху \\(");
+    QTest::newRow("presents") << FriendRunKind::Presents << 120 << QStringLiteral("^Подогревы отправлены \\(");
+    QTest::newRow("soup") << FriendRunKind::Soup << 10 << QStringLiteral("^Харкнул \\(");
+}
+
+void TestFriendRuns::stopEndsEveryRunOfTheKind()
+{
+    // The urgent tasks start a run of a kind while the button's run still goes: "Остановить"
+    // ends both, each after the request it has under way.
+    QFETCH(FriendRunKind, kind);
+    QFETCH(int, friends);
+    QFETCH(QString, endLine);
+    RunsFixture f(friends);
+    f.server().setReply(Vote, QStringLiteral("<code>0</code>"));
+    f.server().setReply(Send, presentsReply(50));
+    // A pause far beyond the wait below: a run that the stop missed would not end in time.
+    f.runs().setPause(std::chrono::minutes(1));
+    bool stopped = false;
+    f.display.onPosition = [&](FriendRunKind, int) {
+        if (!stopped) {
+            stopped = true;
+            f.runs().stop(kind);
+        }
+    };
+    f.start(kind, friends);
+    f.start(kind, friends);
+    QVERIFY(f.waitIdle(kind));
+    QVERIFY(stopped);
+    QCOMPARE(f.log.filter(QRegularExpression(endLine)).size(), 2);
+    // Each run sent at most the request it had under way when the stop came.
+    QVERIFY2(f.requests(methodOf(kind)).size() <= 2, qPrintable(QString::number(f.requests(methodOf(kind)).size())));
 }
 
 void TestFriendRuns::reloadDuringRuns()

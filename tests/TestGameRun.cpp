@@ -40,6 +40,10 @@ void TestGameRun::sessionStartWithoutWindows_data()
     const QByteArray stored = "actions=1100001\nprison=3\ndoPrison=011\nautoHit=4\n";
     QTest::newRow("stored settings asked for") << QByteArray(stored + "saveLoadSettings=1\n") << true;
     QTest::newRow("stored settings, not asked for") << QByteArray(stored + "saveLoadSettings=0\n") << false;
+    // Only "1" asks for them: any other value, like a missing one, leaves the run as it starts.
+    QTest::newRow("saveLoadSettings=2") << QByteArray(stored + "saveLoadSettings=2\n") << false;
+    QTest::newRow("saveLoadSettings=01") << QByteArray(stored + "saveLoadSettings=01\n") << false;
+    QTest::newRow("saveLoadSettings missing") << QByteArray(stored) << false;
 }
 
 void TestGameRun::sessionStartWithoutWindows()

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void emptyUserIdSendsNothing();
     void failedProbeSaysWhereTheReasonsAre_data();
     void failedProbeSaysWhereTheReasonsAre();
+    void probeReplies_data();
+    void probeReplies();
 };
 
 enum class Servers { Placeholders, AllRefuse, NoneKnowsTheKey, ThirdAnswers };
@@ -293,6 +295,59 @@ void TestLoginFlow::failedProbeSaysWhereTheReasonsAre()
                            servers.at(i - 1) == u'f' ? QStringLiteral("сервер не принял соединение")
                                                      : LoginProbe::notThePlayersAnswer());
     QCOMPARE(box.lines.mid(1), reasons);
+}
+
+void TestLoginFlow::probeReplies_data()
+{
+    // The office replies of servers 1 to 6: Failed stands for an exchange that failed.
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("serverNumber");
+    const QString failed = QStringLiteral("Failed");
+    const QString empty;
+    const QString emptyTag = QStringLiteral("<result>1</result><ideascount></ideascount>");
+    const auto repeated = [](const QString& reply) { return QStringList(6, reply); };
+    const int noAnswer = int(LoginProbe::Outcome::NoAnswer);
+    const int wrongData = int(LoginProbe::Outcome::WrongData);
+    const int loggedIn = int(LoginProbe::Outcome::LoggedIn);
+
+    // An empty body with a good status is no answer either: the player is told the servers are silent.
+    QTest::newRow("six empty bodies") << repeated(empty) << noAnswer << 6;
+    QTest::newRow("five answers and one empty body") << (QStringList(5, NoIdeas) << empty) << noAnswer << 6;
+    QTest::newRow("one failed exchange among answers")
+        << (QStringList{NoIdeas, failed} + QStringList(4, NoIdeas)) << noAnswer << 6;
+    QTest::newRow("six answers without ideascount") << repeated(NoIdeas) << wrongData << 6;
+    QTest::newRow("an empty ideascount is no login") << repeated(emptyTag) << wrongData << 6;
+    QTest::newRow("empty body, then a login")
+        << (QStringList{empty, LoggedIn} + QStringList(4, NoIdeas)) << loggedIn << 2;
+    QTest::newRow("failed exchange, then a login")
+        << (QStringList{failed, LoggedIn} + QStringList(4, NoIdeas)) << loggedIn << 2;
+    QTest::newRow("the last server logs in") << (QStringList(5, NoIdeas) << LoggedIn) << loggedIn << 6;
+}
+
+void TestLoginFlow::probeReplies()
+{
+    QFETCH(QStringList, replies);
+    QFETCH(int, outcome);
+    QFETCH(int, serverNumber);
+    QList<int> asked;
+    const LoginProbe::Result result = LoginProbe::run([&](int server) {
+        asked << server;
+        const QString reply = replies.at(server - 1);
+        return reply == u"Failed" ? HttpReply{{}, HttpFailure::Refused} : HttpReply{reply, HttpFailure::None};
+    });
+    QCOMPARE(int(result.outcome), outcome);
+    QCOMPARE(result.serverNumber, serverNumber);
+    QList<int> expected;
+    for (int server = 1; server <= serverNumber; ++server)
+        expected << server;
+    QCOMPARE(asked, expected);
+    // Each server that did not take the login has its reason; the one that did, and those after it, none.
+    for (int server = 1; server <= LoginProbe::ServerCount; ++server) {
+        const bool tookNoLogin =
+            server < serverNumber || (server == serverNumber && outcome != int(LoginProbe::Outcome::LoggedIn));
+        QCOMPARE(!result.reasons.at(static_cast<size_t>(server - 1)).isEmpty(), tookNoLogin);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLoginFlow)

@@ -117,6 +117,8 @@ private Q_SLOTS:
     void updateCheck_data();
     void updateCheck();
     void unreachableUpdateSite();
+    void yesWithoutDownloadAddressGoesOn_data();
+    void yesWithoutDownloadAddressGoesOn();
     void closingBeforeLoginEndsTheProgram();
     void probeShowsTheServerItTries();
     void closeDuringRequest_data();
@@ -896,6 +898,36 @@ void TestLoginWindow::unreachableUpdateSite()
     Windows w2(none, QString());
     QVERIFY(w2.login.FormCreate());
     QVERIFY(MessageBox::shownBoxes().isEmpty());
+}
+
+void TestLoginWindow::yesWithoutDownloadAddressGoesOn_data()
+{
+    QTest::addColumn<QString>("download");
+    QTest::newRow("empty download file") << QString();
+    QTest::newRow("only a line break") << QStringLiteral("\r\n");
+}
+
+void TestLoginWindow::yesWithoutDownloadAddressGoesOn()
+{
+    // With nothing to open the player keeps a working program: the accounts come after the box.
+    QFETCH(QString, download);
+    test::ShellTestSetup setup;
+    setup.writeConfig(accountsConfig());
+    sim::SimServer site;
+    QVERIFY(site.start(0));
+    site.setUpdateFiles(QStringLiteral("1.0.1.0"), download);
+    Windows w(setup, site.address());
+    MessageBox::setNextAnswer(true);
+    QVERIFY(w.login.FormCreate());
+    QCOMPARE(MessageBox::shownBoxes().size(), 2);
+    const MessageBox::Shown box = MessageBox::shownBoxes().at(1);
+    QCOMPARE(box.title, QStringLiteral("Ошибка"));
+    QCOMPARE(box.text, QStringLiteral("Не удалось получить адрес новой версии"));
+    QCOMPARE(int(box.icon), int(MessageBox::Icon::Warning));
+    QVERIFY(!setup.exitCode());
+    QVERIFY(setup.openedUrls().isEmpty());
+    QVERIFY(w.login.isVisible());
+    QCOMPARE(w.login.ComboBox1().count(), 2);
 }
 
 void TestLoginWindow::closingBeforeLoginEndsTheProgram()

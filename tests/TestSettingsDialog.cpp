@@ -290,6 +290,14 @@ void TestSettingsDialog::storedBossListAsksThroughTheDialog()
     QCOMPARE(dialog.Edit1().text(), loaded ? (storedFileThere ? stored : chosen) : QString());
     QCOMPARE(start.mainWindow().bosses().bossAttackOn(), loaded);
     QCOMPARE(MessageBox::shownBoxes().size(), loaded ? 0 : 1);
+    if (!loaded) {
+        // The cancelled file ends the load; the box says the stored settings were not applied.
+        const MessageBox::Shown box = MessageBox::shownBoxes().at(0);
+        QCOMPARE(box.title, QStringLiteral("Ошибка"));
+        QVERIFY2(
+            box.text.startsWith(QStringLiteral("Не удалось применить сохранённые настройки:\n")), qPrintable(box.text));
+        QCOMPARE(int(box.icon), int(MessageBox::Icon::Warning));
+    }
 }
 
 void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin_data()
@@ -326,7 +334,10 @@ void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin()
         dialog.RadioButton2().setChecked(true);
         dialog.CheckBox3().setChecked(true);
         dialog.Button2().click();
-        QCOMPARE(MessageBox::shownBoxes().last().text, QStringLiteral("Настройки сохранены"));
+        const MessageBox::Shown saved = MessageBox::shownBoxes().last();
+        QCOMPARE(saved.title, QStringLiteral("Информация"));
+        QCOMPARE(saved.text, QStringLiteral("Настройки сохранены"));
+        QCOMPARE(int(saved.icon), int(MessageBox::Icon::Information));
         QVERIFY(Autostart::isEnabled());
     }
 

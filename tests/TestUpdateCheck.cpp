@@ -21,6 +21,8 @@ private Q_SLOTS:
     void filesUpToTheirLimit();
     void hugeVersionFileIsNoOffer();
     void deadlineEndsATricklingFile();
+    void onlyWebAddressesOpen_data();
+    void onlyWebAddressesOpen();
 
 private:
     SimServer m_sim;
@@ -93,6 +95,35 @@ void TestUpdateCheck::deadlineEndsATricklingFile()
     const qint64 elapsed = timer.elapsed();
     QVERIFY2(elapsed >= 2400 && elapsed < 4500, qPrintable(QString::number(elapsed)));
     QCOMPARE(check.downloadAddress(), QStringLiteral("http://e.test/v.zip"));
+}
+
+void TestUpdateCheck::onlyWebAddressesOpen_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("http") << QStringLiteral("http://e.test/v.zip") << true;
+    QTest::newRow("https with a port") << QStringLiteral("https://e.test:8443/Vortak/v.zip") << true;
+    QTest::newRow("scheme in capitals") << QStringLiteral("HTTPS://E.TEST/v.zip") << true;
+    QTest::newRow("as published, with a line break") << QStringLiteral("http://e.test/v.zip\r\n") << true;
+    // The browser would make a host of "foo" or of nothing: the download file said no such thing.
+    QTest::newRow("http without a host") << QStringLiteral("http:foo") << false;
+    QTest::newRow("https, empty host") << QStringLiteral("https:///v.zip") << false;
+    QTest::newRow("no scheme") << QStringLiteral("e.test/v.zip") << false;
+    QTest::newRow("a local file") << QStringLiteral("file:///bin/sh") << false;
+    QTest::newRow("ftp") << QStringLiteral("ftp://e.test/v.zip") << false;
+    QTest::newRow("a script") << QStringLiteral("javascript:alert(1)") << false;
+    QTest::newRow("scheme of which http is a part") << QStringLiteral("httpx://e.test/v.zip") << false;
+    QTest::newRow("port out of range") << QStringLiteral("http://e.test:99999/v.zip") << false;
+    QTest::newRow("a space inside") << QStringLiteral("http://e.test/new version.zip") << false;
+    QTest::newRow("not an address at all") << QStringLiteral("<html>404</html>") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestUpdateCheck::onlyWebAddressesOpen()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, opens);
+    QCOMPARE(UpdateCheck::isWebAddress(address), opens);
 }
 
 QTEST_GUILESS_MAIN(TestUpdateCheck)

@@ -143,6 +143,8 @@ private Q_SLOTS:
     void missionsAndHit();
     void notAWholePrisonEndsTheLoad();
     void bossListFromTheFile();
+    void onlyOneSwitchesOn_data();
+    void onlyOneSwitchesOn();
     void deletedBossListFile_data();
     void deletedBossListFile();
     void loginChoiceFromTheFlagReadAtStart_data();
@@ -253,6 +255,9 @@ void TestWindowSettings::missionsAndHit_data()
     QTest::newRow("outside the ranges") << QByteArray("prison=99\ndoPrison=x0x\nautoHit=5\n") << -1 << true << false
                                         << false << 0;
     QTest::newRow("none selected") << QByteArray("prison=-1\nautoHit=0\n") << -1 << false << false << false << 0;
+    // A hit number is one digit: one that starts with a hit's digit is no hit either.
+    QTest::newRow("autoHit=12") << QByteArray("autoHit=12\n") << 0 << false << false << false << 0;
+    QTest::newRow("autoHit=40") << QByteArray("autoHit=40\n") << 0 << false << false << false << 0;
 }
 
 void TestWindowSettings::missionsAndHit()
@@ -300,15 +305,51 @@ void TestWindowSettings::bossListFromTheFile()
     QVERIFY(m_dialog.loadSettings);
 }
 
+void TestWindowSettings::onlyOneSwitchesOn_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("2") << QByteArray("2");
+    QTest::newRow("01") << QByteArray("01");
+    QTest::newRow("true") << QByteArray("true");
+}
+
+void TestWindowSettings::onlyOneSwitchesOn()
+{
+    // loadBossList, saveLoadSettings and autoStart are on for "1" alone: anything else leaves the
+    // boss list and its box alone and unchecks the other two boxes.
+    QFETCH(QByteArray, value);
+    const QString list = m_dir->filePath(QStringLiteral("bosses.txt"));
+    QFile file(list);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Кирпич - 1\n");
+    file.close();
+    m_dialog.loadSettings = m_dialog.autoStart = true;
+    writeConfig("loadBossList=" + value + "\nbossListPath=" + list.toUtf8() + "\nsaveLoadSettings=" + value
+        + "\n[programmSettings]\nautoStart=" + value + "\n");
+
+    QCOMPARE(load(), QString());
+    QVERIFY(!m_dialog.loadBossList);
+    QCOMPARE(m_features.queue, QStringList{QStringLiteral("old line")});
+    QVERIFY(!m_features.attack);
+    QVERIFY(!m_dialog.loadSettings);
+    QVERIFY(!m_dialog.autoStart);
+}
+
 void TestWindowSettings::deletedBossListFile_data()
 {
     QTest::addColumn<QString>("pathInTheDialog");
     QTest::addColumn<bool>("chooseAFile");
     QTest::addColumn<int>("fileQuestions");
     QTest::addColumn<bool>("loaded");
-    QTest::newRow("entry keeps its old file") << "old" << false << 0 << true;
-    QTest::newRow("empty entry asks, user chooses") << "" << true << 1 << true;
-    QTest::newRow("empty entry asks, user cancels") << "" << false << 1 << false;
+    QTest::addColumn<QString>("stored"); // what bossListPath names: a deleted file, or a folder
+    const QString deleted = QStringLiteral("deleted.txt");
+    const QString folder = QStringLiteral("folder");
+    QTest::newRow("entry keeps its old file") << "old" << false << 0 << true << deleted;
+    QTest::newRow("empty entry asks, user chooses") << "" << true << 1 << true << deleted;
+    QTest::newRow("empty entry asks, user cancels") << "" << false << 1 << false << deleted;
+    // A folder is no file of that path either.
+    QTest::newRow("a folder: entry keeps its old file") << "old" << false << 0 << true << folder;
+    QTest::newRow("a folder: empty entry asks, user chooses") << "" << true << 1 << true << folder;
 }
 
 void TestWindowSettings::deletedBossListFile()
@@ -317,6 +358,8 @@ void TestWindowSettings::deletedBossListFile()
     QFETCH(bool, chooseAFile);
     QFETCH(int, fileQuestions);
     QFETCH(bool, loaded);
+    QFETCH(QString, stored);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
     const QString existing = m_dir->filePath(QStringLiteral("other.txt"));
     QFile file(existing);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -324,8 +367,7 @@ void TestWindowSettings::deletedBossListFile()
     file.close();
     m_dialog.path = pathInTheDialog == QLatin1String("old") ? existing : QString();
     m_dialog.nextChosenFile = chooseAFile ? existing : QString();
-    writeConfig("loadBossList=1\nbossListPath=" + m_dir->filePath(QStringLiteral("deleted.txt")).toUtf8()
-        + "\nsaveLoadSettings=1\n");
+    writeConfig("loadBossList=1\nbossListPath=" + m_dir->filePath(stored).toUtf8() + "\nsaveLoadSettings=1\n");
 
     const QString error = load();
     QCOMPARE(m_dialog.fileQuestions, fileQuestions);

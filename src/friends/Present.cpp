@@ -33,7 +33,7 @@ void Present::Execute()
         return;
 
     bool going = true;
-    while (going && !stopped() && j < m_setup.friendCount && num < m_target->load()) {
+    while (going && j < m_setup.friendCount && num < m_target->load()) {
         ++j;
         f += m_setup.friends.id(j) + QLatin1Char(',');
         // A request goes out at every 50th friend, and earlier once the friends gathered in this
@@ -41,6 +41,9 @@ void Present::Execute()
         const int r = j % 50;
         if (r != 0 && r + num < m_target->load())
             continue;
+        // The stop is looked at before each request, once its friends are gathered.
+        if (stopped())
+            break;
         if (j >= m_target->load())
             f.chop(1);
         going = sendGathered();
@@ -48,8 +51,8 @@ void Present::Execute()
     // Friends gathered that the block rule never sent (some presents failed near the end of the
     // list) still get theirs, in one last request.
     if (stopped()) {
-        // A stop drops the friends gathered for a request that has not gone out: they are not
-        // counted as sent either.
+        // A stop drops the friends gathered for a request that has not gone out (each still
+        // followed by its ","): they are not counted as sent either.
         j -= static_cast<int>(f.count(QLatin1Char(',')));
         f.clear();
     } else if (going && !f.isEmpty() && num < m_target->load()) {

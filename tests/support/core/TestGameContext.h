@@ -35,6 +35,11 @@ public:
     const ServerTable& servers() const override;
     const FriendList& friends() const override;
     int getFriends() override;
+    /// Kept for the tests (the session itself keeps outcomes only with a history store).
+    void noteOutcome(HistoryKind kind, const QString& detail = {}, qint64 amount = 1) override
+    {
+        m_outcomes << Outcome{kind, detail, amount};
+    }
 
     sim::SimServer& server() { return m_server; }
     /// The session's log lines, with the time stamp taken off, for exact comparisons.
@@ -45,6 +50,14 @@ public:
     QStringList methods() const;
     /// Every request as its method followed by its own fields ("office getidea=3"), in order.
     QStringList sent() const;
+    struct Outcome
+    {
+        HistoryKind kind;
+        QString detail;
+        qint64 amount;
+    };
+    /// The outcomes noted, in order.
+    const QList<Outcome>& outcomes() const { return m_outcomes; }
     /// Forgets the log and the request record.
     void clear();
 
@@ -53,6 +66,7 @@ private:
     sim::SimServer m_server;
     std::unique_ptr<GameSession> m_game;
     QStringList m_log;
+    QList<Outcome> m_outcomes;
 };
 
 } // namespace vortak
