@@ -8,9 +8,11 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +76,7 @@ private Q_SLOTS:
     void periodChangesTheRows_data();
     void periodChangesTheRows();
     void exportWritesCsvForExcel();
+    void exportSuggestsTheAccountAndDayInDocuments();
     void clearingAsksFirst();
 
 private:
@@ -210,6 +213,17 @@ void TestHistoryWindow::exportWritesCsvForExcel()
         QStringLiteral("День;Сиги;Боссы побеждено;Прокачка друзьям;Дуэли: победы;Дуэли: рейтинг\r").toUtf8());
     QCOMPARE(lines.at(3), QStringLiteral("Всего;203;4;16 из 20;2;8\r").toUtf8());
     QVERIFY(lines.at(4).isEmpty());
+}
+
+void TestHistoryWindow::exportSuggestsTheAccountAndDayInDocuments()
+{
+    m_window->showFor(Vasya);
+    MessageBox::setNextFileName(QString()); // the player cancels
+    QTest::mouseClick(&m_window->exportButton(), Qt::LeftButton);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(MessageBox::lastSuggestedFileName(),
+        QDir(documents).filePath(
+            QStringLiteral("vortak-Вася-") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + u".csv"));
 }
 
 void TestHistoryWindow::clearingAsksFirst()

@@ -25,6 +25,7 @@
 #include "ui/TForm4.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/MessageBox.h"
+#include "ui/widgets/WindowPlace.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -202,6 +203,9 @@ bool AppStart::start(const Options& options)
     bindSettingsDialog(options);
     m_attack = std::make_unique<TForm4>(*m_game);
     QObject::connect(m_main.get(), &TForm2::attackWindowRequested, m_attack.get(), &TForm4::Button32Click);
+    m_main->addCompanion(*m_settings);
+    m_main->addCompanion(*m_attack);
+    m_settings->setAnchor(m_main.get());
     // The demo keeps its keys sealed: it must never write into the user's keyring.
     Accounts accounts(m_configPath, options.demo ? KeyStorage::SealedOnly : KeyStorage::KeyringOrSealed);
     m_login = std::make_unique<TForm1>(*m_game, std::move(accounts), settings.updateHost());
@@ -220,8 +224,11 @@ bool AppStart::start(const Options& options)
 
 void AppStart::showHistory()
 {
-    if (!m_historyWindow)
+    if (!m_historyWindow) {
         m_historyWindow = std::make_unique<HistoryWindow>(*m_history);
+        m_main->addCompanion(*m_historyWindow);
+        placeOver(*m_historyWindow, m_main.get());
+    }
     m_historyWindow->showFor(m_game->session().accountName);
 }
 

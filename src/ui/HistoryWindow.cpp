@@ -3,6 +3,7 @@
 
 #include "shell/history/HistoryReader.h"
 #include "shell/history/HistoryStore.h"
+#include "ui/TrayIcon.h"
 #include "ui/widgets/MessageBox.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTimeAxis>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStackedBarSeries>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -86,6 +89,7 @@ HistoryWindow::HistoryWindow(HistoryStore& store, QWidget* parent)
     , m_path(store.path())
 {
     setWindowTitle(QStringLiteral("Статистика"));
+    setWindowIcon(TrayIcon::programIcon());
     setAttribute(Qt::WA_QuitOnClose, false);
 
     auto* choosers = new QHBoxLayout;
@@ -369,8 +373,10 @@ void HistoryWindow::showFriendChart(const QList<HistoryDay>& days)
 
 void HistoryWindow::exportCsv()
 {
+    const QString suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                  .filePath(HistoryTable::csvFileName(m_accounts->currentText(), QDate::currentDate()));
     const QString fileName = MessageBox::getSaveFileName(
-        this, QStringLiteral("Экспорт в CSV"), QStringLiteral("Таблицы CSV (*.csv)"), QStringLiteral("csv"));
+        this, QStringLiteral("Экспорт в CSV"), QStringLiteral("Таблицы CSV (*.csv)"), QStringLiteral("csv"), suggested);
     if (fileName.isEmpty())
         return;
     QSaveFile file(fileName);
