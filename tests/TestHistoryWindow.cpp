@@ -4,6 +4,7 @@
 #include "ui/widgets/MessageBox.h"
 
 #include <QAbstractBarSeries>
+#include <QApplication>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void periodChangesTheRows();
     void exportWritesCsvForExcel();
     void exportSuggestsTheAccountAndDayInDocuments();
+    void chartsTakeThePalette();
     void clearingAsksFirst();
 
 private:
@@ -224,6 +226,27 @@ void TestHistoryWindow::exportSuggestsTheAccountAndDayInDocuments()
     QCOMPARE(MessageBox::lastSuggestedFileName(),
         QDir(documents).filePath(
             QStringLiteral("vortak-Вася-") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + u".csv"));
+}
+
+void TestHistoryWindow::chartsTakeThePalette()
+{
+    // A dark desktop's charts are dark, with light texts, not white.
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::Base, QColor(35, 35, 35));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+    m_window->showFor(Vasya);
+    const QList<QChartView*> views = m_window->chartViews();
+    QApplication::setPalette(QPalette());
+    for (const QChartView* view : views) {
+        const QChart& chart = *view->chart();
+        QCOMPARE(chart.backgroundBrush().color(), QColor(35, 35, 35));
+        QCOMPARE(chart.titleBrush().color(), QColor(230, 230, 230));
+        for (const QAbstractAxis* axis : chart.axes())
+            QCOMPARE(axis->labelsColor(), QColor(230, 230, 230));
+    }
 }
 
 void TestHistoryWindow::clearingAsksFirst()

@@ -48,10 +48,31 @@ QChartView* chartView(QWidget* parent)
     return view;
 }
 
+// The chart's background, texts and grid in the palette's colours, so that a dark one is dark.
+void takePalette(QChart& chart, const QPalette& palette)
+{
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    QColor grid = text;
+    grid.setAlphaF(0.25F);
+    chart.setBackgroundBrush(base);
+    chart.setBackgroundPen(Qt::NoPen);
+    chart.setTitleBrush(text);
+    chart.legend()->setLabelColor(text);
+    for (QAbstractAxis* axis : chart.axes()) {
+        axis->setLabelsColor(text);
+        axis->setTitleBrush(text);
+        axis->setGridLineColor(grid);
+        axis->setLinePenColor(grid);
+    }
+}
+
 // A chart view owns its chart but lets go of the one it replaces.
 void replaceChart(QChartView& view, QChart* chart)
 {
     chart->legend()->setAlignment(Qt::AlignBottom);
+    takePalette(*chart, view.palette());
+    view.setBackgroundBrush(view.palette().color(QPalette::Base));
     QChart* old = view.chart();
     view.setChart(chart);
     delete old;
