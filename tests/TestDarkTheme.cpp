@@ -8,6 +8,7 @@
 #include "ui/HitsGroup.h"
 #include "ui/TForm2.h"
 #include "ui/widgets/CaptionColour.h"
+#include "ui/widgets/Gauge.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -97,8 +98,7 @@ int roomFor(const QWidget& widget)
     const QFontMetrics metrics = widget.fontMetrics();
     if (const auto* label = qobject_cast<const QLabel*>(&widget))
         return label->wordWrap() ? 0 : label->contentsRect().width() - metrics.horizontalAdvance(label->text());
-    if (const auto* group = qobject_cast<const QGroupBox*>(&widget))
-    {
+    if (const auto* group = qobject_cast<const QGroupBox*>(&widget)) {
         // Where the style draws the title, as QGroupBox asks it.
         QStyleOptionGroupBox option;
         option.initFrom(group);
@@ -106,7 +106,8 @@ int roomFor(const QWidget& widget)
         option.lineWidth = 1;
         option.textAlignment = group->alignment();
         option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+        const QRect title =
+            group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
         // A title may run past its frame, not into the next group ("Ключей" over "Действия").
         const QRect placed = title.translated(group->pos());
         int room = 0;
@@ -183,6 +184,14 @@ void TestDarkTheme::everyTextReadsAgainstItsBackground()
     CurrentBattleGroup& battle = main.bossBattle().currentBattle();
     battle.showBossAttack(true);
     battle.hits().showAutomaticHit(2);
+    // The texts over the gauges lie over their fill too: the health's lime, the time's maroon.
+    const QList<Gauge*> gauges = main.findChildren<Gauge*>();
+    QCOMPARE(gauges.size(), 2);
+    for (Gauge* gauge : gauges) {
+        gauge->setMaximum(10);
+        gauge->setProgress(7);
+        gauge->setForeColour(gauge == gauges.first() ? QColor(0, 255, 0) : QColor(128, 0, 0));
+    }
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
 
@@ -201,10 +210,12 @@ void TestDarkTheme::everyTextReadsAgainstItsBackground()
         text->set(text->text);
         const double contrast = textContrast(with, without);
         QVERIFY2(contrast >= ReadableContrast,
-            qPrintable(QStringLiteral("«%1» (%2): %3:1").arg(text->text, widget->objectName()).arg(contrast, 0, 'f', 2)));
+            qPrintable(
+                QStringLiteral("«%1» (%2): %3:1").arg(text->text, widget->objectName()).arg(contrast, 0, 'f', 2)));
         ++checked;
         const int room = roomFor(*widget);
-        QVERIFY2(room >= 0, qPrintable(QStringLiteral("«%1» (%2) lacks %3 px").arg(text->text, widget->objectName()).arg(-room)));
+        QVERIFY2(room >= 0,
+            qPrintable(QStringLiteral("«%1» (%2) lacks %3 px").arg(text->text, widget->objectName()).arg(-room)));
     }
     QVERIFY2(checked > 100, qPrintable(QString::number(checked)));
 }

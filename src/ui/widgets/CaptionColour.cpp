@@ -133,4 +133,17 @@ QColor readableOn(const QColor& colour, const QColor& background)
     return Qt::white;
 }
 
+QColor readableBehind(const QColor& fill, const QColor& text)
+{
+    if (contrastRatio(fill, text) >= ReadableContrast)
+        return fill;
+    const QColor hsl = fill.toHsl();
+    for (int lightness = hsl.lightness(); lightness > 0; --lightness) {
+        const QColor darker = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness).toRgb();
+        if (contrastRatio(darker, text) >= ReadableContrast)
+            return darker;
+    }
+    return Qt::black;
+}
+
 } // namespace vortak

@@ -34,5 +34,8 @@ inline constexpr double ReadableContrast = 4.5;
 /// colour for a text on background: itself, except on a dark background where it reads worse
 /// than ReadableContrast, then the darkest lighter shade of its hue that reads well.
 QColor readableOn(const QColor& colour, const QColor& background);
+/// fill for what lies behind a light text of a dark palette: itself where text reads on it, else
+/// the lightest darker shade of its hue on which it reads.
+QColor readableBehind(const QColor& fill, const QColor& text);
 
 } // namespace vortak
