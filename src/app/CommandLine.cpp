@@ -109,18 +109,25 @@ std::optional<int> CommandLine::read(int& argc, char** argv, CommandLine& option
     const QStringList arguments = QCoreApplication::arguments();
     const QtOptions qt = QtOptions::split(arguments);
     const QString name = QFileInfo(arguments.value(0, QStringLiteral("vortak"))).fileName();
-    if (program == Program::Headless && !qt.taken.isEmpty()) {
+    const auto refuse = [&] {
         QTextStream(stderr) << name << ": «" << qt.taken.constFirst()
                             << "» — параметр окон Qt, а без окон он не действует." << Qt::endl;
         return 2;
-    }
+    };
+    if (program == Program::Headless && !qt.taken.isEmpty())
+        return refuse();
     if (!qt.missingValue.isEmpty()) {
         QTextStream(stderr) << name << ": Отсутствует значение после «" << qt.missingValue << "»." << Qt::endl;
         return 2;
     }
+    if (const auto code = parse(qt.rest, options, program))
+        return code;
+    // vortak --headless: the same answer on every platform, before the run without windows.
+    if (options.headless && !qt.taken.isEmpty())
+        return refuse();
     if (platform != nullptr)
         *platform = qt.platform;
-    return parse(qt.rest, options, program);
+    return std::nullopt;
 }
 
 void CommandLine::prepareProcess()
