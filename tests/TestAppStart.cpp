@@ -66,6 +66,7 @@ private Q_SLOTS:
     void startSealsAnOlderCopysKeys();
 #ifndef _WIN32
     void withoutDisplayOneLineAndCodeOne();
+    void unreachableDisplayOneLineAndCodeOne_data();
     void unreachableDisplayOneLineAndCodeOne();
     void qtOptionsTakenByTheApplication_data();
     void qtOptionsTakenByTheApplication();
@@ -607,9 +608,20 @@ void TestAppStart::withoutDisplayOneLineAndCodeOne()
     offscreen.waitForFinished(5000);
 }
 
+void TestAppStart::unreachableDisplayOneLineAndCodeOne_data()
+{
+    QTest::addColumn<QStringList>("qtOptions");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("DISPLAY") << QStringList() << QStringLiteral(":999");
+    QTest::newRow("-display") << QStringList{QStringLiteral("-display"), QStringLiteral(":998")}
+                              << QStringLiteral(":998");
+}
+
 void TestAppStart::unreachableDisplayOneLineAndCodeOne()
 {
     // Qt's own end is a page of English and an abort.
+    QFETCH(QStringList, qtOptions);
+    QFETCH(QString, display);
     QTemporaryDir dir;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -619,14 +631,15 @@ void TestAppStart::unreachableDisplayOneLineAndCodeOne()
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(VORTAK_PROGRAM), {QStringLiteral("--config"), dir.filePath(QStringLiteral("c.ini"))});
+    program.start(QStringLiteral(VORTAK_PROGRAM),
+        QStringList{QStringLiteral("--config"), dir.filePath(QStringLiteral("c.ini"))} + qtOptions);
     QVERIFY(program.waitForFinished(20000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
     const QString error = QString::fromUtf8(program.readAllStandardError());
     QCOMPARE(error.count(u'\n'), 1);
-    QVERIFY2(
-        error.startsWith(QStringLiteral("vortak: нет дисплея (не удалось подключиться к :999)")), qPrintable(error));
+    QVERIFY2(error.startsWith(QStringLiteral("vortak: нет дисплея (не удалось подключиться к %1)").arg(display)),
+        qPrintable(error));
     QVERIFY(program.readAllStandardOutput().isEmpty());
 }
 

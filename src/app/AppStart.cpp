@@ -105,7 +105,9 @@ private:
         const QString unreachable = QStringLiteral("could not connect to display");
         for (const Held& message : std::as_const(s_held)) {
             if (message.text.contains(unreachable)) {
-                const QString display = qEnvironmentVariable("DISPLAY");
+                // Qt names the display it tried (DISPLAY's, or that of -display).
+                const QString display =
+                    message.text.mid(message.text.indexOf(unreachable) + unreachable.size()).trimmed();
                 sayNoDisplay(display.isEmpty() ? QStringLiteral("не удалось подключиться к дисплею")
                                                : QStringLiteral("не удалось подключиться к %1").arg(display));
                 std::_Exit(1);
