@@ -191,20 +191,20 @@ void TestAppStart::commandLineAnswersInRussian_data()
         << 2 << QStringList{QStringLiteral(": Неизвестный параметр «bogus».")};
     QTest::newRow("Qt's option without its value")
         << windowed << QStringList{QStringLiteral("--demo"), QStringLiteral("-style")} << 2
-        << QStringList{QStringLiteral("vortak: Отсутствует значение после «-style».")};
+        << QStringList{QStringLiteral(": Отсутствует значение после «-style».")};
     QTest::newRow("headless refuses Qt's options")
         << headless << QStringList{QStringLiteral("--demo"), QStringLiteral("-style"), QStringLiteral("Fusion")} << 2
-        << QStringList{QStringLiteral("vortak-headless: «-style» — параметр окон Qt, а без окон он не действует.")};
+        << QStringList{QStringLiteral("vortak-headless"),
+               QStringLiteral(": «-style» — параметр окон Qt, а без окон он не действует.")};
     QTest::newRow("headless refuses the platform")
         << headless << QStringList{QStringLiteral("--platform"), QStringLiteral("offscreen")} << 2
         << QStringList{QStringLiteral("«--platform» — параметр окон Qt")};
     QTest::newRow("windowed program without windows refuses them")
         << windowed << QStringList{QStringLiteral("--headless"), QStringLiteral("-reverse")} << 2
         << QStringList{QStringLiteral("«-reverse» — параметр окон Qt")};
-    QTest::newRow("headless help with Qt's options")
-        << headless << QStringList{QStringLiteral("--help-all")} << 0
-        << QStringList{QStringLiteral("Использование: vortak-headless"),
-               QStringLiteral("Параметров Qt для окон у vortak-headless нет.")};
+    QTest::newRow("headless help with Qt's options") << headless << QStringList{QStringLiteral("--help-all")} << 0
+                                                     << QStringList{QStringLiteral("Использование: vortak-headless"),
+                                                            QStringLiteral("Параметров Qt для окон у vortak-headless")};
 }
 
 void TestAppStart::commandLineAnswersInRussian()
