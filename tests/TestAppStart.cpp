@@ -66,6 +66,10 @@ private Q_SLOTS:
     void startSealsAnOlderCopysKeys();
 #ifndef _WIN32
     void withoutDisplayOneLineAndCodeOne();
+    void unreachableDisplayOneLineAndCodeOne_data();
+    void unreachableDisplayOneLineAndCodeOne();
+    void qtOptionsTakenByTheApplication_data();
+    void qtOptionsTakenByTheApplication();
 #endif
     void keyNeverLeavesTheProgram_data();
     void keyNeverLeavesTheProgram();
@@ -172,6 +176,35 @@ void TestAppStart::commandLineAnswersInRussian_data()
     QTest::newRow("headless unknown option")
         << headless << QStringList{QStringLiteral("--demo"), QStringLiteral("-x")} << 2
         << QStringList{QStringLiteral("vortak-headless"), QStringLiteral(": Неизвестный параметр «x».")};
+    // Qt's own options are QApplication's: the answer before any display passes over them whole,
+    // never as the letters s, t, y, l, e.
+    QTest::newRow("help with Qt's options")
+        << windowed << QStringList{QStringLiteral("--help-all")} << 0
+        << (QStringList(help) << QStringLiteral("Параметры Qt") << QStringLiteral("-style <стиль>")
+                              << QStringLiteral("-platform <платформа>") << QStringLiteral("-qwindowgeometry")
+                              << QStringLiteral("-reverse"));
+    QTest::newRow("Qt's options beside a bad one")
+        << windowed
+        << QStringList{QStringLiteral("--demo"), QStringLiteral("-style"), QStringLiteral("Fusion"),
+               QStringLiteral("--style=Windows"), QStringLiteral("-platform"), QStringLiteral("xcb"),
+               QStringLiteral("-reverse"), QStringLiteral("--bogus")}
+        << 2 << QStringList{QStringLiteral(": Неизвестный параметр «bogus».")};
+    QTest::newRow("Qt's option without its value")
+        << windowed << QStringList{QStringLiteral("--demo"), QStringLiteral("-style")} << 2
+        << QStringList{QStringLiteral(": Отсутствует значение после «-style».")};
+    QTest::newRow("headless refuses Qt's options")
+        << headless << QStringList{QStringLiteral("--demo"), QStringLiteral("-style"), QStringLiteral("Fusion")} << 2
+        << QStringList{QStringLiteral("vortak-headless"),
+               QStringLiteral(": «-style» — параметр окон Qt, а без окон он не действует.")};
+    QTest::newRow("headless refuses the platform")
+        << headless << QStringList{QStringLiteral("--platform"), QStringLiteral("offscreen")} << 2
+        << QStringList{QStringLiteral("«--platform» — параметр окон Qt")};
+    QTest::newRow("windowed program without windows refuses them")
+        << windowed << QStringList{QStringLiteral("--headless"), QStringLiteral("-reverse")} << 2
+        << QStringList{QStringLiteral("«-reverse» — параметр окон Qt")};
+    QTest::newRow("headless help with Qt's options") << headless << QStringList{QStringLiteral("--help-all")} << 0
+                                                     << QStringList{QStringLiteral("Использование: vortak-headless"),
+                                                            QStringLiteral("Параметров Qt для окон у vortak-headless")};
 }
 
 void TestAppStart::commandLineAnswersInRussian()
@@ -573,6 +606,77 @@ void TestAppStart::withoutDisplayOneLineAndCodeOne()
     QVERIFY(!offscreen.waitForFinished(500));
     offscreen.kill();
     offscreen.waitForFinished(5000);
+}
+
+void TestAppStart::unreachableDisplayOneLineAndCodeOne_data()
+{
+    QTest::addColumn<QStringList>("qtOptions");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("DISPLAY") << QStringList() << QStringLiteral(":999");
+    QTest::newRow("-display") << QStringList{QStringLiteral("-display"), QStringLiteral(":998")}
+                              << QStringLiteral(":998");
+}
+
+void TestAppStart::unreachableDisplayOneLineAndCodeOne()
+{
+    // Qt's own end is a page of English and an abort.
+    QFETCH(QStringList, qtOptions);
+    QFETCH(QString, display);
+    QTemporaryDir dir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":999"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VORTAK_PROGRAM),
+        QStringList{QStringLiteral("--config"), dir.filePath(QStringLiteral("c.ini"))} + qtOptions);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QString error = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(error.count(u'\n'), 1);
+    QVERIFY2(error.startsWith(QStringLiteral("vortak: нет дисплея (не удалось подключиться к %1)").arg(display)),
+        qPrintable(error));
+    QVERIFY(program.readAllStandardOutput().isEmpty());
+}
+
+void TestAppStart::qtOptionsTakenByTheApplication_data()
+{
+    QTest::addColumn<QStringList>("qtOptions");
+    QTest::newRow("single dash") << QStringList{
+        QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("-style"), QStringLiteral("Fusion")};
+    QTest::newRow("double dash") << QStringList{QStringLiteral("--platform"), QStringLiteral("offscreen"),
+        QStringLiteral("--style"), QStringLiteral("Fusion"), QStringLiteral("--reverse")};
+    QTest::newRow("value after equals") << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"),
+        QStringLiteral("-style=Fusion"), QStringLiteral("-qwindowgeometry"), QStringLiteral("800x600+10+10")};
+}
+
+void TestAppStart::qtOptionsTakenByTheApplication()
+{
+    // No display and no QT_QPA_PLATFORM: the program runs only when Qt took -platform, and only
+    // when it took the others too (what it leaves is read as the program's own).
+    QFETCH(QStringList, qtOptions);
+    QTemporaryDir dir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VORTAK_PROGRAM),
+        QStringList{QStringLiteral("--config"), dir.filePath(QStringLiteral("config.ini"))} + qtOptions);
+    QVERIFY(program.waitForStarted(5000));
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        QFile::exists(dir.filePath(QStringLiteral("vortak.log"))) || program.state() == QProcess::NotRunning,
+        qPrintable(QString::fromUtf8(program.readAllStandardError())), 20000);
+    QVERIFY2(!program.waitForFinished(500), qPrintable(QString::fromUtf8(program.readAllStandardError())));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("vortak.log"))));
+    program.kill();
+    program.waitForFinished(5000);
 }
 #endif
 

@@ -6,18 +6,26 @@
 #include "api/MyThread.h"
 #include "session/Accounts.h"
 #include "session/GameSession.h"
+#include "shell/history/HistoryStore.h"
+#include "ui/HistoryWindow.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
 #include "ui/TForm4.h"
 #include "ui/TrayIcon.h"
+#include "ui/widgets/WindowPlace.h"
 
+#include <QAction>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QPixmap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <condition_variable>
 #include <memory>
@@ -35,6 +43,10 @@ private Q_SLOTS:
     void windowButtons_data();
     void windowButtons();
     void clickDuringARequestRunsAtOnce();
+    void balloonOnceTheIconIsPlaced();
+    void hidingTakesTheOtherWindowsAlong();
+    void windowsOpenOverTheMainWindowAndOnScreen();
+    void launcherMatchesTheWindowClass();
 };
 
 namespace
@@ -220,6 +232,143 @@ void TestDesktopWindows::clickDuringARequestRunsAtOnce()
     QCOMPARE(xdotool.exitStatus(), QProcess::NormalExit);
     QCOMPARE(xdotool.exitCode(), 0);
     QVERIFY(clickedDuringTheWait);
+}
+
+// Sent before the notification area has placed the icon, a balloon points at the screen's corner.
+void TestDesktopWindows::balloonOnceTheIconIsPlaced()
+{
+    TrayIcon tray;
+    tray.setVisible(true);
+    tray.notify(QStringLiteral("Vortak - Демо"), QStringLiteral("Вход выполнен автоматически"));
+    QVERIFY(tray.hasPendingNotices());
+    QTRY_VERIFY(!tray.hasPendingNotices());
+    const QRect place = tray.lastNoticePlace();
+    QVERIFY2(!place.isEmpty() && place.topLeft() != QPoint(0, 0), "sent before the icon had a place");
+    // trayer sits in the bottom right corner.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QVERIFY2(place.center().x() > screen.center().x() && place.center().y() > screen.center().y(),
+        qPrintable(QStringLiteral("%1,%2").arg(place.x()).arg(place.y())));
+}
+
+// "Скрыть" of the tray menu takes the windows that are open along, and "Показать" brings back
+// those and no other.
+void TestDesktopWindows::hidingTakesTheOtherWindowsAlong()
+{
+    test::ShellTestSetup setup;
+    GameSession game(setup.configPath());
+    TForm2 main(game);
+    TForm3 settings;
+    TForm4 attack(game);
+    HistoryStore store(HistoryStore::pathFor(setup.configPath()), [](const QString&) {});
+    HistoryWindow history(store);
+    for (QWidget* window : std::initializer_list<QWidget*>{&settings, &attack, &history})
+        main.addCompanion(*window);
+    main.show();
+    main.trayIcon().setVisible(true);
+    settings.show();
+    history.show();
+    for (QWidget* window : std::initializer_list<QWidget*>{&main, &settings, &history})
+        QTRY_COMPARE(mapState(*window), QStringLiteral("IsViewable"));
+
+    QMenu& menu = main.trayIcon().menu();
+    Q_EMIT menu.aboutToShow();
+    QAction* toggle = menu.actions().at(0);
+    QCOMPARE(toggle->text(), QStringLiteral("Скрыть"));
+    toggle->trigger();
+    for (QWidget* window : std::initializer_list<QWidget*>{&main, &settings, &history}) {
+        QVERIFY(!window->isVisible());
+        QTRY_COMPARE(mapState(*window), QStringLiteral("IsUnMapped"));
+    }
+
+    Q_EMIT menu.aboutToShow();
+    QCOMPARE(toggle->text(), QStringLiteral("Показать"));
+    toggle->trigger();
+    for (QWidget* window : std::initializer_list<QWidget*>{&main, &settings, &history})
+        QTRY_COMPARE(mapState(*window), QStringLiteral("IsViewable"));
+    QVERIFY(!attack.isVisible());
+}
+
+namespace
+{
+/// Whether the window's frame, as the window manager placed it, lies within the work area.
+bool wholeOnScreen(const QWidget& window)
+{
+    return window.screen()->availableGeometry().contains(window.frameGeometry());
+}
+} // namespace
+
+// The settings dialog opens over the main window, wherever that is, and "Статистика", larger than
+// the part of the screen below the main window, still lies on screen, with the program's icon.
+void TestDesktopWindows::windowsOpenOverTheMainWindowAndOnScreen()
+{
+    test::ShellTestSetup setup;
+    GameSession game(setup.configPath());
+    TForm2 main(game);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    main.move(area.right() - main.width() - 20, area.bottom() - main.height() - 40);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QTRY_VERIFY(main.frameGeometry() != main.geometry());
+
+    TForm3 settings;
+    settings.setAnchor(&main);
+    settings.toggleFrom(QStringLiteral("Дополнительные настройки"));
+    QVERIFY(QTest::qWaitForWindowExposed(&settings));
+    QTRY_VERIFY(settings.frameGeometry() != settings.geometry());
+    const QPoint offset = settings.frameGeometry().center() - main.frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    QVERIFY(wholeOnScreen(settings));
+
+    HistoryStore store(HistoryStore::pathFor(setup.configPath()), [](const QString&) {});
+    HistoryWindow history(store);
+    QVERIFY(!history.windowIcon().isNull());
+    placeOver(history, &main);
+    history.showFor(QString());
+    QVERIFY(QTest::qWaitForWindowExposed(&history));
+    QTRY_VERIFY(history.frameGeometry() != history.geometry());
+    QVERIFY2(wholeOnScreen(history),
+        qPrintable(QStringLiteral("%1,%2 %3x%4")
+                       .arg(history.frameGeometry().x())
+                       .arg(history.frameGeometry().y())
+                       .arg(history.frameGeometry().width())
+                       .arg(history.frameGeometry().height())));
+}
+
+// Docks match a window to its launcher by the class of WM_CLASS, which the desktop entry names.
+void TestDesktopWindows::launcherMatchesTheWindowClass()
+{
+    QFile entry(QStringLiteral(VORTAK_DESKTOP_ENTRY));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    QString wmClass;
+    for (const QByteArray& line : entry.readAll().split('\n'))
+        if (line.startsWith("StartupWMClass="))
+            wmClass = QString::fromUtf8(line.mid(15)).trimmed();
+    QCOMPARE(wmClass, QStringLiteral("Vortak"));
+
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VORTAK_PROGRAM), {QStringLiteral("--demo")});
+    QVERIFY(program.waitForStarted(5000));
+    QString classes;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QString ids = run(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                    QString::number(program.processId())});
+            const QString id = ids.section(QLatin1Char('\n'), 0, 0).trimmed();
+            if (id.isEmpty() || id.startsWith(u'('))
+                return false;
+            classes = run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_CLASS")});
+            return true;
+        }(),
+        20000);
+    program.kill();
+    program.waitForFinished(5000);
+    QVERIFY2(classes.contains(QStringLiteral("\"vortak\", \"%1\"").arg(wmClass)), qPrintable(classes));
 }
 
 QTEST_MAIN(TestDesktopWindows)

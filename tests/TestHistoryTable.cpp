@@ -50,6 +50,8 @@ private Q_SLOTS:
     void rowsColumnsAndTotals();
     void textAlignsTheColumns();
     void csvForExcel();
+    void csvFileName_data();
+    void csvFileName();
 };
 
 void TestHistoryTable::rowsColumnsAndTotals_data()
@@ -142,6 +144,26 @@ void TestHistoryTable::csvForExcel()
                              "03.12.2026;\"1 из \"\"2\"\"\";5\r\n"
                              "Всего;1 из 2;5\r\n")
                   .toUtf8());
+}
+
+void TestHistoryTable::csvFileName_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Cyrillic") << Vasya << QStringLiteral("vortak-Вася-2026-12-03.csv");
+    QTest::newRow("spaces and dots") << QStringLiteral("Вован Демо.")
+                                     << QStringLiteral("vortak-Вован Демо.-2026-12-03.csv");
+    // What Windows or Linux refuse in a file name, and what a name may not hold at all.
+    QTest::newRow("forbidden") << QStringLiteral("a/b\\c:d*e?f\"g<h>i|j")
+                               << QStringLiteral("vortak-a_b_c_d_e_f_g_h_i_j-2026-12-03.csv");
+    QTest::newRow("control characters") << QStringLiteral("x\ty\nz") << QStringLiteral("vortak-x_y_z-2026-12-03.csv");
+}
+
+void TestHistoryTable::csvFileName()
+{
+    QFETCH(QString, account);
+    QFETCH(QString, name);
+    QCOMPARE(HistoryTable::csvFileName(account, QDate(2026, 12, 3)), name);
 }
 
 QTEST_GUILESS_MAIN(TestHistoryTable)

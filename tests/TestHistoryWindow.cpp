@@ -4,13 +4,16 @@
 #include "ui/widgets/MessageBox.h"
 
 #include <QAbstractBarSeries>
+#include <QApplication>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +77,8 @@ private Q_SLOTS:
     void periodChangesTheRows_data();
     void periodChangesTheRows();
     void exportWritesCsvForExcel();
+    void exportSuggestsTheAccountAndDayInDocuments();
+    void chartsTakeThePalette();
     void clearingAsksFirst();
 
 private:
@@ -210,6 +215,38 @@ void TestHistoryWindow::exportWritesCsvForExcel()
         QStringLiteral("День;Сиги;Боссы побеждено;Прокачка друзьям;Дуэли: победы;Дуэли: рейтинг\r").toUtf8());
     QCOMPARE(lines.at(3), QStringLiteral("Всего;203;4;16 из 20;2;8\r").toUtf8());
     QVERIFY(lines.at(4).isEmpty());
+}
+
+void TestHistoryWindow::exportSuggestsTheAccountAndDayInDocuments()
+{
+    m_window->showFor(Vasya);
+    MessageBox::setNextFileName(QString()); // the player cancels
+    QTest::mouseClick(&m_window->exportButton(), Qt::LeftButton);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(MessageBox::lastSuggestedFileName(),
+        QDir(documents).filePath(
+            QStringLiteral("vortak-Вася-") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + u".csv"));
+}
+
+void TestHistoryWindow::chartsTakeThePalette()
+{
+    // A dark desktop's charts are dark, with light texts, not white.
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::Base, QColor(35, 35, 35));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+    m_window->showFor(Vasya);
+    const QList<QChartView*> views = m_window->chartViews();
+    QApplication::setPalette(QPalette());
+    for (const QChartView* view : views) {
+        const QChart& chart = *view->chart();
+        QCOMPARE(chart.backgroundBrush().color(), QColor(35, 35, 35));
+        QCOMPARE(chart.titleBrush().color(), QColor(230, 230, 230));
+        for (const QAbstractAxis* axis : chart.axes())
+            QCOMPARE(axis->labelsColor(), QColor(230, 230, 230));
+    }
 }
 
 void TestHistoryWindow::clearingAsksFirst()

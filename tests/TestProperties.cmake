@@ -52,6 +52,12 @@ if(TARGET TestNameFolding)
 endif()
 
 # The desktop test's script starts its X server, openbox and trayer, and sets QT_QPA_PLATFORM=xcb.
+# It also starts the program itself and reads the desktop entry that docks match its window by.
+if(TARGET TestDesktopWindows)
+  add_dependencies(TestDesktopWindows vortak)
+  target_compile_definitions(TestDesktopWindows PRIVATE VORTAK_PROGRAM="$<TARGET_FILE:vortak>"
+    VORTAK_DESKTOP_ENTRY="${PROJECT_SOURCE_DIR}/data/io.github.ostrel.Vortak.desktop")
+endif()
 if(TEST TestDesktopWindows)
   set_tests_properties(TestDesktopWindows PROPERTIES ENVIRONMENT "DBUS_SESSION_BUS_ADDRESS=disabled:;LC_ALL=C.UTF-8")
 endif()

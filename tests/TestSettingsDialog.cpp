@@ -103,6 +103,14 @@ void TestSettingsDialog::dialogShape()
         QVERIFY2(
             dialog.rect().contains(button->mapTo(&dialog, button->rect().bottomRight())), qPrintable(button->text()));
     }
+    // The autostart box by its name: it says when the program starts, which is at login outside Windows.
+    const auto* autoStart = dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox3"));
+    QVERIFY(autoStart != nullptr);
+#ifdef _WIN32
+    QCOMPARE(autoStart->text(), QStringLiteral("Запуск при старте Windows"));
+#else
+    QCOMPARE(autoStart->text(), QStringLiteral("Запуск при входе в систему"));
+#endif
     if (const QByteArray shot = qgetenv("VORTAK_SETTINGS_SNAPSHOT"); !shot.isEmpty())
         dialog.grab().save(QString::fromLocal8Bit(shot));
 }

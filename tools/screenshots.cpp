@@ -2,7 +2,8 @@
 // Makes the README's screenshots from the demo: the login window, the main window in a boss battle,
 // the settings dialog and the attack window, each saved as OUTDIR/<name>.png; then, as the screen
 // shows them with their frames, the box of a failed login, the tooltip of "Автовыполнение" and a
-// friend run with its menu; last the window "Статистика" over a fortnight of play.
+// friend run with its menu; then the window "Статистика" over a fortnight of play; last the main
+// window again under Fusion with a dark palette.
 // Run by scripts/make-screenshots.sh under a virtual X screen with a window manager and a tray,
 // with throw-away per-user folders.
 #include "app/AppStart.h"
@@ -28,9 +29,11 @@
 #include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QThread>
@@ -95,6 +98,26 @@ bool saveWhileOpen(
     });
     show();
     return saved;
+}
+
+/// A dark desktop theme's colours: light text on dark grey, a blue selection, grey disabled texts.
+QPalette darkPalette()
+{
+    QPalette palette;
+    const QColor window(53, 53, 53);
+    const QColor text(230, 230, 230);
+    for (const QPalette::ColorRole role :
+        {QPalette::Window, QPalette::Button, QPalette::AlternateBase, QPalette::ToolTipBase})
+        palette.setColor(role, window);
+    for (const QPalette::ColorRole role :
+        {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
+        palette.setColor(role, text);
+    palette.setColor(QPalette::Base, QColor(35, 35, 35));
+    palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, QColor(127, 127, 127));
+    return palette;
 }
 
 } // namespace
@@ -230,5 +253,11 @@ int main(int argc, char* argv[])
         tabs->setCurrentIndex(2);
         ok = save(*start.historyWindow(), dir, QStringLiteral("statistics-bosses")) && ok;
     }
+
+    // The battle again under a dark desktop theme: Fusion with a dark palette.
+    start.historyWindow()->hide();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(darkPalette());
+    ok = save(main, dir, QStringLiteral("battle-dark")) && ok;
     return ok ? 0 : 1;
 }

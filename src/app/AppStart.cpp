@@ -25,12 +25,17 @@
 #include "ui/TForm4.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/MessageBox.h"
+#include "ui/widgets/WindowPlace.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <utility>
 
 namespace vortak
 {
@@ -39,15 +44,83 @@ namespace
 {
 // Without any of these Qt finds no window system and aborts with a page of text; an explicit
 // platform (offscreen, vnc) needs no display. Windows and macOS always have theirs.
-bool hasDisplay()
+bool hasDisplay([[maybe_unused]] const QString& platformOption)
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    return !platformOption.isEmpty() || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 #else
     return true;
 #endif
 }
+
+void sayNoDisplay(const QString& reason)
+{
+    const QByteArray line = QStringLiteral("vortak: нет дисплея (%1): запустите программу в графическом сеансе, с "
+                                           "--headless или задайте QT_QPA_PLATFORM\n")
+                                .arg(reason)
+                                .toUtf8();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
+}
+
+/// While the application object connects to the window system: a display that cannot be reached
+/// ends the program with the one line of a missing display instead of Qt's page and abort. Qt's
+/// other messages of that time come out as usual when it is over.
+class DisplayGuard final
+{
+public:
+    DisplayGuard() { s_previous = qInstallMessageHandler(&DisplayGuard::hold); }
+    ~DisplayGuard()
+    {
+        qInstallMessageHandler(s_previous);
+        for (const Held& message : std::exchange(s_held, {}))
+            pass(message);
+    }
+    DisplayGuard(const DisplayGuard&) = delete;
+    DisplayGuard& operator=(const DisplayGuard&) = delete;
+
+private:
+    struct Held
+    {
+        QtMsgType type;
+        QByteArray file, function, category;
+        int line;
+        QString text;
+    };
+
+    static void pass(const Held& message)
+    {
+        const QMessageLogContext context(
+            message.file.constData(), message.line, message.function.constData(), message.category.constData());
+        if (s_previous != nullptr)
+            s_previous(message.type, context, message.text);
+    }
+
+    static void hold(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        s_held.append({type, context.file, context.function, context.category, context.line, text});
+        if (type != QtFatalMsg)
+            return;
+        const QString unreachable = QStringLiteral("could not connect to display");
+        for (const Held& message : std::as_const(s_held)) {
+            if (message.text.contains(unreachable)) {
+                // Qt names the display it tried (DISPLAY's, or that of -display).
+                const QString display =
+                    message.text.mid(message.text.indexOf(unreachable) + unreachable.size()).trimmed();
+                sayNoDisplay(display.isEmpty() ? QStringLiteral("не удалось подключиться к дисплею")
+                                               : QStringLiteral("не удалось подключиться к %1").arg(display));
+                std::_Exit(1);
+            }
+        }
+        // Another failure of the platform: Qt's own words, then its abort.
+        for (const Held& message : std::exchange(s_held, {}))
+            pass(message);
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QList<Held> s_held;
+};
 } // namespace
 
 AppStart::AppStart() = default;
@@ -132,6 +205,9 @@ bool AppStart::start(const Options& options)
     bindSettingsDialog(options);
     m_attack = std::make_unique<TForm4>(*m_game);
     QObject::connect(m_main.get(), &TForm2::attackWindowRequested, m_attack.get(), &TForm4::Button32Click);
+    m_main->addCompanion(*m_settings);
+    m_main->addCompanion(*m_attack);
+    m_settings->setAnchor(m_main.get());
     // The demo keeps its keys sealed: it must never write into the user's keyring.
     Accounts accounts(m_configPath, options.demo ? KeyStorage::SealedOnly : KeyStorage::KeyringOrSealed);
     m_login = std::make_unique<TForm1>(*m_game, std::move(accounts), settings.updateHost());
@@ -150,8 +226,11 @@ bool AppStart::start(const Options& options)
 
 void AppStart::showHistory()
 {
-    if (!m_historyWindow)
+    if (!m_historyWindow) {
         m_historyWindow = std::make_unique<HistoryWindow>(*m_history);
+        m_main->addCompanion(*m_historyWindow);
+        placeOver(*m_historyWindow, m_main.get());
+    }
     m_historyWindow->showFor(m_game->session().accountName);
 }
 
@@ -206,22 +285,27 @@ int AppStart::run(int& argc, char** argv)
 
     // --help, --version and a bad argument are answered before any window system is needed.
     Options options;
-    if (const auto code = CommandLine::read(argc, argv, options))
+    QString platform;
+    if (const auto code = CommandLine::read(argc, argv, options, CommandLine::Program::Windowed, &platform))
         return *code;
     // Before the claim of the config file and any display: beside a running program, over ssh.
     if (options.stats)
         return printHistoryStats(argc, argv, options);
     if (options.headless)
         return runHeadlessProgram(argc, argv, options);
-    if (!hasDisplay()) {
-        QTextStream(stderr) << "vortak: нет дисплея (не заданы DISPLAY и WAYLAND_DISPLAY): запустите программу в "
-                               "графическом сеансе, с --headless или задайте QT_QPA_PLATFORM"
-                            << Qt::endl;
+    if (!hasDisplay(platform)) {
+        sayNoDisplay(QStringLiteral("не заданы DISPLAY и WAYLAND_DISPLAY"));
         return 1;
     }
+    auto guard = std::make_optional<DisplayGuard>();
     QApplication app(argc, argv);
+    guard.reset();
     // Standard dialogs and context menus in Russian like the rest of the program.
     MessageBox::installTranslations();
+    // Qt took its own options (-style, -platform, …) out of the arguments: the rest is the program's.
+    options = {};
+    if (const auto code = CommandLine::parse(QCoreApplication::arguments(), options))
+        return *code;
     // Wayland compositors match the window to the installed desktop entry, and so to its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(VORTAK_APP_ID));
     // The program ends by closing its main or login window, never because a dialog was the last

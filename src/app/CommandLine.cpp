@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
 
+#include "app/QtOptions.h"
+
 #include "shell/process/Console.h"
 #include "shell/process/Undumpable.h"
 #include "shell/settings/AppPaths.h"
@@ -30,7 +32,7 @@ QString helpText(const QCommandLineParser& parser, const QString& program)
 }
 } // namespace
 
-std::optional<int> CommandLine::parse(const QStringList& arguments, CommandLine& options)
+std::optional<int> CommandLine::parse(const QStringList& arguments, CommandLine& options, Program kind)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -66,6 +68,10 @@ std::optional<int> CommandLine::parse(const QStringList& arguments, CommandLine&
     }
     if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
         QTextStream(stdout) << helpText(parser, program);
+        if (parser.isSet(QStringLiteral("help-all")))
+            QTextStream(stdout) << (kind == Program::Windowed
+                    ? QtOptions::helpText()
+                    : QStringLiteral("\nПараметров Qt для окон у %1 нет.\n").arg(program));
         return 0;
     }
     if (parser.isSet(versionOption)) {
@@ -95,12 +101,33 @@ std::optional<int> CommandLine::parse(const QStringList& arguments, CommandLine&
     return std::nullopt;
 }
 
-std::optional<int> CommandLine::read(int& argc, char** argv, CommandLine& options)
+std::optional<int> CommandLine::read(int& argc, char** argv, CommandLine& options, Program program, QString* platform)
 {
     const QCoreApplication app(argc, argv);
     installQtTranslations();
     // Qt's: on Windows from the command line's own UTF-16, whatever the code page.
-    return parse(QCoreApplication::arguments(), options);
+    const QStringList arguments = QCoreApplication::arguments();
+    const QtOptions qt = QtOptions::split(arguments);
+    const QString name = QFileInfo(arguments.value(0, QStringLiteral("vortak"))).fileName();
+    const auto refuse = [&] {
+        QTextStream(stderr) << name << ": «" << qt.taken.constFirst()
+                            << "» — параметр окон Qt, а без окон он не действует." << Qt::endl;
+        return 2;
+    };
+    if (program == Program::Headless && !qt.taken.isEmpty())
+        return refuse();
+    if (!qt.missingValue.isEmpty()) {
+        QTextStream(stderr) << name << ": Отсутствует значение после «" << qt.missingValue << "»." << Qt::endl;
+        return 2;
+    }
+    if (const auto code = parse(qt.rest, options, program))
+        return code;
+    // vortak --headless: the same answer on every platform, before the run without windows.
+    if (options.headless && !qt.taken.isEmpty())
+        return refuse();
+    if (platform != nullptr)
+        *platform = qt.platform;
+    return std::nullopt;
 }
 
 void CommandLine::prepareProcess()

@@ -18,14 +18,22 @@ struct CommandLine
     QString account;       ///< --account NAME, empty for the last login's
     int days = 30;         ///< --days N
 
+    /// Which program reads the line: the one with windows leaves Qt's own options to QApplication,
+    /// the one without windows refuses them.
+    enum class Program { Windowed, Headless };
+
     /// Reads --config, --demo, --headless, --stats, --account, --days, --help and --version. Returns an exit code when
     /// the program ends here (help, version, a bad argument), else nullopt with the options filled. Qt's own texts of
     /// the help and the errors are those of the application object's catalogue.
-    static std::optional<int> parse(const QStringList& arguments, CommandLine& options);
+    static std::optional<int> parse(
+        const QStringList& arguments, CommandLine& options, Program kind = Program::Windowed);
     /// main()'s parse, on an application object of its own that is gone when it returns: Qt's texts
     /// come in Russian from its catalogue, and the windowed program makes its QApplication (which
-    /// needs a display) only after --help, --version and a bad argument are answered.
-    static std::optional<int> read(int& argc, char** argv, CommandLine& options);
+    /// needs a display) only after --help, --version and a bad argument are answered. The windowed
+    /// program reads the arguments without Qt's own options here, and again what its QApplication
+    /// leaves; platform, if given, receives the value of -platform.
+    static std::optional<int> read(
+        int& argc, char** argv, CommandLine& options, Program program, QString* platform = nullptr);
     /// main()'s first step, before any key is read: no core file and no attaching, the parent's
     /// console, the application's names and version.
     static void prepareProcess();

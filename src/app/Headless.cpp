@@ -166,7 +166,7 @@ int HeadlessStart::run(int& argc, char** argv)
     CommandLine::prepareProcess();
 
     CommandLine options;
-    if (const auto code = CommandLine::read(argc, argv, options))
+    if (const auto code = CommandLine::read(argc, argv, options, CommandLine::Program::Headless))
         return *code;
     // Before the claim of the config file: beside the running service.
     if (options.stats)

@@ -179,4 +179,14 @@ QByteArray HistoryTable::csv() const
     return bytes;
 }
 
+QString HistoryTable::csvFileName(const QString& account, QDate day)
+{
+    QString name = account;
+    for (QChar& c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringView(u"<>:\"/\\|?*").contains(c))
+            c = u'_';
+    }
+    return QStringLiteral("vortak-%1-%2.csv").arg(name, day.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
 } // namespace vortak

@@ -4,6 +4,7 @@
 #include "shell/history/HistoryReader.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,9 @@ struct HistoryTable
     /// The table as Excel on Windows opens it as is: UTF-8 with a byte-order mark, ";" between
     /// fields, quoted where needed, CRLF line ends.
     QByteArray csv() const;
+    /// The name a CSV export of account's table suggests on day: vortak-NAME-YYYY-MM-DD.csv, with
+    /// each character that a file name cannot hold on Windows or Linux replaced by '_'.
+    static QString csvFileName(const QString& account, QDate day);
 };
 
 } // namespace vortak

@@ -3,6 +3,7 @@
 
 #include "shell/history/HistoryReader.h"
 #include "shell/history/HistoryStore.h"
+#include "ui/TrayIcon.h"
 #include "ui/widgets/MessageBox.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTimeAxis>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStackedBarSeries>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -45,10 +48,31 @@ QChartView* chartView(QWidget* parent)
     return view;
 }
 
+// The chart's background, texts and grid in the palette's colours, so that a dark one is dark.
+void takePalette(QChart& chart, const QPalette& palette)
+{
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    QColor grid = text;
+    grid.setAlphaF(0.25F);
+    chart.setBackgroundBrush(base);
+    chart.setBackgroundPen(Qt::NoPen);
+    chart.setTitleBrush(text);
+    chart.legend()->setLabelColor(text);
+    for (QAbstractAxis* axis : chart.axes()) {
+        axis->setLabelsColor(text);
+        axis->setTitleBrush(text);
+        axis->setGridLineColor(grid);
+        axis->setLinePenColor(grid);
+    }
+}
+
 // A chart view owns its chart but lets go of the one it replaces.
 void replaceChart(QChartView& view, QChart* chart)
 {
     chart->legend()->setAlignment(Qt::AlignBottom);
+    takePalette(*chart, view.palette());
+    view.setBackgroundBrush(view.palette().color(QPalette::Base));
     QChart* old = view.chart();
     view.setChart(chart);
     delete old;
@@ -86,6 +110,7 @@ HistoryWindow::HistoryWindow(HistoryStore& store, QWidget* parent)
     , m_path(store.path())
 {
     setWindowTitle(QStringLiteral("Статистика"));
+    setWindowIcon(TrayIcon::programIcon());
     setAttribute(Qt::WA_QuitOnClose, false);
 
     auto* choosers = new QHBoxLayout;
@@ -369,8 +394,10 @@ void HistoryWindow::showFriendChart(const QList<HistoryDay>& days)
 
 void HistoryWindow::exportCsv()
 {
+    const QString suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                  .filePath(HistoryTable::csvFileName(m_accounts->currentText(), QDate::currentDate()));
     const QString fileName = MessageBox::getSaveFileName(
-        this, QStringLiteral("Экспорт в CSV"), QStringLiteral("Таблицы CSV (*.csv)"), QStringLiteral("csv"));
+        this, QStringLiteral("Экспорт в CSV"), QStringLiteral("Таблицы CSV (*.csv)"), QStringLiteral("csv"), suggested);
     if (fileName.isEmpty())
         return;
     QSaveFile file(fileName);

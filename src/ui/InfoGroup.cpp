@@ -10,6 +10,9 @@ namespace
 {
 constexpr int RowTop = 16;
 constexpr int RowHeight = 14;
+constexpr int NameLeft = 6;
+constexpr int NameWidth = 92;
+constexpr int ValueRight = 166;
 const QString ProfitCaption = QStringLiteral("До прибыли");
 } // namespace
 
@@ -17,12 +20,16 @@ InfoGroup::InfoGroup(QWidget* parent)
     : QGroupBox(QStringLiteral("Основная информация"), parent)
 {
     setObjectName(QStringLiteral("GroupBox1"));
+    // The values stand at 98, or further right where a larger font needs the room for the names.
+    int nameWidth = NameWidth;
+    for (const QString& caption : InfoPanel::captions())
+        nameWidth = qMax(nameWidth, fontMetrics().horizontalAdvance(caption + u':'));
     int y = RowTop;
     for (const QString& caption : InfoPanel::captions()) {
         auto* name = new QLabel(caption + u':', this);
-        name->setGeometry(6, y, 92, RowHeight);
+        name->setGeometry(NameLeft, y, nameWidth, RowHeight);
         auto* value = new QLabel(caption == ProfitCaption ? QStringLiteral("0:00:00") : QStringLiteral("0"), this);
-        value->setGeometry(98, y, 68, RowHeight);
+        value->setGeometry(NameLeft + nameWidth, y, ValueRight - NameLeft - nameWidth, RowHeight);
         m_rows.append({caption, value});
         y += RowHeight;
     }

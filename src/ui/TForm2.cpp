@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace vortak
 {
@@ -238,12 +239,36 @@ void TForm2::showAfterLogin(bool automatic)
 void TForm2::toggleFromTray()
 {
     if (isVisible()) {
-        hide();
+        hideToTray();
         return;
     }
     showNormal();
     raise();
+    for (const QPointer<QWidget>& window : std::exchange(m_hiddenWithThis, {})) {
+        if (window) {
+            window->show();
+            window->raise();
+        }
+    }
     activateWindow();
+}
+
+void TForm2::addCompanion(QWidget& window)
+{
+    if (!m_companions.contains(&window))
+        m_companions.append(&window);
+}
+
+void TForm2::hideToTray()
+{
+    // Left on screen, they would stand for a program that went to the tray.
+    for (const QPointer<QWidget>& window : std::as_const(m_companions)) {
+        if (window && window->isVisible()) {
+            m_hiddenWithThis.append(window);
+            window->hide();
+        }
+    }
+    hide();
 }
 
 void TForm2::changeEvent(QEvent* event)
@@ -256,7 +281,7 @@ void TForm2::changeEvent(QEvent* event)
     // again while Qt counts it hidden, a black frame that is never painted. showNormal() in
     // toggleFromTray() clears the state once the window comes back.
     if (TrayIcon::isAvailable() && m_tray->isVisible())
-        QTimer::singleShot(0, this, [this] { hide(); });
+        QTimer::singleShot(0, this, [this] { hideToTray(); });
 }
 
 void TForm2::closeEvent(QCloseEvent* event)

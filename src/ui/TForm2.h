@@ -4,6 +4,7 @@
 #include "game/Session.h"
 #include "ui/widgets/MessageBox.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -73,8 +74,11 @@ public:
     /// Shows the window after the login. After an automatic one, with a notification area, only the
     /// tray icon appears, with one balloon naming the account.
     void showAfterLogin(bool automatic = false);
-    /// The tray icon was clicked: hide a shown window, show and restore a hidden one.
+    /// The tray icon was clicked: hide a shown window, show and restore a hidden one. The windows
+    /// of addCompanion() that were shown go to the tray with it and come back with it.
     void toggleFromTray();
+    /// A window that belongs to this one: the attack window, the settings dialog, "Статистика".
+    void addCompanion(QWidget& window);
 
     TrayIcon& trayIcon() { return *m_tray; }
     UptimeClock& uptimeClock();
@@ -119,8 +123,12 @@ private:
     void createGroups();
     void createBottomLine();
     void showFriendCount();
+    /// To the tray, with the companions on screen.
+    void hideToTray();
 
     GameSession& m_game;
+    QList<QPointer<QWidget>> m_companions;
+    QList<QPointer<QWidget>> m_hiddenWithThis;
     TrayIcon* m_tray = nullptr;
 
     QPushButton* m_refreshButton = nullptr;

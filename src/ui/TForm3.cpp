@@ -3,6 +3,7 @@
 
 #include "ui/TrayIcon.h"
 #include "ui/widgets/MessageBox.h"
+#include "ui/widgets/WindowPlace.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -43,7 +44,12 @@ TForm3::TForm3(QWidget* parent)
     m_button1->setToolTip(m_button1->accessibleName());
     m_button2 = new QPushButton(QStringLiteral("Сохранить настройки"), m_group);
     place(m_button2, "Button2", 8, 77, 206, 22);
+    // Elsewhere the program starts when the user logs in, which "Windows" would misname.
+#ifdef Q_OS_WIN
     m_checkBox3 = new QCheckBox(QStringLiteral("Запуск при старте Windows"), m_group);
+#else
+    m_checkBox3 = new QCheckBox(QStringLiteral("Запуск при входе в систему"), m_group);
+#endif
     place(m_checkBox3, "CheckBox3", 8, 101, 206, 17);
     m_radioButton1 = new QRadioButton(QStringLiteral("Ручной вход"), m_group);
     // The two choices one above the other: side by side their captions do not fit.
@@ -75,9 +81,19 @@ void TForm3::toggleFrom(const QString& caption)
         hide();
         return;
     }
+    // Over the window whose button opened it; where the player moved it later, it stays.
+    if (!m_placed) {
+        placeOver(*this, m_anchor);
+        m_placed = m_anchor != nullptr && m_anchor->isVisible();
+    }
     show();
     raise();
     activateWindow();
+}
+
+void TForm3::setAnchor(const QWidget* window)
+{
+    m_anchor = window;
 }
 
 bool TForm3::Button1Click()

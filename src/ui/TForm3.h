@@ -3,6 +3,7 @@
 
 #include "settings/WindowSettings.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QCheckBox;
@@ -28,6 +29,8 @@ public:
 
     /// The main window's button: takes its caption, shows the dialog when hidden, hides it when shown.
     void toggleFrom(const QString& caption);
+    /// The window the dialog first opens over (the main window).
+    void setAnchor(const QWidget* window);
 
     // SettingsDialogDisplay
     bool loadSettingsChecked() const override;
@@ -68,6 +71,8 @@ private:
     QCheckBox* m_checkBox3 = nullptr;
     QRadioButton* m_radioButton1 = nullptr;
     QRadioButton* m_radioButton2 = nullptr;
+    QPointer<const QWidget> m_anchor;
+    bool m_placed = false;
 };
 
 } // namespace vortak

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QTimer>
+#include <utility>
 
 namespace vortak
 {
@@ -30,6 +31,11 @@ TrayIcon::TrayIcon(QObject* parent)
     connect(quit, &QAction::triggered, this, &TrayIcon::closeWindow);
     connect(m_menu.get(), &QMenu::aboutToShow, this, &TrayIcon::updateMenu);
     m_icon->setContextMenu(m_menu.get());
+
+    m_placeWatch = new QTimer(this);
+    m_placeWatch->setInterval(50);
+    m_placeWatch->setSingleShot(true);
+    connect(m_placeWatch, &QTimer::timeout, this, &TrayIcon::sendPending);
 
     m_trayWatch = new QTimer(this);
     m_trayWatch->setInterval(5000);
@@ -119,7 +125,32 @@ void TrayIcon::notify(const QString& title, const QString& text)
     if (!m_icon->isVisible())
         return;
     m_notices.append(text);
-    m_icon->showMessage(title, text, QSystemTrayIcon::Information, 10000);
+    if (m_pending.isEmpty())
+        m_sincePending.start();
+    m_pending.append({title, text});
+    sendPending();
+}
+
+void TrayIcon::sendPending()
+{
+    // A balloon sent before the notification area placed the icon points at the screen's corner,
+    // where the icon stands until then. A tray that never tells where its icons are (one on D-Bus),
+    // or one that really is in that corner, gets them after a short wait.
+    const QRect place = m_icon->geometry();
+    const bool placed = !place.isEmpty() && place.topLeft() != QPoint(0, 0);
+    if (!placed && m_sincePending.elapsed() < PlaceWaitMs) {
+        m_placeWatch->start();
+        return;
+    }
+    m_placeWatch->stop();
+    if (!m_icon->isVisible()) {
+        m_pending.clear();
+        return;
+    }
+    for (const auto& [title, text] : std::exchange(m_pending, {})) {
+        m_noticePlace = m_icon->geometry();
+        m_icon->showMessage(title, text, QSystemTrayIcon::Information, 10000);
+    }
 }
 
 void TrayIcon::setHint(const QString& hint)

@@ -3,12 +3,15 @@
 
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QList>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QSystemTrayIcon>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QAction;
 class QMenu;
@@ -46,6 +49,10 @@ public:
     void notify(const QString& title, const QString& text);
     /// The texts of the balloons shown so far (for tests).
     const QStringList& notices() const { return m_notices; }
+    /// Whether balloons wait for the notification area to place the icon, and where the icon was
+    /// when the last one went out.
+    bool hasPendingNotices() const { return !m_pending.isEmpty(); }
+    QRect lastNoticePlace() const { return m_noticePlace; }
 
     QMenu& menu() { return *m_menu; }
     /// Looks for a notification area that appeared after the program started.
@@ -64,11 +71,18 @@ private:
     void updateMenu();
     void closeWindow();
     void lookForTray();
+    void sendPending();
+
+    static constexpr qint64 PlaceWaitMs = 3000;
 
     QSystemTrayIcon* m_icon = nullptr;
     std::unique_ptr<QMenu> m_menu; // a QMenu takes only a widget for a parent
     QAction* m_toggleAction = nullptr;
     QTimer* m_trayWatch = nullptr;
+    QTimer* m_placeWatch = nullptr;
+    QList<std::pair<QString, QString>> m_pending; // title, text
+    QElapsedTimer m_sincePending;
+    QRect m_noticePlace;
     QStringList m_notices;
     QElapsedTimer m_sinceTrigger;
     QString m_hint;

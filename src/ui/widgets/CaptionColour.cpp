@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QPalette>
 #include <QPointer>
+#include <cmath>
 
 namespace vortak
 {
@@ -44,7 +45,11 @@ QColor colourFor(CaptionState state)
 void paint(QAbstractButton& button)
 {
     const auto state = static_cast<CaptionState>(button.property(StateProperty).toInt());
-    const QColor colour = colourFor(state);
+    // Only a dark palette changes them: the blue of a switch turns light blue on dark grey. Styles
+    // draw a button lighter than its palette colour in places (Fusion's gradient, a hover).
+    const QColor background = QApplication::palette().color(QPalette::Button).lighter(140);
+    const QColor colour =
+        isDarkPalette(QApplication::palette()) ? readableOn(colourFor(state), background) : colourFor(state);
     // Setting the palette sends a palette change of its own: only a real change is painted.
     if (captionColour(button) != colour)
         setCaptionColour(button, colour);
@@ -90,6 +95,55 @@ QColor windowTextColour()
 QColor highlightColour()
 {
     return QApplication::palette().color(QPalette::Highlight);
+}
+
+namespace
+{
+double luminance(const QColor& colour)
+{
+    const auto channel = [](float value) {
+        return value <= 0.04045F ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+} // namespace
+
+double contrastRatio(const QColor& first, const QColor& second)
+{
+    const double a = luminance(first);
+    const double b = luminance(second);
+    return (qMax(a, b) + 0.05) / (qMin(a, b) + 0.05);
+}
+
+bool isDarkPalette(const QPalette& palette)
+{
+    return palette.color(QPalette::Window).lightnessF() < 0.5;
+}
+
+QColor readableOn(const QColor& colour, const QColor& background)
+{
+    if (contrastRatio(colour, background) >= ReadableContrast || luminance(background) > 0.18)
+        return colour;
+    const QColor hsl = colour.toHsl();
+    for (int lightness = hsl.lightness(); lightness < 255; ++lightness) {
+        const QColor lighter = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness).toRgb();
+        if (contrastRatio(lighter, background) >= ReadableContrast)
+            return lighter;
+    }
+    return Qt::white;
+}
+
+QColor readableBehind(const QColor& fill, const QColor& text)
+{
+    if (contrastRatio(fill, text) >= ReadableContrast)
+        return fill;
+    const QColor hsl = fill.toHsl();
+    for (int lightness = hsl.lightness(); lightness > 0; --lightness) {
+        const QColor darker = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness).toRgb();
+        if (contrastRatio(darker, text) >= ReadableContrast)
+            return darker;
+    }
+    return Qt::black;
 }
 
 } // namespace vortak

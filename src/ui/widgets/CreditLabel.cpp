@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/CreditLabel.h"
 
+#include "ui/widgets/CaptionColour.h"
 #include "ui/widgets/UrlOpener.h"
 
 #include <QMouseEvent>
@@ -46,7 +47,9 @@ void CreditLabel::setHighlighted(bool on)
     f.setUnderline(on);
     setFont(f);
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, on ? QColor(Qt::blue) : QPalette().color(QPalette::WindowText));
+    const QPalette desktop;
+    const QColor link = isDarkPalette(desktop) ? readableOn(Qt::blue, desktop.color(QPalette::Window)) : Qt::blue;
+    p.setColor(QPalette::WindowText, on ? link : desktop.color(QPalette::WindowText));
     setPalette(p);
 }
 

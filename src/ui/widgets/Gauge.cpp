@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/Gauge.h"
 
+#include "ui/widgets/CaptionColour.h"
+
 #include <QPainter>
 
 namespace vortak
@@ -36,11 +38,16 @@ void Gauge::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     const QRect inner = rect().adjusted(1, 1, -1, -1);
-    painter.fillRect(rect(), Qt::black);
-    painter.fillRect(inner, Qt::white);
+    // Black and white under a light palette; a dark one's own, so that the text over it reads.
+    painter.fillRect(rect(), palette().color(QPalette::WindowText));
+    painter.fillRect(inner, palette().color(QPalette::Base));
     if (m_maximum > 0 && m_progress > 0) {
         const int filled = static_cast<int>(qint64(inner.width()) * m_progress / m_maximum);
-        painter.fillRect(QRect(inner.left(), inner.top(), filled, inner.height()), m_foreColour);
+        // A dark palette's light text over it needs a darker shade of the bright ones (lime).
+        const QColor fill = isDarkPalette(palette())
+            ? readableBehind(m_foreColour, palette().color(QPalette::WindowText))
+            : m_foreColour;
+        painter.fillRect(QRect(inner.left(), inner.top(), filled, inner.height()), fill);
     }
 }
 

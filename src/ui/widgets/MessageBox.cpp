@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
 #include <optional>
 
@@ -16,6 +17,7 @@ namespace
 {
 std::optional<bool> g_nextAnswer;
 std::optional<QString> g_nextFileName;
+QString g_suggestedFileName;
 QList<MessageBox::Shown> g_shown;
 bool g_nonInteractive = false;
 std::function<void(const QString&)> g_logHandler;
@@ -52,9 +54,13 @@ void setButtonTexts(QMessageBox& box)
 
 // Both choosers start in the program's working folder.
 QString runFileDialog(QWidget* parent, const QString& caption, const QString& filter, QFileDialog::AcceptMode mode,
-    const QString& defaultSuffix = {})
+    const QString& defaultSuffix = {}, const QString& suggested = {})
 {
     QFileDialog dialog(parent, caption, QDir::currentPath(), filter);
+    if (!suggested.isEmpty()) {
+        dialog.setDirectory(QFileInfo(suggested).absolutePath());
+        dialog.selectFile(QFileInfo(suggested).fileName());
+    }
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (mode == QFileDialog::AcceptSave) {
@@ -150,12 +156,18 @@ QString MessageBox::getOpenFileName(QWidget* parent, const QString& caption, con
     return runFileDialog(parent, caption, filter, QFileDialog::AcceptOpen);
 }
 
-QString MessageBox::getSaveFileName(
-    QWidget* parent, const QString& caption, const QString& filter, const QString& defaultSuffix)
+QString MessageBox::getSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
+    const QString& defaultSuffix, const QString& suggested)
 {
+    g_suggestedFileName = suggested;
     if (auto name = fileNameWithoutChooser(caption, filter))
         return *name;
-    return runFileDialog(parent, caption, filter, QFileDialog::AcceptSave, defaultSuffix);
+    return runFileDialog(parent, caption, filter, QFileDialog::AcceptSave, defaultSuffix, suggested);
+}
+
+QString MessageBox::lastSuggestedFileName()
+{
+    return g_suggestedFileName;
 }
 
 void MessageBox::setNextAnswer(bool yes)

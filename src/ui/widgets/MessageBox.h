@@ -27,10 +27,12 @@ public:
     static bool ask(
         QWidget* parent, const QString& title, const QString& text, Icon icon = Icon::Question, bool beep = true);
     static QString getOpenFileName(QWidget* parent, const QString& caption, const QString& filter);
-    /// Starts in the current working folder; a name typed without an ending gets defaultSuffix
-    /// before the chooser closes. Replacing an existing file asks nothing.
-    static QString getSaveFileName(
-        QWidget* parent, const QString& caption, const QString& filter, const QString& defaultSuffix = {});
+    /// Starts in the current working folder, or with suggested (a path) chosen; a name typed without
+    /// an ending gets defaultSuffix before the chooser closes. Replacing an existing file asks nothing.
+    static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
+        const QString& defaultSuffix = {}, const QString& suggested = {});
+    /// The suggestion of the last getSaveFileName (for tests).
+    static QString lastSuggestedFileName();
 
     // Test seam: the next question is answered without showing a box; every box shown is recorded.
     static void setNextAnswer(bool yes);
