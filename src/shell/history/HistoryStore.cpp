@@ -108,6 +108,8 @@ QString remedy(Trouble trouble)
         return QStringLiteral(" Закройте программу, которая держит файл.");
     case Trouble::Full:
         return QStringLiteral(" Освободите место на диске.");
+    case Trouble::CannotCreate:
+        return QStringLiteral(" Проверьте, что в эту папку можно писать.");
     default:
         return {};
     }
@@ -457,7 +459,8 @@ void HistoryStore::Worker::open()
         return;
     }
     if (found == Trouble::CannotCreate)
-        say(QStringLiteral("Историю «%1» не удаётся создать (%2): история не записывается.").arg(shownPath(), reason));
+        say(QStringLiteral("Историю «%1» не удаётся создать (%2): история не записывается.%3")
+                .arg(shownPath(), reason, remedy(found)));
     else
         say(QStringLiteral("История «%1» не записывается (%2): файл оставлен как есть.%3")
                 .arg(shownPath(), reason, remedy(found)));

@@ -40,8 +40,8 @@ struct HistoryTuning
     std::chrono::milliseconds retryInterval{10000};
     /// How long one write waits for another program's lock before it counts as failed.
     std::chrono::milliseconds busyTimeout{5000};
-    /// What the waiting events and values may take: at about 50 bytes an event, over an hour of a
-    /// fight that logs twenty a second.
+    /// What the waiting events and values may take: at 56 bytes an event, some 75,000 of them, over
+    /// ten minutes at a hundred a second (several times the fastest fight).
     qint64 memoryCap = 4 * 1024 * 1024;
 };
 
@@ -81,7 +81,8 @@ public:
     void clearAll();
 
     /// Blocks until everything queued so far is written, or kept for a later try while the file waits
-    /// (a flush never waits out a busy file), or dropped when nothing is recorded.
+    /// (once it waits, a flush no longer waits out another program's lock), or dropped when nothing
+    /// is recorded.
     void flush();
 
     /// The end of the process: writes what is queued, checkpoints the file and closes it, so that no
