@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <limits>
 #include <map>
@@ -181,7 +180,7 @@ QString createForOwner([[maybe_unused]] const QString& path, bool* noRoom)
         *noRoom = true;
         return troubleText(Trouble::Full, 0);
     default:
-        return QStringLiteral("файл не создаётся: %1").arg(QString::fromLocal8Bit(std::strerror(error)));
+        return QStringLiteral("файл не создаётся, ошибка %1").arg(error);
     }
 #else
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -258,6 +257,8 @@ struct WaitingClear
     bool everyone = false;
 };
 using Waiting = std::variant<WaitingEvent, WaitingValue, WaitingClear>;
+
+constexpr auto WaitingBytes = static_cast<qint64>(sizeof(Waiting));
 
 qint64 textBytes(const QString& text)
 {
@@ -594,16 +595,16 @@ void HistoryStore::Worker::keep(std::deque<Entry>& batch)
             const QDateTime local = event->when.toLocalTime();
             waiting.emplace_back(WaitingEvent{local.toMSecsSinceEpoch(), event->amount, event->total,
                 history::dayNumber(local.date()), textIndex(event->account), textIndex(event->detail), event->kind});
-            waitingBytes += sizeof(Waiting);
+            waitingBytes += WaitingBytes;
         } else if (const auto* value = std::get_if<HistoryValue>(&entry)) {
             const QDateTime local = value->when.toLocalTime();
             waiting.emplace_back(WaitingValue{local.toMSecsSinceEpoch(), history::dayNumber(local.date()),
                 textIndex(value->account), textIndex(value->name), value->text});
-            waitingBytes += sizeof(Waiting) + textBytes(value->text);
+            waitingBytes += WaitingBytes + textBytes(value->text);
         } else {
-            const Clear& what = std::get<Clear>(entry);
+            const auto& what = std::get<Clear>(entry);
             waiting.emplace_back(WaitingClear{textIndex(what.account), what.everyone});
-            waitingBytes += sizeof(Waiting);
+            waitingBytes += WaitingBytes;
         }
     }
     // Past the cap the oldest events and values go; a clear the player asked for stays.
@@ -614,7 +615,7 @@ void HistoryStore::Worker::keep(std::deque<Entry>& batch)
             ++oldest;
         if (oldest == waiting.end())
             break;
-        waitingBytes -= sizeof(Waiting);
+        waitingBytes -= WaitingBytes;
         if (const auto* value = std::get_if<WaitingValue>(&*oldest))
             waitingBytes -= textBytes(value->text);
         oldest = waiting.erase(oldest);
