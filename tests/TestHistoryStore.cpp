@@ -748,6 +748,7 @@ void TestHistoryStore::busyOrFullFileWaitsAndLosesNothing_data()
     QTest::newRow("held by another connection from the start") << "held" << true << busy;
     QTest::newRow("held by another connection while it runs") << "held" << false << busy;
     QTest::newRow("held with its readers from the start") << "held-readers" << true << busy;
+    QTest::newRow("held by another process while it runs") << "held-process" << false << busy;
     QTest::newRow("locks refused from the start") << "busy" << true << busy;
     QTest::newRow("locks refused while it runs") << "busy" << false << busy;
     QTest::newRow("disk full from the start") << "full" << true << full;
@@ -774,7 +775,16 @@ void TestHistoryStore::busyOrFullFileWaitsAndLosesNothing()
     const Holder visitor(path(), false);
     QVERIFY(visitor.held());
     std::unique_ptr<Holder> holder;
+    QProcess holderProcess;
     const auto setFault = [&](bool on) {
+        if (fault == QLatin1String("held-process")) {
+            if (!on) {
+                holderProcess.closeWriteChannel();
+                return holderProcess.waitForFinished(10000) && holderProcess.exitCode() == 0;
+            }
+            holderProcess.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--history-holder"), path()});
+            return holderProcess.waitForReadyRead(30000) && holderProcess.readLine() == "held\n";
+        }
         if (fault.startsWith(QLatin1String("held"))) {
             holder = on ? std::make_unique<Holder>(path()) : nullptr;
             return !on || holder->held();
@@ -819,7 +829,7 @@ void TestHistoryStore::busyOrFullFileWaitsAndLosesNothing()
     // No more often than the interval, however often the batches come.
     QVERIFY2(clock.elapsed() >= (waiting.failedTries - 1) * Quick.retryInterval.count(),
         qPrintable(QStringLiteral("%1 tries in %2 ms").arg(waiting.failedTries).arg(clock.elapsed())));
-    if (fault == QLatin1String("held")) {
+    if (fault == QLatin1String("held") || fault == QLatin1String("held-process")) {
         // The file is read as it is meanwhile.
         QCOMPARE(HistoryReader(path()).days(Vasya, jan1, jan1), before);
     } else if (fault == QLatin1String("held-readers")) {
@@ -1067,6 +1077,20 @@ int main(int argc, char** argv)
     // writer child inherits it.
     qputenv("TZ", "Asia/Vladivostok");
 #endif
+    // The other program of busyOrFullFileWaitsAndLosesNothing: an exclusive transaction on the file
+    // until its standard input ends.
+    if (argc == 3 && std::strcmp(argv[1], "--history-holder") == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+            || sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return 1;
+        std::printf("held\n");
+        std::fflush(stdout);
+        char line[64];
+        while (std::fgets(line, sizeof line, stdin) != nullptr) { }
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return sqlite3_close(db) == SQLITE_OK ? 0 : 1;
+    }
     if (argc == 4 && std::strcmp(argv[1], "--history-writer") == 0) {
         QCoreApplication app(argc, argv);
         // Qt's own arguments: on Windows the Cyrillic account would not survive the code page of argv.

@@ -134,19 +134,17 @@ Trouble troubleOfCode(int code)
 // The file and its -wal/-shm hold what the player did: nobody else on the machine is to read them.
 // SQLite gives a new -wal/-shm the permissions of the database file, so the file alone is created
 // so; one left readable by an older program is narrowed. Never through a link: its target is not
-// ours to change.
+// ours to change. No descriptor of the files is opened for it: closing one would drop the locks
+// that this process's connections hold on them.
 void keepToOwner([[maybe_unused]] const QString& path)
 {
 #ifdef Q_OS_UNIX
     for (const QString& name : QStringList{path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
-        const int file = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (file < 0)
-            continue;
+        const QByteArray file = QFile::encodeName(name);
         struct stat status
         { };
-        if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & 0077) != 0)
-            ::fchmod(file, S_IRUSR | S_IWUSR);
-        ::close(file);
+        if (::lstat(file.constData(), &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & 0077) != 0)
+            ::fchmodat(AT_FDCWD, file.constData(), S_IRUSR | S_IWUSR, AT_SYMLINK_NOFOLLOW);
     }
 #endif
 }
