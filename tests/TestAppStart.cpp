@@ -409,11 +409,13 @@ void TestAppStart::demoLogsIn()
         ConfigFile(start.configPath()).read(QStringLiteral("programmSettings"), QStringLiteral("server3")), address);
 
     // Closing the main window ends the process at once; what the history had queued is written
-    // first.
+    // first, and the file is closed: no write-ahead files stay beside it.
     const HistoryEvent shave{QDateTime::currentDateTime(), demoAccount, HistoryKind::Shave, 1, 0, {}};
     start.history().record(shave);
     start.mainWindow().close();
     QCOMPARE(m_exitCode, std::optional<int>(0));
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QVERIFY2(!QFileInfo::exists(HistoryStore::pathFor(start.configPath()) + suffix), qPrintable(suffix));
     const QList<HistoryDay> today = HistoryReader(HistoryStore::pathFor(start.configPath()))
                                         .days(demoAccount, shave.when.date(), shave.when.date());
     QCOMPARE(today.size(), 1);

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
 using namespace vortak;
 
 namespace
@@ -61,6 +63,8 @@ private Q_SLOTS:
     void noHistoryYet();
     void unknownAccountListsTheAccounts_data();
     void unknownAccountListsTheAccounts();
+    void busyHistoryShowsWhatItHolds_data();
+    void busyHistoryShowsWhatItHolds();
 
 private:
     QTemporaryDir m_home;
@@ -178,6 +182,58 @@ void TestHistoryStats::unknownAccountListsTheAccounts()
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains(QStringLiteral("«Коля»")), qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("Аккаунты в истории: Вася, Петя")), qPrintable(run.err));
+}
+
+void TestHistoryStats::busyHistoryShowsWhatItHolds_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("readersToo");
+    for (const auto& [name, program] :
+        {std::pair{"vortak", VORTAK_PROGRAM}, std::pair{"vortak-headless", VORTAK_HEADLESS_PROGRAM}}) {
+        QTest::addRow("%s: held against writes", name) << QString::fromUtf8(program) << false;
+        QTest::addRow("%s: held against readers too", name) << QString::fromUtf8(program) << true;
+    }
+}
+
+void TestHistoryStats::busyHistoryShowsWhatItHolds()
+{
+    QFETCH(QString, program);
+    QFETCH(bool, readersToo);
+    const QTemporaryDir home;
+    const QString config = home.filePath(QStringLiteral("config.ini"));
+    const QString history = HistoryStore::pathFor(config);
+    const QDate today = QDate::currentDate();
+    {
+        HistoryStore store(history);
+        store.record(HistoryEvent{QDateTime(today, QTime(12, 0)), Vasya, HistoryKind::Shave, 1, 0, {}});
+    }
+    // Another program in a transaction on the file, as an sqlite3 shell would be; in the file's old
+    // journal mode that keeps out the readers as well.
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(history.toUtf8().constData(), &other), SQLITE_OK);
+    if (readersToo)
+        QCOMPARE(sqlite3_exec(other, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const Run run = runProgram(program, {QStringLiteral("--stats"), QStringLiteral("--config"), config}, home);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    if (readersToo) {
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.contains(QStringLiteral("держит другая программа")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QDir::toNativeSeparators(history)), qPrintable(run.err));
+        return;
+    }
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QCOMPARE(run.exitCode, 0);
+    const QDate from = today.addDays(-29);
+    const HistoryTable table = HistoryTable::build(HistoryReader(history).days(Vasya, from, today));
+    QVERIFY(!table.isEmpty());
+    QCOMPARE(run.out,
+        QStringLiteral("%1, %2 – %3\n").arg(Vasya, dayText(from), dayText(today)) + table.text()
+            + QStringLiteral("Файл истории сейчас занят другой программой: более новые записи ждут и появятся, когда "
+                             "она его закроет.\n"));
 }
 
 QTEST_GUILESS_MAIN(TestHistoryStats)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "FaultyVfs.h"
 #include "shell/history/HistoryReader.h"
 #include "shell/history/HistoryStore.h"
 
@@ -15,6 +16,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <sqlite3.h>
@@ -121,6 +123,49 @@ QString sqliteValue(const QString& path, const QByteArray& sql)
     return result;
 }
 
+// Another connection that holds the file, as an sqlite3 shell in a transaction or a backup tool
+// would: writers wait for it, and with the file in its old journal mode readers too.
+class Holder
+{
+public:
+    /// Without a transaction it only keeps the file open, as a program that reads it now and then.
+    explicit Holder(const QString& path, bool exclusive = true)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            m_held = sqlite3_exec(m_db, exclusive ? "BEGIN EXCLUSIVE" : "SELECT count(*) FROM accounts", nullptr,
+                         nullptr, nullptr)
+                == SQLITE_OK;
+        m_exclusive = exclusive;
+    }
+    ~Holder() { release(); }
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+    bool held() const { return m_held; }
+    void release()
+    {
+        if (m_held && m_exclusive)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_held = false;
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    bool m_held = false;
+    bool m_exclusive = true;
+};
+
+// A second of the history at a hundred times its pace: tries every 40 ms instead of 10 s, so that
+// six failed tries are a minute of a busy file.
+constexpr HistoryTuning Quick{
+    std::chrono::milliseconds(5), std::chrono::milliseconds(40), std::chrono::milliseconds(20), 4 * 1024 * 1024};
+
+QStringList asideFiles(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.broken*")}, QDir::AllEntries | QDir::System | QDir::Hidden);
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -176,6 +221,18 @@ private Q_SLOTS:
     void readerSeesRunningWriter();
     void killDuringWritesKeepsWhatWasWritten();
 
+    void busyOrFullFileWaitsAndLosesNothing_data();
+    void busyOrFullFileWaitsAndLosesNothing();
+    void fullDiskAtEachStartMovesNothingAside_data();
+    void fullDiskAtEachStartMovesNothingAside();
+    void waitingStaysWithinTheMemoryCap_data();
+    void waitingStaysWithinTheMemoryCap();
+    void foreignPlaceIsLeftUntouched_data();
+    void foreignPlaceIsLeftUntouched();
+    void sumsStopAtTheEndOfTheRange_data();
+    void sumsStopAtTheEndOfTheRange();
+    void closeLeavesNoWriteAheadFiles();
+
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("config.history.sqlite")); }
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -183,6 +240,8 @@ private:
 
 void TestHistoryStore::init()
 {
+    test::FaultyVfs::failWrites(0);
+    test::FaultyVfs::refuseLocks(false);
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
@@ -485,8 +544,6 @@ void TestHistoryStore::unusableFileIsMovedAside_data()
     QTest::newRow("garbage bytes") << "garbage" << QStringLiteral("это не база данных");
     QTest::newRow("truncated database") << "truncated" << QStringLiteral("повреждён");
     QTest::newRow("a page overwritten") << "page" << QStringLiteral("повреждён");
-    QTest::newRow("newer schema") << "newer" << QStringLiteral("более новая версия");
-    QTest::newRow("a folder in its place") << "folder" << QStringLiteral("папка");
 }
 
 void TestHistoryStore::unusableFileIsMovedAside()
@@ -521,15 +578,9 @@ void TestHistoryStore::unusableFileIsMovedAside()
             QVERIFY(damaged.size() > 64 * 1024);
             for (qsizetype i = damaged.size() / 2; i < damaged.size() / 2 + 4096; ++i)
                 damaged[i] = static_cast<char>(QRandomGenerator::global()->bounded(256));
-        } else if (damage == QLatin1String("newer")) {
-            QCOMPARE(sqliteValue(path(), "PRAGMA user_version = 2"), QString());
-            damaged = readAll(path());
         }
         QFile::remove(path());
-        if (damage == QLatin1String("folder")) {
-            QVERIFY(QDir().mkpath(path()));
-            QVERIFY(QFile(path() + QStringLiteral("/inside")).open(QIODevice::WriteOnly));
-        } else {
+        {
             QFile file(path());
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write(damaged), damaged.size());
@@ -549,10 +600,7 @@ void TestHistoryStore::unusableFileIsMovedAside()
         QVERIFY2(lines.first().contains(QDir::toNativeSeparators(path())), qPrintable(lines.first()));
         QVERIFY2(lines.first().contains(QFileInfo(aside).fileName() + QStringLiteral("»")), qPrintable(lines.first()));
         QVERIFY2(lines.first().contains(reason), qPrintable(lines.first()));
-        if (damage == QLatin1String("folder"))
-            QVERIFY(QFileInfo::exists(aside + QStringLiteral("/inside")));
-        else
-            QCOMPARE(readAll(aside), damaged);
+        QCOMPARE(readAll(aside), damaged);
         QVERIFY(!QFileInfo::exists(path() + QStringLiteral(".broken.2")));
     }
 }
@@ -690,6 +738,338 @@ void TestHistoryStore::killDuringWritesKeepsWhatWasWritten()
     QVERIFY(!QFileInfo::exists(path() + QStringLiteral(".broken")));
 }
 
+void TestHistoryStore::busyOrFullFileWaitsAndLosesNothing_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("fromStart");
+    QTest::addColumn<QString>("reason");
+    const QString busy = QStringLiteral("файл занят другой программой");
+    const QString full = QStringLiteral("на диске нет места");
+    QTest::newRow("held by another connection from the start") << "held" << true << busy;
+    QTest::newRow("held by another connection while it runs") << "held" << false << busy;
+    QTest::newRow("held with its readers from the start") << "held-readers" << true << busy;
+    QTest::newRow("held by another process while it runs") << "held-process" << false << busy;
+    QTest::newRow("locks refused from the start") << "busy" << true << busy;
+    QTest::newRow("locks refused while it runs") << "busy" << false << busy;
+    QTest::newRow("disk full from the start") << "full" << true << full;
+    QTest::newRow("disk full while it runs") << "full" << false << full;
+}
+
+void TestHistoryStore::busyOrFullFileWaitsAndLosesNothing()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, fromStart);
+    QFETCH(QString, reason);
+    const QDate jan1(2027, 1, 1);
+    const QDate jan2(2027, 1, 2);
+    const QList<HistoryDay> before{day(jan1, {{HistoryKind::Shave, {1, 1, 0}}})};
+    {
+        HistoryStore store(path());
+        store.record(happened("2027-01-01 10:00:00.000", HistoryKind::Shave));
+    }
+    // The file's old journal: an exclusive transaction there keeps the readers out as well.
+    if (fault == QLatin1String("held-readers"))
+        QCOMPARE(sqliteValue(path(), "PRAGMA journal_mode = DELETE"), QStringLiteral("delete"));
+
+    // The other program has the file open all along, so that its lock is all the store meets.
+    const Holder visitor(path(), false);
+    QVERIFY(visitor.held());
+    std::unique_ptr<Holder> holder;
+    QProcess holderProcess;
+    const auto setFault = [&](bool on) {
+        if (fault == QLatin1String("held-process")) {
+            if (!on) {
+                holderProcess.closeWriteChannel();
+                return holderProcess.waitForFinished(10000) && holderProcess.exitCode() == 0;
+            }
+            holderProcess.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--history-holder"), path()});
+            return holderProcess.waitForReadyRead(30000) && holderProcess.readLine() == "held\n";
+        }
+        if (fault.startsWith(QLatin1String("held"))) {
+            holder = on ? std::make_unique<Holder>(path()) : nullptr;
+            return !on || holder->held();
+        }
+        if (fault == QLatin1String("busy"))
+            test::FaultyVfs::refuseLocks(on);
+        else
+            test::FaultyVfs::failWrites(on ? SQLITE_FULL : 0);
+        return true;
+    };
+    LogLines log;
+    QElapsedTimer clock;
+    clock.start();
+    if (fromStart)
+        QVERIFY(setFault(true));
+    HistoryStore store(path(), log.function(), Quick);
+    qint64 hits = 0;
+    const auto recordHit = [&] {
+        store.record(happened("2027-01-02 10:00:00.000", HistoryKind::Hit, 1, QStringLiteral("Удар")));
+        store.record(
+            HistoryValue{at("2027-01-02 10:00:00.000"), Vasya, QStringLiteral("Рубли"), QString::number(hits)});
+        ++hits;
+    };
+    if (!fromStart) {
+        recordHit();
+        store.flush();
+        QCOMPARE(store.state().kind, HistoryState::Kind::Writing);
+        clock.restart();
+        QVERIFY(setFault(true));
+    }
+    // A minute of it at a try every ten seconds, with the fight going on.
+    while (store.state().failedTries < 6) {
+        QVERIFY2(clock.elapsed() < 30000, "the store stopped trying");
+        recordHit();
+        store.flush();
+    }
+    const HistoryState waiting = store.state();
+    QCOMPARE(waiting.kind, HistoryState::Kind::Waiting);
+    QVERIFY(waiting.waiting > 0);
+    QCOMPARE(waiting.reason, reason);
+    QVERIFY2(waiting.notice().contains(reason), qPrintable(waiting.notice()));
+    // No more often than the interval, however often the batches come.
+    QVERIFY2(clock.elapsed() >= (waiting.failedTries - 1) * Quick.retryInterval.count(),
+        qPrintable(QStringLiteral("%1 tries in %2 ms").arg(waiting.failedTries).arg(clock.elapsed())));
+    if (fault == QLatin1String("held") || fault == QLatin1String("held-process")) {
+        // The file is read as it is meanwhile.
+        QCOMPARE(HistoryReader(path()).days(Vasya, jan1, jan1), before);
+    } else if (fault == QLatin1String("held-readers")) {
+        QVERIFY(HistoryReader(path()).isBusy());
+    }
+    QCOMPARE(asideFiles(m_dir->path()), QStringList());
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY2(log.lines().first().contains(reason), qPrintable(log.lines().first()));
+    QVERIFY2(log.lines().first().contains(QDir::toNativeSeparators(path())), qPrintable(log.lines().first()));
+
+    QVERIFY(setFault(false));
+    recordHit();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (store.flush(), store.state().kind == HistoryState::Kind::Writing && store.state().waiting == 0), 10000);
+    const HistoryReader reader(path());
+    QCOMPARE(reader.days(Vasya, jan1, jan1), before);
+    QCOMPARE(reader.days(Vasya, jan2, jan2),
+        QList<HistoryDay>{day(jan2, {{HistoryKind::Hit, {hits, hits, 0}}},
+            {{HistoryKind::Hit, {{QStringLiteral("Удар"), {hits, hits, 0}}}}})});
+    QCOMPARE(reader.values(Vasya, QStringLiteral("Рубли"), jan2, jan2).size(), hits);
+    QCOMPARE(log.lines().size(), 2);
+    QVERIFY2(log.lines().at(1).contains(QStringLiteral("снова записывается")), qPrintable(log.lines().at(1)));
+    QCOMPARE(asideFiles(m_dir->path()), QStringList());
+}
+
+void TestHistoryStore::fullDiskAtEachStartMovesNothingAside_data()
+{
+    QTest::addColumn<bool>("existed");
+    QTest::newRow("no history yet") << false;
+    QTest::newRow("a history") << true;
+}
+
+void TestHistoryStore::fullDiskAtEachStartMovesNothingAside()
+{
+    QFETCH(bool, existed);
+    const QDate jan1(2027, 1, 1);
+    if (existed) {
+        HistoryStore store(path());
+        store.record(happened("2027-01-01 10:00:00.000", HistoryKind::Shave));
+    }
+    test::FaultyVfs::failWrites(SQLITE_FULL);
+    for (int start = 0; start < 10; ++start) {
+        LogLines log;
+        HistoryStore store(path(), log.function(), Quick);
+        store.record(happened("2027-01-02 10:00:00.000", HistoryKind::Shave));
+        store.flush();
+        QCOMPARE(store.state().kind, HistoryState::Kind::Waiting);
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY2(log.lines().first().contains(QStringLiteral("Освободите место")), qPrintable(log.lines().first()));
+    }
+    test::FaultyVfs::failWrites(0);
+    QCOMPARE(asideFiles(m_dir->path()), QStringList());
+    {
+        HistoryStore store(path());
+        store.record(happened("2027-01-03 10:00:00.000", HistoryKind::Shave));
+    }
+    const HistoryReader reader(path());
+    QCOMPARE(reader.days(Vasya, jan1, QDate(2027, 1, 3)).size(), existed ? 2 : 1);
+}
+
+void TestHistoryStore::waitingStaysWithinTheMemoryCap_data()
+{
+    QTest::addColumn<qint64>("cap");
+    QTest::addColumn<bool>("allKept");
+    // A hundred events a second is several times the pace of the fastest fight.
+    QTest::newRow("ten minutes of a busy fight") << qint64(4 * 1024 * 1024) << true;
+    QTest::newRow("past a small cap") << qint64(256 * 1024) << false;
+}
+
+void TestHistoryStore::waitingStaysWithinTheMemoryCap()
+{
+    QFETCH(qint64, cap);
+    QFETCH(bool, allKept);
+    constexpr qint64 Events = 10 * 60 * 100;
+    HistoryTuning tuning = Quick;
+    tuning.memoryCap = cap;
+    LogLines log;
+    HistoryStore store(path(), log.function(), tuning);
+    store.record(happened("2027-01-01 10:00:00.000", HistoryKind::Shave));
+    store.flush();
+    Holder holder(path());
+    QVERIFY(holder.held());
+    const QDateTime start = at("2027-01-02 10:00:00.000");
+    for (qint64 number = 1; number <= Events; ++number) {
+        store.record(HistoryEvent{start.addMSecs(number * 10), Vasya, HistoryKind::Hit, number, 0,
+            QStringLiteral("Удар %1").arg(number % 8)});
+        if (number % 1000 == 0)
+            store.flush();
+    }
+    store.flush();
+    QCOMPARE(store.state().kind, HistoryState::Kind::Waiting);
+    QVERIFY(store.state().waiting <= Events);
+    holder.release();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (store.flush(), store.state().kind == HistoryState::Kind::Writing && store.state().waiting == 0), 10000);
+
+    const qint64 count = sqliteValue(path(), "SELECT count(*) FROM events WHERE kind = 'hit'").toLongLong();
+    const qint64 first = sqliteValue(path(), "SELECT min(amount) FROM events WHERE kind = 'hit'").toLongLong();
+    // The newest are kept, without a gap; the day figures are those of the events in the file.
+    QCOMPARE(sqliteValue(path(), "SELECT max(amount) FROM events WHERE kind = 'hit'").toLongLong(), Events);
+    QCOMPARE(count, Events - first + 1);
+    QCOMPARE(sqliteValue(path(), "SELECT sum(count) FROM day_totals WHERE kind = 'hit'").toLongLong(), count);
+    QCOMPARE(sqliteValue(path(), "SELECT count(*) FROM events WHERE kind = 'shave'"), QStringLiteral("1"));
+    const QStringList dropped = log.lines().filter(QStringLiteral("отброшены"));
+    if (allKept) {
+        QCOMPARE(count, Events);
+        QCOMPARE(dropped, QStringList());
+    } else {
+        QVERIFY2(count > 1000 && count < Events / 2, qPrintable(QString::number(count)));
+        QCOMPARE(dropped.size(), 1);
+        QVERIFY2(dropped.first().contains(QStringLiteral("файл занят другой программой")), qPrintable(dropped.first()));
+    }
+}
+
+void TestHistoryStore::foreignPlaceIsLeftUntouched_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("newer schema") << "newer" << QStringLiteral("более новая версия");
+    QTest::newRow("a folder") << "folder" << QStringLiteral("папка");
+#ifdef Q_OS_UNIX
+    QTest::newRow("a link to another history") << "link-history" << QStringLiteral("символическая ссылка");
+    QTest::newRow("a link to another program's file") << "link-other" << QStringLiteral("символическая ссылка");
+    QTest::newRow("a link to nothing") << "link-nothing" << QStringLiteral("символическая ссылка");
+#endif
+}
+
+void TestHistoryStore::foreignPlaceIsLeftUntouched()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, reason);
+    const QString target = m_dir->filePath(QStringLiteral("elsewhere.sqlite"));
+    if (place == QLatin1String("newer")) {
+        {
+            HistoryStore store(path());
+            store.record(happened("2027-01-01 10:00:00.000", HistoryKind::Shave));
+        }
+        QCOMPARE(sqliteValue(path(), "PRAGMA user_version = 2"), QString());
+    } else if (place == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path()));
+        QVERIFY(QFile(path() + QStringLiteral("/inside")).open(QIODevice::WriteOnly));
+    } else {
+        if (place == QLatin1String("link-history")) {
+            HistoryStore store(target);
+            store.record(happened("2027-01-01 10:00:00.000", HistoryKind::Shave, 1, {}, Petya));
+        } else if (place == QLatin1String("link-other")) {
+            QCOMPARE(sqliteValue(target, "PRAGMA user_version"), QStringLiteral("cannot open"));
+            QVERIFY(QFile(target).open(QIODevice::WriteOnly));
+            QCOMPARE(sqliteValue(target, "CREATE TABLE notes(text TEXT)"), QString());
+        }
+        QVERIFY(
+            QFile::link(place == QLatin1String("link-nothing") ? QStringLiteral("nothing.sqlite") : target, path()));
+#ifdef Q_OS_UNIX
+        if (QFileInfo::exists(target))
+            QVERIFY(::chmod(target.toLocal8Bit().constData(), 0644) == 0);
+#endif
+    }
+    const QByteArray bytes = readAll(place == QLatin1String("newer") ? path() : target);
+    const QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+
+    LogLines log;
+    {
+        HistoryStore store(path(), log.function(), Quick);
+        store.record(happened("2027-01-02 10:00:00.000", HistoryKind::Shave));
+        store.flush();
+        QCOMPARE(store.state().kind, HistoryState::Kind::NotRecorded);
+        QVERIFY2(store.state().notice().contains(reason), qPrintable(store.state().notice()));
+    }
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY2(log.lines().first().contains(reason), qPrintable(log.lines().first()));
+    QVERIFY2(log.lines().first().contains(QDir::toNativeSeparators(path())), qPrintable(log.lines().first()));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), entries);
+    QCOMPARE(readAll(place == QLatin1String("newer") ? path() : target), bytes);
+    if (place == QLatin1String("folder"))
+        QVERIFY(QFileInfo::exists(path() + QStringLiteral("/inside")));
+    if (place.startsWith(QLatin1String("link"))) {
+        QVERIFY(QFileInfo(path()).isSymLink());
+        QVERIFY(place != QLatin1String("link-nothing") || !QFileInfo::exists(target));
+#ifdef Q_OS_UNIX
+        struct stat status
+        { };
+        if (::stat(target.toLocal8Bit().constData(), &status) == 0)
+            QCOMPARE(status.st_mode & 0777, 0644u);
+#endif
+    }
+    if (place == QLatin1String("link-other"))
+        QCOMPARE(sqliteValue(target, "SELECT group_concat(name) FROM sqlite_master"), QStringLiteral("notes"));
+}
+
+void TestHistoryStore::sumsStopAtTheEndOfTheRange_data()
+{
+    constexpr qint64 Max = std::numeric_limits<qint64>::max();
+    constexpr qint64 Min = std::numeric_limits<qint64>::min();
+    QTest::addColumn<QList<QList<qint64>>>("writes");
+    QTest::addColumn<qint64>("sum");
+    QTest::newRow("two maxima in one write") << QList<QList<qint64>>{{Max, Max}} << Max;
+    QTest::newRow("two maxima in two writes") << QList<QList<qint64>>{{Max}, {Max}} << Max;
+    QTest::newRow("one past the maximum") << QList<QList<qint64>>{{Max}, {1}} << Max;
+    QTest::newRow("two minima in one write") << QList<QList<qint64>>{{Min, Min}} << Min;
+    QTest::newRow("two minima in two writes") << QList<QList<qint64>>{{Min}, {Min}} << Min;
+    QTest::newRow("back from the edge") << QList<QList<qint64>>{{Max}, {-1}} << Max - 1;
+    QTest::newRow("far from the edge") << QList<QList<qint64>>{{500, 700}, {-200}} << qint64(1000);
+}
+
+void TestHistoryStore::sumsStopAtTheEndOfTheRange()
+{
+    QFETCH(QList<QList<qint64>>, writes);
+    QFETCH(qint64, sum);
+    HistoryStore store(path());
+    qsizetype events = 0;
+    for (const QList<qint64>& write : writes) {
+        for (qint64 amount : write)
+            store.record(happened("2027-01-02 10:00:00.000", HistoryKind::Profit, amount));
+        store.flush();
+        events += write.size();
+    }
+    // A floating-point sum would read as "real" here.
+    QCOMPARE(sqliteValue(path(), "SELECT typeof(amount) || ' ' || amount || ' ' || count FROM day_totals"),
+        QStringLiteral("integer %1 %2").arg(sum).arg(events));
+}
+
+void TestHistoryStore::closeLeavesNoWriteAheadFiles()
+{
+    const QDate jan2(2027, 1, 2);
+    HistoryStore store(path());
+    store.record(happened("2027-01-02 10:00:00.000", HistoryKind::Shave));
+    store.flush();
+    QVERIFY(QFileInfo::exists(path() + QStringLiteral("-wal")));
+    store.record(happened("2027-01-02 11:00:00.000", HistoryKind::Shave));
+    store.close();
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QVERIFY2(!QFileInfo::exists(path() + suffix), qPrintable(suffix));
+    // What comes after the end is not written, and asks nothing of the stopped worker.
+    store.record(happened("2027-01-02 12:00:00.000", HistoryKind::Shave));
+    store.flush();
+    store.close();
+    QCOMPARE(
+        HistoryReader(path()).days(Vasya, jan2, jan2), QList<HistoryDay>{day(jan2, {{HistoryKind::Shave, {2, 2, 0}}})});
+}
+
 int main(int argc, char** argv)
 {
 #ifdef Q_OS_UNIX
@@ -697,6 +1077,20 @@ int main(int argc, char** argv)
     // writer child inherits it.
     qputenv("TZ", "Asia/Vladivostok");
 #endif
+    // The other program of busyOrFullFileWaitsAndLosesNothing: an exclusive transaction on the file
+    // until its standard input ends.
+    if (argc == 3 && std::strcmp(argv[1], "--history-holder") == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+            || sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return 1;
+        std::printf("held\n");
+        std::fflush(stdout);
+        char line[64];
+        while (std::fgets(line, sizeof line, stdin) != nullptr) { }
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return sqlite3_close(db) == SQLITE_OK ? 0 : 1;
+    }
     if (argc == 4 && std::strcmp(argv[1], "--history-writer") == 0) {
         QCoreApplication app(argc, argv);
         // Qt's own arguments: on Windows the Cyrillic account would not survive the code page of argv.
@@ -704,6 +1098,8 @@ int main(int argc, char** argv)
         return runWriter(arguments.at(2), arguments.at(3));
     }
     QCoreApplication app(argc, argv);
+    // It passes every call on until a test sets a fault.
+    test::FaultyVfs::install();
     TestHistoryStore test;
     return QTest::qExec(&test, argc, argv);
 }

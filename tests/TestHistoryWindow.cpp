@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -19,6 +20,7 @@
 #include <QTest>
 
 #include <memory>
+#include <sqlite3.h>
 
 using namespace vortak;
 
@@ -80,6 +82,9 @@ private Q_SLOTS:
     void exportSuggestsTheAccountAndDayInDocuments();
     void chartsTakeThePalette();
     void clearingAsksFirst();
+    void saysWhyNothingIsRecorded_data();
+    void saysWhyNothingIsRecorded();
+    void saysThatNewerFiguresWait();
 
 private:
     QTemporaryDir m_dir;
@@ -268,6 +273,76 @@ void TestHistoryWindow::clearingAsksFirst()
     m_window->showFor(Petya);
     QCOMPARE(m_window->table().rowCount(), 2);
     QCOMPARE(m_window->accountBox().count(), 1);
+}
+
+void TestHistoryWindow::saysWhyNothingIsRecorded_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no folder can be made") << "blocked" << QStringLiteral("не удаётся создать");
+    QTest::newRow("a newer version's history") << "newer" << QStringLiteral("более новая версия");
+}
+
+void TestHistoryWindow::saysWhyNothingIsRecorded()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, reason);
+    m_window.reset();
+    m_store.reset();
+    const QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("config.history.sqlite"));
+    if (place == QLatin1String("blocked")) {
+        // A file where the history's folder would be.
+        QVERIFY(QFile(dir.filePath(QStringLiteral("folder"))).open(QIODevice::WriteOnly));
+        path = dir.filePath(QStringLiteral("folder/config.history.sqlite"));
+    } else {
+        {
+            HistoryStore newer(path);
+        }
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "PRAGMA user_version = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    m_store = std::make_unique<HistoryStore>(path);
+    m_store->record(HistoryEvent{QDateTime::currentDateTime(), Vasya, HistoryKind::Shave, 1, 0, {}});
+    m_window = std::make_unique<HistoryWindow>(*m_store);
+    m_window->showFor(Vasya);
+    QCOMPARE(m_window->table().rowCount(), 0);
+    const QString status = m_window->statusLabel().text();
+    QVERIFY2(status.startsWith(QStringLiteral("За этот период ничего не записано")), qPrintable(status));
+    QVERIFY2(status.contains(QStringLiteral("История не записывается")), qPrintable(status));
+    QVERIFY2(status.contains(reason), qPrintable(status));
+}
+
+void TestHistoryWindow::saysThatNewerFiguresWait()
+{
+    // The same file, its store trying again soon and waiting briefly for a lock.
+    const QString path = m_store->path();
+    m_window.reset();
+    m_store.reset();
+    m_store = std::make_unique<HistoryStore>(path, HistoryStore::Log(),
+        HistoryTuning{std::chrono::milliseconds(5), std::chrono::milliseconds(40), std::chrono::milliseconds(20)});
+    m_window = std::make_unique<HistoryWindow>(*m_store);
+    // Another program in a transaction on the file, as an sqlite3 shell would be.
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    m_store->record(HistoryEvent{QDateTime::currentDateTime(), Petya, HistoryKind::Shave, 1, 0, {}});
+
+    // What the file holds, and that more waits.
+    m_window->showFor(Petya);
+    QCOMPARE(rowTexts(m_window->table(), 0), QStringList({dayText(0), QStringLiteral("1")}));
+    QString status = m_window->statusLabel().text();
+    QVERIFY2(status.contains(QStringLiteral("Ещё не записано в файл: 1")), qPrintable(status));
+    QVERIFY2(status.contains(QStringLiteral("файл занят другой программой")), qPrintable(status));
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    QTRY_VERIFY((m_store->flush(), m_store->state().waiting == 0));
+    m_window->reload();
+    QCOMPARE(rowTexts(m_window->table(), 0), QStringList({dayText(0), QStringLiteral("2")}));
+    QCOMPARE(m_window->statusLabel().text(), QString());
 }
 
 QTEST_MAIN(TestHistoryWindow)

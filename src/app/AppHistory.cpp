@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "session/GameSession.h"
 #include "session/HistoryTable.h"
+#include "shell/history/HistoryLock.h"
 #include "shell/history/HistoryReader.h"
 #include "shell/history/HistoryStore.h"
 #include "shell/settings/AppPaths.h"
@@ -50,9 +51,21 @@ int printHistoryStats(int& argc, char** argv, const CommandLine& options)
     const QString shownConfig = QDir::toNativeSeparators(configPath);
 
     const HistoryReader reader(historyPath);
+    if (reader.isBusy()) {
+        print(stderr,
+            QStringLiteral("Историю %1 сейчас не прочитать: её держит другая программа. Повторите, когда она "
+                           "закроет файл.\n")
+                .arg(QDir::toNativeSeparators(historyPath)));
+        return 1;
+    }
+    // What the file holds is shown all the same; a running program keeps the newer figures meanwhile.
+    const QString waiting = history::isHeldByAnotherProgram(historyPath)
+        ? QStringLiteral("Файл истории сейчас занят другой программой: более новые записи ждут и появятся, когда "
+                         "она его закроет.\n")
+        : QString();
     const QStringList accounts = reader.accounts();
     if (!QFileInfo::exists(historyPath) || accounts.isEmpty()) {
-        print(stdout, QStringLiteral("Истории для %1 ещё нет.\n").arg(shownConfig));
+        print(stdout, QStringLiteral("Истории для %1 ещё нет.\n").arg(shownConfig) + waiting);
         return 0;
     }
     QString account = options.account;
@@ -77,7 +90,7 @@ int printHistoryStats(int& argc, char** argv, const CommandLine& options)
         QStringLiteral("%1, %2 – %3\n")
             .arg(account, from.toString(QStringLiteral("dd.MM.yyyy")), today.toString(QStringLiteral("dd.MM.yyyy")));
     text += table.isEmpty() ? QStringLiteral("За эти дни ничего не записано.\n") : table.text();
-    print(stdout, text);
+    print(stdout, text + waiting);
     return 0;
 }
 

@@ -193,8 +193,8 @@ bool AppStart::start(const Options& options)
         MessageBox::show(nullptr, QStringLiteral("Ошибка"), failure, MessageBox::Icon::Warning);
     m_history = openHistory(*m_game);
     // Closing the main window ends the process without destructors: what is queued is written
-    // first (its write-ahead log beside the file is taken in at the next open).
-    ProcessExit::setFinalStep([history = m_history.get()] { history->flush(); });
+    // first, and the file closed, with no write-ahead log left beside it.
+    ProcessExit::setFinalStep([history = m_history.get()] { history->close(); });
     m_main = std::make_unique<TForm2>(*m_game);
     m_main->setCredit(settings.creditText(), settings.creditUrl());
     // A copy of config.ini that an older version kept with the keys in clear (the headless run seals

@@ -153,8 +153,9 @@ bool HeadlessStart::start(const CommandLine& options)
     m_game = std::make_unique<GameSession>(configPath);
     m_game->setServers(serverTable(settings));
     m_history = openHistory(*m_game);
-    // An end of the process skips every destructor: what is queued is written first.
-    ProcessExit::setFinalStep([history = m_history.get()] { history->flush(); });
+    // An end of the process skips every destructor: what is queued is written first, and the file
+    // closed.
+    ProcessExit::setFinalStep([history = m_history.get()] { history->close(); });
     m_headless = std::make_unique<HeadlessRun>(*m_game);
     m_game->logRaw(AppPaths::programCaption());
     m_headless->start(settings.updateHost());

@@ -129,6 +129,7 @@ HistoryWindow::HistoryWindow(HistoryStore& store, QWidget* parent)
     choosers->addWidget(m_periods);
     choosers->addSpacing(16);
     m_status = new QLabel(this);
+    m_status->setWordWrap(true);
     choosers->addWidget(m_status, 1);
 
     m_table = new QTableWidget(this);
@@ -240,7 +241,10 @@ void HistoryWindow::reload()
     showFriendChart(days);
 
     const bool any = !m_shown.isEmpty();
-    m_status->setText(any ? QString() : QStringLiteral("За этот период ничего не записано"));
+    // Figures that wait for a busy file, or why nothing is recorded at all.
+    const QString notice = m_store.state().notice();
+    const QString nothing = QStringLiteral("За этот период ничего не записано");
+    m_status->setText(any ? notice : notice.isEmpty() ? nothing : nothing + QStringLiteral(". ") + notice);
     m_export->setEnabled(any);
     m_clear->setEnabled(!account.isEmpty());
     QApplication::restoreOverrideCursor();

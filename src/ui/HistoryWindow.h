@@ -48,6 +48,8 @@ public:
     QList<QChartView*> chartViews() const;
     QPushButton& exportButton() { return *m_export; }
     QPushButton& clearButton() { return *m_clear; }
+    /// Beside the choosers: what is loading, that nothing was recorded, or why the file holds less.
+    QLabel& statusLabel() { return *m_status; }
     /// The table as shown, as its CSV export writes it.
     const HistoryTable& shownTable() const { return m_shown; }
 

@@ -12,6 +12,7 @@ namespace vortak
 struct HistoryReader::Connection
 {
     history::Connection db;
+    bool busy = false;
 };
 
 HistoryReader::HistoryReader(const QString& path)
@@ -28,6 +29,7 @@ HistoryReader::HistoryReader(const QString& path)
     // Version 0 is a file the writer has not set up yet; a newer one has tables this one cannot read.
     if (code != SQLITE_OK || version != history::SchemaVersion)
         m_connection->db.close();
+    m_connection->busy = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
 }
 
 HistoryReader::~HistoryReader() = default;
@@ -35,6 +37,11 @@ HistoryReader::~HistoryReader() = default;
 bool HistoryReader::isOpen() const
 {
     return static_cast<bool>(m_connection->db);
+}
+
+bool HistoryReader::isBusy() const
+{
+    return m_connection->busy;
 }
 
 QStringList HistoryReader::accounts() const

@@ -63,6 +63,9 @@ public:
 
     /// False when the file gave nothing to read from.
     bool isOpen() const;
+    /// True when the file is there but another program holds it so that even reading must wait:
+    /// what it holds is not an empty history.
+    bool isBusy() const;
 
     /// The accounts with anything recorded, in order.
     QStringList accounts() const;

@@ -12,7 +12,8 @@ namespace vortak::ProcessExit
 void now(int code = 0);
 /// A file of this run (a lock, a socket) that the ending removes, since no destructor will.
 void removeAtExit(const QString& path);
-/// What the ending does first: the last write of this run's history, which no destructor will make.
+/// What the ending does first: the last write and the close of this run's history, which no
+/// destructor will make.
 /// It runs while worker threads may still use what it writes, so it must be safe beside them. An
 /// empty step (the owner's end) does nothing.
 void setFinalStep(std::function<void()> step);
