@@ -124,16 +124,17 @@ bool AppStart::start(const Options& options)
     ProcessExit::setFinalStep([history = m_history.get()] { history->flush(); });
     m_main = std::make_unique<TForm2>(*m_game);
     m_main->setCredit(settings.creditText(), settings.creditUrl());
-    // A copy of config.ini that an older version kept with the keys in clear (the headless run seals
-    // it with the file's own keys).
-    if (const std::optional<QString> line = Accounts(m_configPath).sealKeysInCopy())
-        m_game->Log(*line);
+    // The demo keeps its keys sealed: it must never write into the user's keyring.
+    Accounts accounts(m_configPath, options.demo ? KeyStorage::SealedOnly : KeyStorage::KeyringOrSealed);
+    // Keys written in clear, by hand or by an older version, in config.ini and in the copy that
+    // version kept: sealed before the login reads them, as the start without windows does, and
+    // logged once the panel is there to show it.
+    for (const QString& line : accounts.sealAtStart())
+        m_game->Log(line);
     m_settings = std::make_unique<TForm3>();
     bindSettingsDialog(options);
     m_attack = std::make_unique<TForm4>(*m_game);
     QObject::connect(m_main.get(), &TForm2::attackWindowRequested, m_attack.get(), &TForm4::Button32Click);
-    // The demo keeps its keys sealed: it must never write into the user's keyring.
-    Accounts accounts(m_configPath, options.demo ? KeyStorage::SealedOnly : KeyStorage::KeyringOrSealed);
     m_login = std::make_unique<TForm1>(*m_game, std::move(accounts), settings.updateHost());
     connectWindows(*m_login, *m_main);
     QObject::connect(&m_main->trayIcon(), &TrayIcon::statisticsRequested, m_main.get(), [this] { showHistory(); });
