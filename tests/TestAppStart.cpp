@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void startSealsAnOlderCopysKeys();
     void startSealsClearKeys_data();
     void startSealsClearKeys();
+    void secondStartBringsAnOpenBoxForward();
 #ifndef _WIN32
     void withoutDisplayOneLineAndCodeOne();
 #endif
@@ -602,6 +604,37 @@ void TestAppStart::startSealsClearKeys()
         QVERIFY2(panel.contains(line), qPrintable(panel));
     }
     QVERIFY(!logged.contains(QStringLiteral("связке ключей")));
+}
+
+// A second start while a box waits for an answer brings the box forward, not the window under it:
+// the window does not answer until the box is closed, and the program would look frozen.
+void TestAppStart::secondStartBringsAnOpenBoxForward()
+{
+    QTemporaryDir dir;
+    AppStart start;
+    AppStart::Options options;
+    options.configOption = dir.filePath(QStringLiteral("config.ini"));
+    QVERIFY(start.start(options));
+    QTRY_VERIFY(start.loginWindow().isVisible());
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Вопрос"), QStringLiteral("Да или нет?"),
+        QMessageBox::Yes | QMessageBox::No);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QTRY_COMPARE(QApplication::activeWindow(), &box);
+    // The player works in another program meanwhile.
+    QWidget elsewhere;
+    elsewhere.show();
+    box.lower();
+    elsewhere.activateWindow();
+    QTRY_VERIFY(QApplication::activeWindow() != &box);
+
+    std::thread secondStart([&] {
+        AppStart second;
+        second.start(options);
+    });
+    QTRY_COMPARE(QApplication::activeWindow(), &box);
+    secondStart.join();
+    QVERIFY(box.isVisible());
 }
 
 #ifndef _WIN32

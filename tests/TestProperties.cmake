@@ -60,3 +60,11 @@ endif()
 if(TARGET TestHistoryStore)
   target_link_libraries(TestHistoryStore PRIVATE SQLite::SQLite3)
 endif()
+
+# The Windows test reads both programs' resources as Explorer does (the version library).
+if(TARGET TestWindowsPlatform)
+  add_dependencies(TestWindowsPlatform vortak vortak-headless)
+  target_link_libraries(TestWindowsPlatform PRIVATE version)
+  target_compile_definitions(TestWindowsPlatform PRIVATE VORTAK_PROGRAM="$<TARGET_FILE:vortak>"
+    VORTAK_HEADLESS_PROGRAM="$<TARGET_FILE:vortak-headless>" VORTAK_VERSION="${PROJECT_VERSION}")
+endif()

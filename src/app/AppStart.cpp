@@ -162,6 +162,11 @@ void AppStart::raiseWindow()
     window->showNormal();
     window->raise();
     window->activateWindow();
+    // A box that waits for an answer comes over it: the window answers nothing until it is closed.
+    if (QWidget* box = QApplication::activeModalWidget()) {
+        box->raise();
+        box->activateWindow();
+    }
 }
 
 void AppStart::bindSettingsDialog(const Options& options)
