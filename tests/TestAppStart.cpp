@@ -38,6 +38,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <atomic>
 #include <thread>
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void startSealsClearKeys_data();
     void startSealsClearKeys();
     void secondStartBringsAnOpenBoxForward();
+    void mainWindowOwnsTheOtherWindows();
 #ifndef _WIN32
     void withoutDisplayOneLineAndCodeOne();
 #endif
@@ -635,6 +637,30 @@ void TestAppStart::secondStartBringsAnOpenBoxForward()
     QTRY_COMPARE(QApplication::activeWindow(), &box);
     secondStart.join();
     QVERIFY(box.isVisible());
+}
+
+// The settings, the attack window and "Статистика" are windows of their own owned by the main
+// window (the owner Windows is given: no taskbar button of their own, always over it), not
+// widgets inside it.
+void TestAppStart::mainWindowOwnsTheOtherWindows()
+{
+    QTemporaryDir dir;
+    AppStart start;
+    AppStart::Options options;
+    options.configOption = dir.filePath(QStringLiteral("config.ini"));
+    QVERIFY(start.start(options));
+    start.mainWindow().show();
+    start.settingsDialog().show();
+    start.attackWindow().show();
+    start.showHistory();
+    QVERIFY(start.historyWindow());
+    const QList<QWidget*> owned{&start.settingsDialog(), &start.attackWindow(), start.historyWindow()};
+    for (QWidget* window : owned) {
+        QVERIFY2(window->isWindow(), window->metaObject()->className());
+        QVERIFY(window->isVisible());
+        QVERIFY(window->windowHandle());
+        QCOMPARE(window->windowHandle()->transientParent(), start.mainWindow().windowHandle());
+    }
 }
 
 #ifndef _WIN32

@@ -131,9 +131,11 @@ bool AppStart::start(const Options& options)
     // logged once the panel is there to show it.
     for (const QString& line : accounts.sealAtStart())
         m_game->Log(line);
-    m_settings = std::make_unique<TForm3>();
+    // The main window owns the other windows: they get no taskbar button of their own and stay
+    // over it.
+    m_settings = std::make_unique<TForm3>(m_main.get());
     bindSettingsDialog(options);
-    m_attack = std::make_unique<TForm4>(*m_game);
+    m_attack = std::make_unique<TForm4>(*m_game, m_main.get());
     QObject::connect(m_main.get(), &TForm2::attackWindowRequested, m_attack.get(), &TForm4::Button32Click);
     m_login = std::make_unique<TForm1>(*m_game, std::move(accounts), settings.updateHost());
     connectWindows(*m_login, *m_main);
@@ -152,7 +154,7 @@ bool AppStart::start(const Options& options)
 void AppStart::showHistory()
 {
     if (!m_historyWindow)
-        m_historyWindow = std::make_unique<HistoryWindow>(*m_history);
+        m_historyWindow = std::make_unique<HistoryWindow>(*m_history, m_main.get());
     m_historyWindow->showFor(m_game->session().accountName);
 }
 
