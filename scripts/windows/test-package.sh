@@ -136,7 +136,8 @@ signature_as_built() # FILE
       { tail -3 "$work/verify.txt" >&2; return 1; }
   else
     # No certificate, no signature: not a signature of some other build.
-    osslsigncode verify -in "$1" 2>&1 | grep -q "No signature found"
+    osslsigncode verify -in "$1" >"$work/verify.txt" 2>&1 || true
+    grep -q "No signature found" "$work/verify.txt" || { tail -3 "$work/verify.txt" >&2; return 1; }
   fi
 }
 # A Vortak that runs on (until wineserver -k): the hidden window by which it is found is there
@@ -244,9 +245,15 @@ program=${program%%\"*}
 # shellcheck disable=SC2086 # the arguments are words
 check "the registered silent uninstall exits with 0" wine "$program" ${quiet#\""$program"\"}
 wineserver -w
-sorted() { printf '%s\n' "$@" | sort; }
+holds_only() # DIR NAME...: DIR holds exactly these files
+{
+  local found expected
+  found=$(ls -A "$1" 2>&1 | sort)
+  expected=$(printf '%s\n' "${@:2}" | sort)
+  [ "$found" = "$expected" ] || { printf '  %s holds:\n%s\n' "$1" "$found" >&2; return 1; }
+}
 check "the uninstall keeps the player's files and leaves nothing else" \
-  test "$(ls -A "$dir" 2>&1 | sort)" = "$(sorted "${player_files[@]}" "${queue_files[@]}")"
+  holds_only "$dir" "${player_files[@]}" "${queue_files[@]}"
 check "the uninstall removes the Start-menu entry" not test -e "$start_menu/Vortak.lnk"
 check "the uninstall removes the desktop shortcut" not test -e "$desktop/Vortak.lnk"
 check "the uninstall removes the uninstall key" not reg_has "$uninst_key"
@@ -261,10 +268,9 @@ quiet=$(wine reg query "$uninst_key" /v QuietUninstallString | tr -d '\r' | sed 
 # shellcheck disable=SC2086 # the arguments are words
 check "the registered silent uninstall with /PURGE exits with 0" wine "$program" ${quiet#\""$program"\"} /PURGE
 wineserver -w
-check "the uninstall with /PURGE keeps the queue files only" \
-  test "$(ls -A "$dir" 2>&1 | sort)" = "$(sorted "${queue_files[@]}")"
+check "the uninstall with /PURGE keeps the queue files only" holds_only "$dir" "${queue_files[@]}"
 check "the uninstall with /PURGE keeps the per-user folder's queue files only" \
-  test "$(ls -A "$fallback" 2>&1 | sort)" = "$(sorted "${queue_files[@]}")"
+  holds_only "$fallback" "${queue_files[@]}"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -147,8 +147,9 @@ Function un.onInit
   ${un.GetParameters} $R0
   ClearErrors
   ${un.GetOptions} $R0 "/PURGE" $R1
-  IfErrors +2
+  IfErrors keep
     !insertmacro SelectSection ${SecPlayerFiles}
+  keep:
 FunctionEnd
 
 Section "-un.Folder"
