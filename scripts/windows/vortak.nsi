@@ -45,6 +45,9 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "GPL-3.0-or-later"
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
+; Said on the page itself, not only in the description that shows under the mouse.
+!define MUI_COMPONENTSPAGE_TEXT_TOP \
+  "Программа удаляется всегда. «Настройки и журнал» удаляет ещё config.ini (с копиями), vortak.log и историю config.history.sqlite (с -wal и -shm) в папке программы и в %LOCALAPPDATA%\Vortak, и папку демо-режима. Файлы очереди остаются."
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Russian"
