@@ -40,12 +40,14 @@ trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 wine wineboot -i 2>/dev/null
 
 passed=0 failed=0
-check() # DESCRIPTION COMMAND...
+check() # DESCRIPTION COMMAND...: counts; $checked is 0 when it passed
 {
   if "${@:2}"; then
     passed=$((passed + 1))
+    checked=0
   else
     failed=$((failed + 1))
+    checked=1
     echo "FAIL: $1" >&2
   fi
 }
@@ -197,7 +199,8 @@ unix() { winepath -u "$(wine cmd /c echo "$1" | tr -d '\r"')"; }
 dir=$(unix '%LOCALAPPDATA%\Programs\Vortak')
 start_menu=$(unix '%APPDATA%\Microsoft\Windows\Start Menu\Programs')
 desktop=$(unix '%USERPROFILE%\Desktop')
-if check "a Vortak runs" start_running "$unpacked/vortak-headless.exe" 'C:\trial\running\config.ini'; then
+check "a Vortak runs" start_running "$unpacked/vortak-headless.exe" 'C:\trial\running\config.ini'
+if [ "$checked" = 0 ]; then
   check "the silent installer refuses while Vortak runs, with code 2" exits_with 2 wine "$setup" /S
   check "the refused installer installs nothing" not test -e "$dir/vortak.exe"
 fi
@@ -217,7 +220,8 @@ check "the installed vortak.exe --version" answers_version "$dir/vortak.exe"
 check "the installed vortak.exe --help in Russian" answers_help_in_russian "$dir/vortak.exe"
 
 # The uninstaller run in place (_?=), which waits for itself.
-if check "the installed Vortak runs" start_running "$dir/vortak-headless.exe" 'C:\trial\running\config.ini'; then
+check "the installed Vortak runs" start_running "$dir/vortak-headless.exe" 'C:\trial\running\config.ini'
+if [ "$checked" = 0 ]; then
   check "the uninstaller refuses while Vortak runs, with code 2" \
     exits_with 2 wine "$dir/uninstall.exe" /S "_?=$(winepath -w "$dir")"
   check "the refused uninstaller removes nothing" test -f "$dir/vortak.exe"
