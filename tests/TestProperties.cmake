@@ -8,7 +8,7 @@ if(TEST TestKeyring)
 endif()
 
 # The program's start (command line, demo server, the windows' hand-over) lives in vortak_app.
-foreach(name TestAccessibility TestAppStart TestLoginWindow TestSettingsDialog)
+foreach(name TestAccessibility TestAppStart TestLoginWindow TestSettingsDialog TestWindowsWindows)
   if(TARGET ${name})
     target_link_libraries(${name} PRIVATE vortak_app)
   endif()
@@ -67,4 +67,11 @@ if(TARGET TestWindowsPlatform)
   target_link_libraries(TestWindowsPlatform PRIVATE version)
   target_compile_definitions(TestWindowsPlatform PRIVATE VORTAK_PROGRAM="$<TARGET_FILE:vortak>"
     VORTAK_HEADLESS_PROGRAM="$<TARGET_FILE:vortak-headless>" VORTAK_VERSION="${PROJECT_VERSION}")
+endif()
+
+# The owners of the windows are Windows' own: on its platform, not offscreen (under Wine, on the
+# virtual X server of scripts/windows/run-tests.sh).
+if(TEST TestWindowsWindows)
+  set_tests_properties(TestWindowsWindows PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=windows;DBUS_SESSION_BUS_ADDRESS=disabled:;LC_ALL=C.UTF-8")
 endif()
