@@ -63,7 +63,7 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "GPL-3.0-or-later"
     FindWindow $0 "VortakSessionEnd"
     StrCmp $0 0 done_${VORTAK_RUNNING_ID}
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
-      "Закройте Vortak: программа запущена, и ${WHAT} нельзя, пока она работает.$\r$\n$\r$\nЗакройте все окна Vortak (и значок в области уведомлений) и нажмите «Повторить»." \
+      "Закройте Vortak: программа запущена, и ${WHAT} нельзя, пока она работает.$\r$\n$\r$\nЗакройте окна Vortak, его значок в области уведомлений и запуски без окон (vortak-headless.exe), затем нажмите «Повторить»." \
       /SD IDCANCEL IDRETRY check_${VORTAK_RUNNING_ID}
     SetErrorLevel 2
     Quit
