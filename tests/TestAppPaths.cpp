@@ -18,6 +18,9 @@ private Q_SLOTS:
     void configOptionWins();
     void besideTheExecutable_data();
     void besideTheExecutable();
+#ifdef _WIN32
+    void unwritableFolderOfTheProgram();
+#endif
     void logBesideTheConfigInUse();
     void perUserFolderOtherwise();
     void dataFolderIsCreated();
@@ -67,7 +70,33 @@ void TestAppPaths::besideTheExecutable()
     const QString expected =
         beside ? besidePath : QDir(AppPaths::userConfigDir()).filePath(QStringLiteral("config.ini"));
     QCOMPARE(AppPaths::chooseConfigPath({}, dir.path()), expected);
+    // What finds the folder writable leaves nothing behind in it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+        present ? QStringList{QStringLiteral("config.ini")} : QStringList());
 }
+
+#ifdef _WIN32
+// A folder where no file can be made although Qt calls it writable, as one under C:\Program Files
+// is for a player (Qt reads only its read-only attribute): the settings go to the per-user folder,
+// or every save would fail. Under Wine, sysfs is such a folder even for root; on Windows, the
+// system's folder for anyone but an administrator.
+void TestAppPaths::unwritableFolderOfTheProgram()
+{
+    QString unwritable;
+    for (const QString& candidate : {QStringLiteral("Z:/sys/kernel"), QStringLiteral("C:/Windows")}) {
+        QFile file(QDir(candidate).filePath(QStringLiteral("vortak-test-probe.tmp")));
+        if (QFileInfo(candidate).isWritable() && !file.open(QIODevice::WriteOnly)) {
+            unwritable = candidate;
+            break;
+        }
+        file.remove();
+    }
+    if (unwritable.isEmpty())
+        QSKIP("no folder here that looks writable and is not");
+    QCOMPARE(AppPaths::chooseConfigPath({}, unwritable),
+        QDir(AppPaths::userConfigDir()).filePath(QStringLiteral("config.ini")));
+}
+#endif
 
 void TestAppPaths::logBesideTheConfigInUse()
 {

@@ -31,12 +31,14 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <atomic>
 #include <thread>
@@ -64,6 +66,10 @@ private Q_SLOTS:
     void startHidesAnOlderVersionsKey();
     void logFileThatCannotBeOpenedReportedOnce();
     void startSealsAnOlderCopysKeys();
+    void startSealsClearKeys_data();
+    void startSealsClearKeys();
+    void secondStartBringsAnOpenBoxForward();
+    void mainWindowOwnsTheOtherWindows();
 #ifndef _WIN32
     void withoutDisplayOneLineAndCodeOne();
     void unreachableDisplayOneLineAndCodeOne_data();
@@ -574,6 +580,122 @@ void TestAppStart::startSealsAnOlderCopysKeys()
     QCOMPARE(
         QString::fromUtf8(log.readAll()).count(QStringLiteral("В копии настроек ") + QDir::toNativeSeparators(copy)),
         1);
+}
+
+void TestAppStart::startSealsClearKeys_data()
+{
+    QTest::addColumn<QString>("accounts"); // the accounts' sections of config.ini
+    QTest::addColumn<QStringList>("clearKeys");
+    QTest::addColumn<QString>("line"); // the one line about the keys; empty: none
+    QTest::newRow("one written by hand") << QStringLiteral("[Main]\nid=1\nauth=clear-key\n")
+                                         << QStringList{QStringLiteral("clear-key")}
+                                         << QStringLiteral("Ключ аккаунта Main зашифрован в config.ini");
+    QTest::newRow("two, one already sealed")
+        << (QStringLiteral("[Main]\nid=1\nauth=clear-a\n[Old]\nid=2\nauth=") + protectAuth({}, QStringLiteral("s"))
+               + QStringLiteral("\n[Вася]\nid=3\nauth=clear-b\n"))
+        << QStringList{QStringLiteral("clear-a"), QStringLiteral("clear-b")}
+        << QStringLiteral("Ключи 2 аккаунтов (Main, Вася) зашифрованы в config.ini");
+    // The window reaches the keyring: a key kept there is nothing to report.
+    QTest::newRow("kept in a keyring") << QStringLiteral("[Main]\nid=1\nauth=$vortak1$keyring$YXV0aCBrZXlyaW5n\n")
+                                       << QStringList() << QString();
+}
+
+// A key in clear, written by hand or kept in clear by an older version, is sealed at the window's
+// start as at the start without windows: the file never keeps one, whatever the window then saves.
+void TestAppStart::startSealsClearKeys()
+{
+    QFETCH(QString, accounts);
+    QFETCH(QStringList, clearKeys);
+    QFETCH(QString, line);
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("config.ini"));
+    {
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write((QStringLiteral("[programmSettings]\nlastLogin=Main\n") + accounts).toUtf8());
+    }
+    AppStart start;
+    AppStart::Options options;
+    options.configOption = config;
+    QVERIFY(start.start(options));
+
+    QFile file(config);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(file.readAll());
+    int forms = 0;
+    const QString opened = test::unprotected(written, &forms);
+    for (const QString& key : clearKeys) {
+        QVERIFY2(!written.contains(key), qPrintable(written));
+        QVERIFY2(opened.contains(QStringLiteral("auth=") + key), qPrintable(opened));
+    }
+    QCOMPARE(forms, int(accounts.count(test::ProtectedPrefix) + clearKeys.size()));
+
+    QFile log(dir.filePath(QStringLiteral("vortak.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    const QString panel = start.mainWindow().logPanel().toPlainText();
+    QCOMPARE(logged.count(QStringLiteral("зашифрован")), line.isEmpty() ? 0 : 1);
+    QCOMPARE(panel.count(QStringLiteral("зашифрован")), line.isEmpty() ? 0 : 1);
+    if (!line.isEmpty()) {
+        QVERIFY2(logged.contains(line), qPrintable(logged));
+        QVERIFY2(panel.contains(line), qPrintable(panel));
+    }
+    QVERIFY(!logged.contains(QStringLiteral("связке ключей")));
+}
+
+// A second start while a box waits for an answer brings the box forward, not the window under it:
+// the window does not answer until the box is closed, and the program would look frozen.
+void TestAppStart::secondStartBringsAnOpenBoxForward()
+{
+    QTemporaryDir dir;
+    AppStart start;
+    AppStart::Options options;
+    options.configOption = dir.filePath(QStringLiteral("config.ini"));
+    QVERIFY(start.start(options));
+    QTRY_VERIFY(start.loginWindow().isVisible());
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Вопрос"), QStringLiteral("Да или нет?"),
+        QMessageBox::Yes | QMessageBox::No);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QTRY_COMPARE(QApplication::activeWindow(), &box);
+    // The player works in another program meanwhile.
+    QWidget elsewhere;
+    elsewhere.show();
+    box.lower();
+    elsewhere.activateWindow();
+    QTRY_VERIFY(QApplication::activeWindow() != &box);
+
+    std::thread secondStart([&] {
+        AppStart second;
+        second.start(options);
+    });
+    QTRY_COMPARE(QApplication::activeWindow(), &box);
+    secondStart.join();
+    QVERIFY(box.isVisible());
+}
+
+// The settings, the attack window and "Статистика" are windows of their own owned by the main
+// window (the owner Windows is given: no taskbar button of their own, always over it), not
+// widgets inside it.
+void TestAppStart::mainWindowOwnsTheOtherWindows()
+{
+    QTemporaryDir dir;
+    AppStart start;
+    AppStart::Options options;
+    options.configOption = dir.filePath(QStringLiteral("config.ini"));
+    QVERIFY(start.start(options));
+    start.mainWindow().show();
+    start.settingsDialog().show();
+    start.attackWindow().show();
+    start.showHistory();
+    QVERIFY(start.historyWindow());
+    const QList<QWidget*> owned{&start.settingsDialog(), &start.attackWindow(), start.historyWindow()};
+    for (QWidget* window : owned) {
+        QVERIFY2(window->isWindow(), window->metaObject()->className());
+        QVERIFY(window->isVisible());
+        QVERIFY(window->windowHandle());
+        QCOMPARE(window->windowHandle()->transientParent(), start.mainWindow().windowHandle());
+    }
 }
 
 #ifndef _WIN32

@@ -13,12 +13,14 @@
 #include "ui/TForm2.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/CreditLabel.h"
+#include "ui/widgets/ScrollToFit.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -32,6 +34,8 @@ class TestMainWindow final : public QObject
 
 private Q_SLOTS:
     void frame();
+    void fitsTheScreen_data();
+    void fitsTheScreen();
     void logLinesAndTheirFile();
     void logKeepsTheNewestLineInView();
     void clockDrivesTheLabels();
@@ -107,6 +111,70 @@ void TestMainWindow::frame()
     }
     QCOMPARE(w.uptimeLabel().text(), QStringLiteral("0:00:00"));
     QCOMPARE(w.dayLabel().text(), QStringLiteral("0 дней"));
+}
+
+void TestMainWindow::fitsTheScreen_data()
+{
+    QTest::addColumn<QRect>("available"); // the screen less its taskbar, in the window's pixels
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<bool>("across"); // a horizontal scroll bar
+    QTest::addColumn<bool>("down");   // a vertical one
+    QTest::newRow("1920 x 1080") << QRect(0, 0, 1920, 1040) << QMargins(8, 31, 8, 8) << false << false;
+    QTest::newRow("just fits") << QRect(100, 0, 782, 635) << QMargins(8, 31, 8, 8) << false << false;
+    // 1366 x 768 at 125 %, the taskbar below: the window is too tall.
+    QTest::newRow("1366 x 768 at 125 %") << QRect(0, 0, 1093, 576) << QMargins(8, 31, 8, 8) << false << true;
+    QTest::newRow("too narrow and too low") << QRect(0, 0, 700, 500) << QMargins(8, 31, 8, 8) << true << true;
+    // The vertical bar takes the width that was just enough.
+    QTest::newRow("too low, then too narrow") << QRect(0, 0, 782, 600) << QMargins(8, 31, 8, 8) << true << true;
+}
+
+// The fixed client area stays as it is; only a screen too small for it (its frame included) puts
+// it in a scrolled frame that fits, each widget where it was inside.
+void TestMainWindow::fitsTheScreen()
+{
+    QFETCH(QRect, available);
+    QFETCH(QMargins, frame);
+    QFETCH(bool, across);
+    QFETCH(bool, down);
+    test::ShellTestSetup setup;
+    GameSession game(setup.configPath());
+    TForm2 w(game);
+    const QSize client(766, 596);
+    const QRect logGroup = w.logGroup().geometry();
+    // Shown first on the test's own screen, where it fits (the window calls this before each show).
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(!w.findChild<QScrollArea*>());
+
+    QCOMPARE(scrollToFit(w, client, available, frame), across || down);
+    const QSize room = available.size().shrunkBy(frame);
+    QVERIFY2(w.width() <= room.width() && w.height() <= room.height(),
+        qPrintable(QStringLiteral("%1 x %2").arg(w.width()).arg(w.height())));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    auto* area = w.findChild<QScrollArea*>();
+    if (!across && !down) {
+        QCOMPARE(w.size(), client);
+        QVERIFY(!area);
+        QCOMPARE(w.logGroup().parentWidget(), &w);
+        return;
+    }
+    QVERIFY(area);
+    QCOMPARE(area->geometry(), w.rect());
+    QCOMPARE(area->widget()->size(), client);
+    QCOMPARE(w.logGroup().parentWidget(), area->widget());
+    QCOMPARE(w.logGroup().geometry(), logGroup);
+    QCOMPARE(w.information().parentWidget(), area->widget());
+    QTRY_COMPARE(area->horizontalScrollBar()->isVisible(), across);
+    QTRY_COMPARE(area->verticalScrollBar()->isVisible(), down);
+    QVERIFY(w.logGroup().isVisible());
+    if (down)
+        QCOMPARE(area->verticalScrollBar()->maximum(), client.height() - area->viewport()->height());
+
+    // Moved to a large screen, the window is its client area again.
+    QVERIFY(scrollToFit(w, client, QRect(0, 0, 1920, 1040), frame));
+    QCOMPARE(w.size(), client);
+    QTRY_VERIFY(!area->verticalScrollBar()->isVisible());
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
 }
 
 void TestMainWindow::logLinesAndTheirFile()

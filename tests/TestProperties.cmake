@@ -8,7 +8,7 @@ if(TEST TestKeyring)
 endif()
 
 # The program's start (command line, demo server, the windows' hand-over) lives in vortak_app.
-foreach(name TestAccessibility TestAppStart TestLoginWindow TestSettingsDialog)
+foreach(name TestAccessibility TestAppStart TestLoginWindow TestSettingsDialog TestWindowsWindows)
   if(TARGET ${name})
     target_link_libraries(${name} PRIVATE vortak_app)
   endif()
@@ -65,4 +65,19 @@ endif()
 # The history test damages files, checks them and sets up other schema versions with SQLite itself.
 if(TARGET TestHistoryStore)
   target_link_libraries(TestHistoryStore PRIVATE SQLite::SQLite3)
+endif()
+
+# The Windows test reads both programs' resources as Explorer does (the version library).
+if(TARGET TestWindowsPlatform)
+  add_dependencies(TestWindowsPlatform vortak vortak-headless)
+  target_link_libraries(TestWindowsPlatform PRIVATE version)
+  target_compile_definitions(TestWindowsPlatform PRIVATE VORTAK_PROGRAM="$<TARGET_FILE:vortak>"
+    VORTAK_HEADLESS_PROGRAM="$<TARGET_FILE:vortak-headless>" VORTAK_VERSION="${PROJECT_VERSION}")
+endif()
+
+# The owners of the windows are Windows' own: on its platform, not offscreen (under Wine, on the
+# virtual X server of scripts/windows/run-tests.sh).
+if(TEST TestWindowsWindows)
+  set_tests_properties(TestWindowsWindows PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=windows;DBUS_SESSION_BUS_ADDRESS=disabled:;LC_ALL=C.UTF-8")
 endif()

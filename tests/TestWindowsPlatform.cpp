@@ -1,16 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What only Windows has: the per-user protection of the stored key, the Run value of the autostart
-// and the end of a Windows session. Run under Wine here.
+// What only Windows has: the per-user protection of the stored key, the Run value of the autostart,
+// the end of a Windows session and the programs' own resources. Run under Wine here.
 #include "shell/process/Autostart.h"
 #include "shell/process/TerminationSignals.h"
 #include "shell/secrets/KeyProtection.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QDir>
+#include <QRegularExpression>
+#include <QScopeGuard>
+
 #include <csignal>
+#include <string>
+#include <vector>
 #include <windows.h>
 
 using namespace vortak;
@@ -35,6 +42,17 @@ QString runValueSeenByReg()
     }
     return {};
 }
+
+// A value of the version details, as Properties -> Details shows it.
+QString versionString(const std::vector<char>& info, const wchar_t* name)
+{
+    void* value = nullptr;
+    UINT size = 0;
+    const std::wstring path = std::wstring(L"\\StringFileInfo\\041904B0\\") + name;
+    if (!VerQueryValueW(info.data(), path.c_str(), &value, &size) || size == 0)
+        return {};
+    return QString::fromWCharArray(static_cast<const wchar_t*>(value)).trimmed();
+}
 } // namespace
 
 class TestWindowsPlatform final : public QObject
@@ -50,6 +68,8 @@ private Q_SLOTS:
     void damagedProtectedValueReadsEmpty();
     void runValueWrittenAndRemoved();
     void sessionEndComesAsTermination();
+    void programResources_data();
+    void programResources();
 
 private:
     QVariant m_runValueBefore;
@@ -151,6 +171,64 @@ void TestWindowsPlatform::sessionEndComesAsTermination()
         QTRY_COMPARE(spy.count(), 2);
         QCOMPARE(spy.at(1).at(0).toInt(), int(SIGINT));
     }
+}
+
+void TestWindowsPlatform::programResources_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("vortak.exe") << QStringLiteral(VORTAK_PROGRAM);
+    QTest::newRow("vortak-headless.exe") << QStringLiteral(VORTAK_HEADLESS_PROGRAM);
+}
+
+// Both programs carry what Explorer shows and what Windows reads before they run: the version
+// details, the icon, and the manifest that keeps them unelevated, on this Windows's behaviour and
+// sharp on a scaled screen.
+void TestWindowsPlatform::programResources()
+{
+    QFETCH(QString, program);
+    const std::wstring path = QDir::toNativeSeparators(QFileInfo(program).absoluteFilePath()).toStdWString();
+    const QString fileName = QFileInfo(program).fileName();
+
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    QVERIFY2(size > 0, "no version details");
+    std::vector<char> info(size);
+    QVERIFY(GetFileVersionInfoW(path.c_str(), 0, size, info.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT fixedSize = 0;
+    QVERIFY(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixedSize));
+    const QString version = QStringLiteral(VORTAK_VERSION);
+    const QString fixedVersion = QStringLiteral("%1.%2.%3.%4")
+                                     .arg(HIWORD(fixed->dwFileVersionMS))
+                                     .arg(LOWORD(fixed->dwFileVersionMS))
+                                     .arg(HIWORD(fixed->dwFileVersionLS))
+                                     .arg(LOWORD(fixed->dwFileVersionLS));
+    QVERIFY2(fixedVersion.startsWith(version), qPrintable(fixedVersion));
+    QCOMPARE(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+    QCOMPARE(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
+    QCOMPARE(versionString(info, L"ProductName"), QStringLiteral("Vortak"));
+    QCOMPARE(versionString(info, L"CompanyName"), QStringLiteral("Ostrel"));
+    QCOMPARE(versionString(info, L"FileVersion"), fixedVersion);
+    QCOMPARE(versionString(info, L"ProductVersion"), fixedVersion);
+    QCOMPARE(versionString(info, L"OriginalFilename"), fileName);
+    QVERIFY(versionString(info, L"LegalCopyright").contains(QStringLiteral("Ostrel")));
+    const QString description = versionString(info, L"FileDescription");
+    QVERIFY2(description.startsWith(QStringLiteral("Vortak "))
+            && description.contains(QRegularExpression(QStringLiteral("[а-я]"))),
+        qPrintable(description));
+
+    const HMODULE module =
+        LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    QVERIFY(module);
+    const auto unload = qScopeGuard([module] { FreeLibrary(module); });
+    QVERIFY2(FindResourceW(module, L"IDI_ICON1", MAKEINTRESOURCEW(14)), "no icon");       // RT_GROUP_ICON
+    const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)); // RT_MANIFEST
+    QVERIFY2(found, "no manifest");
+    const QByteArray manifest(
+        static_cast<const char*>(LockResource(LoadResource(module, found))), qsizetype(SizeofResource(module, found)));
+    for (const char* part :
+        {"level=\"asInvoker\"", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", "PerMonitorV2", "true/pm"})
+        QVERIFY2(manifest.contains(part), part);
 }
 
 QTEST_GUILESS_MAIN(TestWindowsPlatform)

@@ -16,5 +16,13 @@ else
   exit 0
 fi
 bash scripts/run-tests.sh --windows
+# The signing path with a throw-away self-signed certificate (a publisher's own is never on a CI
+# machine): the package is signed with it and each signature checked against it.
+bash scripts/install-missing.sh openssl osslsigncode
+signer=$(mktemp -d)
+trap 'rm -rf "$signer"' EXIT
+openssl req -x509 -newkey rsa:3072 -nodes -days 2 -subj "/CN=Vortak CI (throw-away)" \
+  -addext extendedKeyUsage=codeSigning -keyout "$signer/key.pem" -out "$signer/cert.pem" 2>/dev/null
+export VORTAK_SIGN_CERT=$signer/cert.pem VORTAK_SIGN_KEY=$signer/key.pem
 bash scripts/windows/package.sh build-win64
 bash scripts/windows/test-package.sh build-win64

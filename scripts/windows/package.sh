@@ -5,13 +5,15 @@
 #                                         translation they need
 #   BUILD_DIR/vortak-VERSION-win64.zip    that folder, zipped
 #   BUILD_DIR/vortak-VERSION-setup.exe    the per-user installer (scripts/windows/vortak.nsi)
-# VERSION is the CMake project version of the build unless given.
+# VERSION is the CMake project version of the build unless given. With VORTAK_SIGN_CERT and
+# VORTAK_SIGN_KEY (the publisher's certificate and key, see sign.sh) both programs, the installer and
+# the uninstaller are signed; without them everything is built unsigned, and the script says so.
 #   scripts/windows/package.sh BUILD_DIR [VERSION]
 set -euo pipefail
 # wine only for its list of the DLLs that Windows itself has; the libraries' packages for their
-# copyright files.
+# copyright files; osslsigncode to sign.
 PACKAGES=(nsis zip wine binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix qt6-translations-l10n
-  libqt6core6 libqt6charts6 libcurl4 libsodium23 libsqlite3-0 zlib1g)
+  libqt6core6 libqt6charts6 libcurl4 libsodium23 libsqlite3-0 zlib1g osslsigncode)
 here=$(cd "$(dirname "$0")" && pwd)
 bash "$here/../install-missing.sh" "${PACKAGES[@]}"
 
@@ -83,6 +85,16 @@ cp /usr/share/qt6/translations/qtbase_ru.qm "$stage/translations/"
 
 # Debian's MinGW runtime keeps its debugging symbols (libstdc++-6.dll: 23 of its 24 MB).
 find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+# Signed after stripping, which would break the signature. Our own programs only: the DLLs are
+# Qt's and the others' to sign.
+nsis_sign=()
+if [ -n "${VORTAK_SIGN_CERT:-}" ]; then
+  bash "$here/sign.sh" "$stage/vortak.exe" "$stage/vortak-headless.exe"
+  nsis_sign=(-DSIGN="bash \"$here/sign.sh\"")
+  echo "signed with $VORTAK_SIGN_CERT: vortak.exe, vortak-headless.exe, the installer and the uninstaller"
+else
+  echo "unsigned: no certificate given (VORTAK_SIGN_CERT and VORTAK_SIGN_KEY, see scripts/windows/sign.sh)"
+fi
 
 cp /usr/share/common-licenses/GPL-3 "$stage/COPYING.txt"
 # The notices of what the package carries besides our own code (Qt's DLLs are LGPL-3, Qt Charts is
@@ -106,7 +118,7 @@ trap 'rm -f "$files"' EXIT
   find . -type f | sort | sed 's|^\./|Delete |'
   find . -mindepth 1 -type d | sort -r | sed 's|^\./|RMDir |'
 ) | sed 's|/|\\|g; s|^\(\w*\) \(.*\)|  \1 "$INSTDIR\\\2"|' >"$files"
-makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DFILES="$files" \
-  -DOUTFILE="$build/vortak-$version-setup.exe" "$here/vortak.nsi"
+makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DFILES="$files" -DICON="$build/data/icons/vortak.ico" \
+  "${nsis_sign[@]}" -DOUTFILE="$build/vortak-$version-setup.exe" "$here/vortak.nsi"
 
 ls -l "$stage.zip" "$build/vortak-$version-setup.exe"

@@ -197,19 +197,22 @@ bool AppStart::start(const Options& options)
     ProcessExit::setFinalStep([history = m_history.get()] { history->close(); });
     m_main = std::make_unique<TForm2>(*m_game);
     m_main->setCredit(settings.creditText(), settings.creditUrl());
-    // A copy of config.ini that an older version kept with the keys in clear (the headless run seals
-    // it with the file's own keys).
-    if (const std::optional<QString> line = Accounts(m_configPath).sealKeysInCopy())
-        m_game->Log(*line);
-    m_settings = std::make_unique<TForm3>();
+    // The demo keeps its keys sealed: it must never write into the user's keyring.
+    Accounts accounts(m_configPath, options.demo ? KeyStorage::SealedOnly : KeyStorage::KeyringOrSealed);
+    // Keys written in clear, by hand or by an older version, in config.ini and in the copy that
+    // version kept: sealed before the login reads them, as the start without windows does, and
+    // logged once the panel is there to show it.
+    for (const QString& line : accounts.sealAtStart())
+        m_game->Log(line);
+    // The main window owns the other windows: they get no taskbar button of their own and stay
+    // over it.
+    m_settings = std::make_unique<TForm3>(m_main.get());
     bindSettingsDialog(options);
-    m_attack = std::make_unique<TForm4>(*m_game);
+    m_attack = std::make_unique<TForm4>(*m_game, m_main.get());
     QObject::connect(m_main.get(), &TForm2::attackWindowRequested, m_attack.get(), &TForm4::Button32Click);
     m_main->addCompanion(*m_settings);
     m_main->addCompanion(*m_attack);
     m_settings->setAnchor(m_main.get());
-    // The demo keeps its keys sealed: it must never write into the user's keyring.
-    Accounts accounts(m_configPath, options.demo ? KeyStorage::SealedOnly : KeyStorage::KeyringOrSealed);
     m_login = std::make_unique<TForm1>(*m_game, std::move(accounts), settings.updateHost());
     connectWindows(*m_login, *m_main);
     QObject::connect(&m_main->trayIcon(), &TrayIcon::statisticsRequested, m_main.get(), [this] { showHistory(); });
@@ -227,7 +230,7 @@ bool AppStart::start(const Options& options)
 void AppStart::showHistory()
 {
     if (!m_historyWindow) {
-        m_historyWindow = std::make_unique<HistoryWindow>(*m_history);
+        m_historyWindow = std::make_unique<HistoryWindow>(*m_history, m_main.get());
         m_main->addCompanion(*m_historyWindow);
         placeOver(*m_historyWindow, m_main.get());
     }
@@ -240,6 +243,11 @@ void AppStart::raiseWindow()
     window->showNormal();
     window->raise();
     window->activateWindow();
+    // A box that waits for an answer comes over it: the window answers nothing until it is closed.
+    if (QWidget* box = QApplication::activeModalWidget()) {
+        box->raise();
+        box->activateWindow();
+    }
 }
 
 void AppStart::bindSettingsDialog(const Options& options)

@@ -67,11 +67,19 @@ std::optional<int> CommandLine::parse(const QStringList& arguments, CommandLine&
         return 2;
     }
     if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
-        QTextStream(stdout) << helpText(parser, program);
+        QTextStream out(stdout);
+        out << helpText(parser, program);
         if (parser.isSet(QStringLiteral("help-all")))
-            QTextStream(stdout) << (kind == Program::Windowed
-                    ? QtOptions::helpText()
-                    : QStringLiteral("\nПараметров Qt для окон у %1 нет.\n").arg(program));
+            out << (kind == Program::Windowed ? QtOptions::helpText()
+                                              : QStringLiteral("\nПараметров Qt для окон у %1 нет.\n").arg(program));
+#ifdef Q_OS_WIN
+        // A window program cannot make cmd.exe wait for it: its answers come after the prompt.
+        if (program.compare(QLatin1String("vortak.exe"), Qt::CaseInsensitive) == 0)
+            out << Qt::endl
+                << QStringLiteral("В консоли (cmd, PowerShell) запускайте vortak-headless.exe с теми же параметрами: "
+                                  "vortak.exe — оконная программа, и консоль не ждёт её вывода.")
+                << Qt::endl;
+#endif
         return 0;
     }
     if (parser.isSet(versionOption)) {

@@ -63,7 +63,7 @@ HeadlessRun::~HeadlessRun() = default;
 
 void HeadlessRun::sealKeys()
 {
-    for (const QString& line : m_accounts.sealReportLines(m_accounts.sealClearKeys()))
+    for (const QString& line : m_accounts.sealAtStart())
         m_game.Log(line);
 }
 

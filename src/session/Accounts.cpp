@@ -259,6 +259,14 @@ QStringList Accounts::sealReportLines(const SealReport& report) const
     return lines;
 }
 
+QStringList Accounts::sealAtStart()
+{
+    SealReport report = sealClearKeys();
+    if (m_storage == KeyStorage::KeyringOrSealed)
+        report.inKeyring.clear();
+    return sealReportLines(report);
+}
+
 std::optional<QString> Accounts::sealKeysInCopy() const
 {
     const ConfigFile file(m_configPath);

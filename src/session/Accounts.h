@@ -76,11 +76,15 @@ public:
         std::optional<QString> copyLine; ///< what sealKeysInCopy reported
     };
     /// Seals every key written in clear, never into a keyring, from one reading of the file and in
-    /// one write, and those of the copy an older version kept (sealKeysInCopy): the headless start,
+    /// one write, and those of the copy an older version kept (sealKeysInCopy): at a start,
     /// where nobody saves the accounts one by one and the file may hold 100,000 of them.
     SealReport sealClearKeys();
     /// The report as log lines, one for each outcome, naming the accounts.
     QStringList sealReportLines(const SealReport& report) const;
+    /// What every start does before anything reads the accounts: sealClearKeys, and the log lines
+    /// that say what it did. A key that a keyring keeps is named only when this store cannot reach
+    /// a keyring.
+    QStringList sealAtStart();
     /// Seals the keys in clear of the copy config.ini.bak that an older version kept; the log line
     /// that says so, or nullopt when it held none.
     std::optional<QString> sealKeysInCopy() const;

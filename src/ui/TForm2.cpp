@@ -20,14 +20,17 @@
 #include "ui/MissionsGroup.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/CreditLabel.h"
+#include "ui/widgets/ScrollToFit.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <utility>
 
 namespace vortak
@@ -269,6 +272,18 @@ void TForm2::hideToTray()
         }
     }
     hide();
+}
+
+void TForm2::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        // The native window knows its frame once it exists (on Windows, before it shows).
+        create();
+        if (const QScreen* on = screen())
+            scrollToFit(*this, QSize(ClientWidth, ClientHeight), on->availableGeometry(),
+                windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins());
+    }
+    QWidget::setVisible(visible);
 }
 
 void TForm2::changeEvent(QEvent* event)

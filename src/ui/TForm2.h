@@ -74,6 +74,9 @@ public:
     /// Shows the window after the login. After an automatic one, with a notification area, only the
     /// tray icon appears, with one balloon naming the account.
     void showAfterLogin(bool automatic = false);
+    /// Before each show: on a screen too small for the window, its content scrolls inside a frame
+    /// that fits.
+    void setVisible(bool visible) override;
     /// The tray icon was clicked: hide a shown window, show and restore a hidden one. The windows
     /// of addCompanion() that were shown go to the tray with it and come back with it.
     void toggleFromTray();

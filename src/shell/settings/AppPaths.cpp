@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace vortak
 {
@@ -31,12 +32,15 @@ GuardedText& chosenConfigPath()
     return path;
 }
 
-// Writable by us, not merely by someone: a test for the folder's permission bits would be wrong
-// for root and for access control lists.
+// Writable by us, found by writing: the permission bits are wrong for root, and on Windows Qt reads
+// only the read-only attribute, so a folder under C:\Program Files would count as writable and
+// every save in it would fail.
 bool isWritableDir(const QString& dir)
 {
-    const QFileInfo info(dir);
-    return info.isDir() && info.isWritable();
+    if (!QFileInfo(dir).isDir())
+        return false;
+    QTemporaryFile probe(QDir(dir).absoluteFilePath(QStringLiteral("vortak-probe-XXXXXX")));
+    return probe.open();
 }
 
 } // namespace

@@ -19,8 +19,8 @@ inline QString programCaption()
 void setApplicationNames();
 
 /// The config.ini to use: configOption (from --config) when given, else config.ini in
-/// executableDir when that folder already holds one (or, on Windows, is writable), else config.ini
-/// in the per-user config folder.
+/// executableDir when that folder already holds one (or, on Windows, is one where a file can be
+/// made), else config.ini in the per-user config folder (%LOCALAPPDATA%\Vortak on Windows).
 QString chooseConfigPath(const QString& configOption, const QString& executableDir);
 
 /// Fixes the config.ini of this process (main() passes the --config value, possibly empty).
