@@ -23,6 +23,8 @@ InfoGroup::InfoGroup(QWidget* parent)
         name->setGeometry(6, y, 92, RowHeight);
         auto* value = new QLabel(caption == ProfitCaption ? QStringLiteral("0:00:00") : QStringLiteral("0"), this);
         value->setGeometry(98, y, 68, RowHeight);
+        // The caption names the value for a screen reader.
+        name->setBuddy(value);
         m_rows.append({caption, value});
         y += RowHeight;
     }

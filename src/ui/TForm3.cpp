@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/TForm3.h"
 
+#include "ui/AccessibleInterfaces.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/MessageBox.h"
 
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 namespace vortak
 {
@@ -17,6 +19,7 @@ namespace vortak
 TForm3::TForm3(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
+    installAccessibleInterfaces();
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Дополнительные настройки"));
     setWindowIcon(TrayIcon::programIcon());
@@ -60,6 +63,8 @@ TForm3::TForm3(QWidget* parent)
     setTabOrder(m_checkBox3, m_radioButton1);
     setTabOrder(m_radioButton1, m_radioButton2);
 
+    // A window of its own that no button closes: Escape closes it as a dialog's would.
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
     connect(m_button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(m_button2, &QPushButton::clicked, this, &TForm3::saveRequested);
     // Only the user's own check (clicked, not toggled) asks for a file; a programmatic one asks

@@ -4,6 +4,7 @@
 #include "friends/FriendAttack.h"
 #include "session/GameRun.h"
 #include "session/GameSession.h"
+#include "ui/AccessibleInterfaces.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/MessageBox.h"
 #include "ui/widgets/UpDown.h"
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QUrl>
 
@@ -49,6 +51,7 @@ TForm4::TForm4(GameSession& game, QWidget* parent)
             | Qt::WindowCloseButtonHint)
     , m_game(game)
 {
+    installAccessibleInterfaces();
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Дополнительные функции"));
     setWindowIcon(TrayIcon::programIcon());
@@ -62,6 +65,7 @@ TForm4::TForm4(GameSession& game, QWidget* parent)
     m_attack->setDisplay(this);
     // Opened with the focus on the friend id box, its grey hint would vanish before anyone saw it.
     m_listBox1->setFocus();
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
     hide();
 }
 
@@ -133,8 +137,9 @@ void TForm4::createStatisticsGroup(QWidget* parent)
     constexpr int RowHeight = 16;
     for (int row = 0; row < captions.size(); ++row) {
         const int y = Top + row * RowHeight;
-        label(captions[row], QRect(8, y, 100, RowHeight), group);
+        QLabel* caption = label(captions[row], QRect(8, y, 100, RowHeight), group);
         QLabel* value = label(QStringLiteral("0"), QRect(110, y, 70, RowHeight), group);
+        caption->setBuddy(value);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_statistics.append({captions[row], value});
     }

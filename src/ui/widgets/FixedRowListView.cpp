@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/FixedRowListView.h"
 
+#include "ui/widgets/AccessibleRenewal.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -24,6 +26,17 @@ FixedRowListView::FixedRowListView(QWidget* parent)
     setVerticalScrollMode(ScrollPerItem);
     setHorizontalScrollMode(ScrollPerPixel);
     measureRowHeight();
+    renewAccessibleInterface(*this);
+}
+
+void FixedRowListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    // The list is read as its current line.
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, current.data());
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void FixedRowListView::setModel(QAbstractItemModel* newModel)

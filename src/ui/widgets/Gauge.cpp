@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/Gauge.h"
 
+#include "ui/widgets/AccessibleRenewal.h"
+
 #include <QPainter>
 
 namespace vortak
@@ -8,7 +10,9 @@ namespace vortak
 
 Gauge::Gauge(QWidget* parent)
     : QWidget(parent)
-{ }
+{
+    renewAccessibleInterface(*this);
+}
 
 bool Gauge::setMaximum(int maximum)
 {
@@ -22,8 +26,15 @@ bool Gauge::setMaximum(int maximum)
 
 void Gauge::setProgress(int progress)
 {
-    m_progress = qBound(0, progress, m_maximum);
+    const int bounded = qBound(0, progress, m_maximum);
+    if (bounded == m_progress)
+        return;
+    m_progress = bounded;
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, m_progress);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void Gauge::setForeColour(const QColor& colour)
