@@ -327,6 +327,8 @@ private Q_SLOTS:
     void shortcutsPressTheirButtons_data();
     void shortcutsPressTheirButtons();
     void shortcutsReachTheLogAndStatistics();
+    void mnemonicsPressOrFocus_data();
+    void mnemonicsPressOrFocus();
 
 private:
     /// The demo, logged in (login: false leaves it at the login window).
@@ -828,6 +830,67 @@ void TestAccessibility::shortcutsReachTheLogAndStatistics()
     QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+H")));
     QVERIFY(start->historyWindow());
     QTRY_VERIFY(start->historyWindow()->isVisible());
+}
+
+void TestAccessibility::mnemonicsPressOrFocus_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("caption"); ///< as the window shows it
+    const QList<std::pair<const char*, const char16_t*>> captions{{"login", u"Сохранить"}, {"login", u"Удалить"},
+        {"login", u"Создать аккаунт"}, {"login", u"Вход"}, {"settings", u"Загружать настройки"},
+        {"settings", u"Загружать список боссов"}, {"settings", u"Сохранить настройки"},
+        {"settings", u"Запуск при старте Windows"}, {"settings", u"Ручной вход"}, {"settings", u"Автоматический вход"},
+        {"attack", u"Сколько раз?"}, {"attack", u"Задержка (мс):"}, {"attack", u"На все папиросы"},
+        {"attack", u"Сбросить статистику"}, {"attack", u"Обновить"}, {"main", u"Обновлять каждые"},
+        {"statistics", u"Аккаунт:"}, {"statistics", u"Период:"}, {"statistics", u"Закрыть"}};
+    for (const auto& [window, caption] : captions) {
+        const QString shown = QString::fromUtf16(caption);
+        QTest::addRow("%s: %s", window, qPrintable(shown)) << QString::fromLatin1(window) << shown;
+    }
+}
+
+void TestAccessibility::mnemonicsPressOrFocus()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, caption);
+    const auto start = demo(window != u"login");
+    QVERIFY(start);
+    QWidget& shown = windowOf(*start, window);
+    QWidget* target = nullptr;
+    QString text;
+    QHash<QKeySequence, int> mnemonics;
+    for (QWidget* widget : shown.findChildren<QWidget*>()) {
+        const auto* button = qobject_cast<QAbstractButton*>(widget);
+        const auto* label = qobject_cast<QLabel*>(widget);
+        const QString own = button ? button->text() : label ? label->text() : QString();
+        ++mnemonics[QKeySequence::mnemonic(own)];
+        if (QString(own).remove(u'&') == caption) {
+            target = widget;
+            text = own;
+        }
+    }
+    QVERIFY(target);
+    const QKeySequence keys = QKeySequence::mnemonic(text);
+    QVERIFY2(!keys.isEmpty(), qPrintable(text));
+    QCOMPARE(mnemonics.value(keys), 1);
+    QVERIFY(activate(shown));
+    // Alt and the letter, as typed on the layout of the letter (Cyrillic or Latin).
+    const QKeyCombination alt = keys[0];
+    const auto press = [&] {
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &shown;
+        QTest::sendKeyEvent(
+            QTest::Click, focus, alt.key(), QString(QChar(alt.key())).toLower(), alt.keyboardModifiers());
+    };
+    if (auto* button = qobject_cast<QAbstractButton*>(target)) {
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        press();
+        QTRY_COMPARE(clicked.count(), 1);
+    } else {
+        QWidget* buddy = qobject_cast<QLabel*>(target)->buddy();
+        QVERIFY(buddy);
+        press();
+        QTRY_COMPARE(QApplication::focusWidget(), buddy);
+    }
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -72,7 +72,7 @@ CurrentBattleGroup::CurrentBattleGroup(BossBattle& bosses, QWidget* parent)
     m_timeText = textOverGauge(QStringLiteral("0:00:00"), TimeGaugePlace, this);
     m_timeGauge->setAccessibleDescription(m_timeText->text());
 
-    auto* every = new QLabel(QStringLiteral("Обновлять каждые"), this);
+    auto* every = new QLabel(QStringLiteral("Обновлять &каждые"), this);
     every->setGeometry(8, 108, 118, 22);
     m_interval = new QLineEdit(bosses.intervalText(), this);
     every->setBuddy(m_interval);

@@ -91,13 +91,13 @@ TForm1::TForm1(GameSession& game, Accounts accounts, QString updateHost, QWidget
     m_showKey->setCheckable(true);
     m_showKey->setToolTip(ShowKey);
     m_showKey->setAccessibleName(ShowKey);
-    m_button3 = new QPushButton(QStringLiteral("Сохранить"), m_group);
+    m_button3 = new QPushButton(QStringLiteral("&Сохранить"), m_group);
     m_button3->setObjectName(QStringLiteral("Button3"));
-    m_button4 = new QPushButton(QStringLiteral("Удалить"), m_group);
+    m_button4 = new QPushButton(QStringLiteral("&Удалить"), m_group);
     m_button4->setObjectName(QStringLiteral("Button4"));
-    m_button5 = new QPushButton(QStringLiteral("Создать аккаунт"), m_group);
+    m_button5 = new QPushButton(QStringLiteral("Создать &аккаунт"), m_group);
     m_button5->setObjectName(QStringLiteral("Button5"));
-    m_button1 = new QPushButton(QStringLiteral("Вход"), m_group);
+    m_button1 = new QPushButton(QStringLiteral("&Вход"), m_group);
     m_button1->setObjectName(QStringLiteral("Button1"));
     m_button1->setDefault(true);
     m_versionLabel = new QLabel(m_group);

@@ -32,9 +32,9 @@ TForm3::TForm3(QWidget* parent)
         widget->setObjectName(QString::fromLatin1(name));
         widget->setGeometry(x, y, width, height);
     };
-    m_checkBox1 = new QCheckBox(QStringLiteral("Загружать настройки"), m_group);
+    m_checkBox1 = new QCheckBox(QStringLiteral("&Загружать настройки"), m_group);
     place(m_checkBox1, "CheckBox1", 8, 16, 206, 17);
-    m_checkBox2 = new QCheckBox(QStringLiteral("Загружать список боссов"), m_group);
+    m_checkBox2 = new QCheckBox(QStringLiteral("Загружать &список боссов"), m_group);
     place(m_checkBox2, "CheckBox2", 8, 34, 206, 17);
     m_edit1 = new QLineEdit(m_group);
     place(m_edit1, "Edit1", 8, 53, 176, 21);
@@ -44,14 +44,14 @@ TForm3::TForm3(QWidget* parent)
     // "..." says nothing read aloud.
     m_button1->setAccessibleName(QStringLiteral("Выбрать файл списка боссов"));
     m_button1->setToolTip(m_button1->accessibleName());
-    m_button2 = new QPushButton(QStringLiteral("Сохранить настройки"), m_group);
+    m_button2 = new QPushButton(QStringLiteral("С&охранить настройки"), m_group);
     place(m_button2, "Button2", 8, 77, 206, 22);
-    m_checkBox3 = new QCheckBox(QStringLiteral("Запуск при старте Windows"), m_group);
+    m_checkBox3 = new QCheckBox(QStringLiteral("Запуск при старте &Windows"), m_group);
     place(m_checkBox3, "CheckBox3", 8, 101, 206, 17);
-    m_radioButton1 = new QRadioButton(QStringLiteral("Ручной вход"), m_group);
+    m_radioButton1 = new QRadioButton(QStringLiteral("&Ручной вход"), m_group);
     // The two choices one above the other: side by side their captions do not fit.
     place(m_radioButton1, "RadioButton1", 8, 119, 206, 17);
-    m_radioButton2 = new QRadioButton(QStringLiteral("Автоматический вход"), m_group);
+    m_radioButton2 = new QRadioButton(QStringLiteral("&Автоматический вход"), m_group);
     place(m_radioButton2, "RadioButton2", 8, 137, 206, 17);
     m_radioButton1->setChecked(true);
 

@@ -92,10 +92,10 @@ void TForm4::createAttackGroup(QWidget* parent)
     m_edit1->setPalette(grey);
     m_edit1->installEventFilter(this);
 
-    QLabel* countLabel = label(QStringLiteral("Сколько раз?"), QRect(8, 48, 90, 22), group);
+    QLabel* countLabel = label(QStringLiteral("&Сколько раз?"), QRect(8, 48, 90, 22), group);
     m_edit2 = new QLineEdit(QStringLiteral("0"), group);
     countLabel->setBuddy(m_edit2);
-    m_edit2->setAccessibleName(countLabel->text());
+    m_edit2->setAccessibleName(QStringLiteral("Сколько раз?"));
     m_edit2->setObjectName(QStringLiteral("Edit2"));
     m_edit2->setGeometry(100, 48, 78, 22);
     m_edit2->setValidator(digitsOnly(m_edit2));
@@ -105,13 +105,13 @@ void TForm4::createAttackGroup(QWidget* parent)
     m_upDown1->setObjectName(QStringLiteral("UpDown1"));
     m_upDown1->setGeometry(178, 48, 18, 22);
 
-    m_checkBox1 = new QCheckBox(QStringLiteral("На все папиросы"), group);
+    m_checkBox1 = new QCheckBox(QStringLiteral("На все &папиросы"), group);
     m_checkBox1->setObjectName(QStringLiteral("CheckBox1"));
     m_checkBox1->setGeometry(8, 74, 188, 20);
     // The state, not the click: an assistive tool's Toggle action checks the box without a click.
     connect(m_checkBox1, &QCheckBox::toggled, this, [this](bool checked) { m_attack->CheckBox1Click(checked); });
 
-    QLabel* delayLabel = label(QStringLiteral("Задержка (мс):"), QRect(8, 98, 100, 22), group);
+    QLabel* delayLabel = label(QStringLiteral("&Задержка (мс):"), QRect(8, 98, 100, 22), group);
     m_edit3 = new QLineEdit(QStringLiteral("500"), group);
     delayLabel->setBuddy(m_edit3);
     m_edit3->setAccessibleName(QStringLiteral("Задержка (мс)"));
@@ -143,7 +143,7 @@ void TForm4::createStatisticsGroup(QWidget* parent)
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_statistics.append({captions[row], value});
     }
-    m_button2 = new QPushButton(QStringLiteral("Сбросить статистику"), group);
+    m_button2 = new QPushButton(QStringLiteral("Сбросить с&татистику"), group);
     m_button2->setObjectName(QStringLiteral("Button2"));
     // Clear of the last row, "Авторитет".
     m_button2->setGeometry(8, Top + int(captions.size()) * RowHeight + 4, 172, 22);
@@ -161,7 +161,7 @@ void TForm4::createFriendsGroup(QWidget* parent)
     connect(m_listBox1, &QListWidget::itemClicked, this,
         [this](QListWidgetItem* item) { m_attack->ListBox1Click(item->text()); });
     connect(m_listBox1, &QListWidget::itemDoubleClicked, this, &TForm4::ListBox1DblClick);
-    m_button3 = new QPushButton(QStringLiteral("Обновить"), group);
+    m_button3 = new QPushButton(QStringLiteral("&Обновить"), group);
     m_button3->setObjectName(QStringLiteral("Button3"));
     m_button3->setGeometry(8, 262, 186, 25);
     connect(m_button3, &QPushButton::clicked, this, [this] { m_attack->Button3Click(); });
