@@ -219,7 +219,6 @@ bool activate(QWidget& window)
     window.show();
     window.raise();
     window.activateWindow();
-    QApplication::setActiveWindow(&window);
     return QTest::qWaitForWindowActive(&window);
 }
 
