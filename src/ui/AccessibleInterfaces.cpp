@@ -136,7 +136,7 @@ public:
     QStringList actionNames() const override
     {
         QStringList names{pressAction()};
-        if (hasRightAction())
+        if (hasRightAction() || button()->isCheckable())
             names << toggleAction();
         return names + QAccessibleWidget::actionNames();
     }
@@ -148,6 +148,8 @@ public:
             button()->click();
         else if (name == toggleAction() && hasRightAction())
             QMetaObject::invokeMethod(button(), "rightPressed");
+        else if (name == toggleAction() && button()->isCheckable())
+            button()->click();
         else
             QAccessibleWidget::doAction(name);
     }
@@ -178,9 +180,19 @@ public:
     QString text(QAccessible::Text type) const override
     {
         if (type == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return withoutMnemonic(static_cast<QGroupBox*>(widget())->title()).trimmed();
+            return withoutMnemonic(group()->title()).trimmed();
         return QAccessibleWidget::text(type);
     }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = group()->isCheckable();
+        state.checked = group()->isCheckable() && group()->isChecked();
+        return state;
+    }
+
+private:
+    QGroupBox* group() const { return static_cast<QGroupBox*>(widget()); }
 };
 
 /// A chart of "Статистика": named by what it shows, its series in the description.
