@@ -144,11 +144,10 @@ public:
     {
         if (!button()->isEnabled())
             return;
-        if (name == pressAction())
-            button()->click();
-        else if (name == toggleAction() && hasRightAction())
+        // A right-button action is the toggle; a checkable button toggles by its click.
+        if (name == toggleAction() && hasRightAction())
             QMetaObject::invokeMethod(button(), "rightPressed");
-        else if (name == toggleAction() && button()->isCheckable())
+        else if (name == pressAction() || (name == toggleAction() && button()->isCheckable()))
             button()->click();
         else
             QAccessibleWidget::doAction(name);

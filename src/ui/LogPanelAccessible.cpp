@@ -136,7 +136,7 @@ QString LogPanelAccessible::text(QAccessible::Text type) const
 int LogPanelAccessible::startOf(qsizetype line) const
 {
     while (static_cast<qsizetype>(m_starts.size()) <= line) {
-        const qsizetype next = static_cast<qsizetype>(m_starts.size());
+        const auto next = static_cast<qsizetype>(m_starts.size());
         m_starts.push_back(next == 0 ? 0 : m_starts.back() + lengthOf(next - 1) + 1);
     }
     return m_starts[static_cast<size_t>(line)];
