@@ -13,7 +13,8 @@ KeyCountLabel::KeyCountLabel(const QString& text, QWidget* parent)
     : QLabel(text, parent)
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab; a click buys without taking the focus, as before.
+    setFocusPolicy(Qt::TabFocus);
     renewAccessibleInterface(*this);
 }
 
