@@ -630,6 +630,19 @@ void TestAccessibility::gaugesAndTheQueueHaveValues()
     QCOMPARE(accessible->role(), QAccessible::List);
     QCOMPARE(accessible->text(QAccessible::Value), queue.lines().at(1));
     QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("Строк: 2"));
+    // Each line is an item of the list, the current one selected.
+    QCOMPARE(accessible->childCount(), 2);
+    QAccessibleInterface* line = accessible->child(1);
+    QVERIFY(line);
+    QCOMPARE(line->role(), QAccessible::ListItem);
+    QCOMPARE(line->text(QAccessible::Name), queue.lines().at(1));
+    QVERIFY(line->state().selected);
+    QVERIFY(!accessible->child(0)->state().selected);
+    QCOMPARE(accessible->indexOfChild(line), 1);
+    QCOMPARE(line->parent(), accessible);
+    queue.removeButton().click();
+    QCOMPARE(accessible->childCount(), 1);
+    QVERIFY(!line->isValid());
 }
 
 void TestAccessibility::theLogIsReadAsText()

@@ -15,7 +15,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <map>
 
 namespace vortak
 {
@@ -282,14 +284,103 @@ private:
     KeyCountLabel* label() const { return static_cast<KeyCountLabel*>(widget()); }
 };
 
-/// The boss queue: a list whose value is the line with the cursor and whose description says how
-/// many lines wait.
+/// A line of the boss queue, known by its row: the list's lines are no widgets of their own.
+class QueueLine final : public QAccessibleInterface
+{
+public:
+    QueueLine(FixedRowListView* view, int row)
+        : m_view(view)
+        , m_row(row)
+    { }
+
+    bool isValid() const override { return m_view && m_view->model() && m_row < m_view->model()->rowCount(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_view); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text type) const override
+    {
+        if (!isValid() || (type != QAccessible::Name && type != QAccessible::Value))
+            return {};
+        return index().data().toString();
+    }
+    void setText(QAccessible::Text, const QString&) override { }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect place = m_view->visualRect(index()).intersected(m_view->viewport()->rect());
+        return place.isEmpty() ? QRect() : QRect(m_view->viewport()->mapToGlobal(place.topLeft()), place.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid())
+            return state;
+        state.selectable = true;
+        state.focusable = true;
+        state.selected = m_view->selectionModel() && m_view->selectionModel()->isSelected(index());
+        state.focused = m_view->hasFocus() && m_view->currentIndex() == index();
+        state.invisible = rect().isEmpty();
+        return state;
+    }
+    int row() const { return m_row; }
+
+private:
+    QModelIndex index() const { return m_view->model()->index(m_row, 0); }
+
+    QPointer<FixedRowListView> m_view;
+    int m_row;
+};
+
+/// The boss queue: a list of its lines, whose value is the line with the cursor and whose
+/// description says how many lines wait.
 class QueueList final : public QAccessibleWidget
 {
 public:
     explicit QueueList(FixedRowListView* view)
         : QAccessibleWidget(view, QAccessible::List)
     { }
+    ~QueueList() override
+    {
+        for (const auto& [row, id] : m_lines)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    QueueList(const QueueList&) = delete;
+    QueueList& operator=(const QueueList&) = delete;
+
+    int childCount() const override
+    {
+        const auto* model = static_cast<FixedRowListView*>(widget())->model();
+        return model ? model->rowCount() : 0;
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        // Made once a reader asks, kept by the row while the list lives.
+        auto found = m_lines.find(index);
+        if (found == m_lines.end()) {
+            auto* line = new QueueLine(static_cast<FixedRowListView*>(widget()), index);
+            found = m_lines.emplace(index, QAccessible::registerAccessibleInterface(line)).first;
+        }
+        return QAccessible::accessibleInterface(found->second);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const auto* line = dynamic_cast<const QueueLine*>(child);
+        return line && line->parent() == this ? line->row() : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const auto* view = static_cast<FixedRowListView*>(widget());
+        const QModelIndex at = view->indexAt(view->viewport()->mapFromGlobal(QPoint(x, y)));
+        return at.isValid() ? child(at.row()) : nullptr;
+    }
 
     QString text(QAccessible::Text type) const override
     {
@@ -302,6 +393,9 @@ public:
         }
         return QAccessibleWidget::text(type);
     }
+
+private:
+    mutable std::map<int, QAccessible::Id> m_lines;
 };
 
 QAccessibleInterface* vortakInterfaces(const QString&, QObject* object)

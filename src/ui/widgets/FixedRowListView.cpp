@@ -32,10 +32,16 @@ FixedRowListView::FixedRowListView(QWidget* parent)
 void FixedRowListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QAbstractItemView::currentChanged(current, previous);
-    // The list is read as its current line.
+    // The list is read as its current line, which a reader follows as the focus.
     if (QAccessible::isActive()) {
         QAccessibleValueChangeEvent event(this, current.data());
         QAccessible::updateAccessibility(&event);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
+        QAccessibleInterface* line = list && current.isValid() ? list->child(current.row()) : nullptr;
+        if (line && hasFocus()) {
+            QAccessibleEvent focus(line, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
     }
 }
 
