@@ -473,6 +473,11 @@ void TestAccessibility::everyControlSaysWhatItIsFor()
     }
     const QStringList gaps = gapsIn(shown);
     QVERIFY2(gaps.isEmpty(), qPrintable(gaps.join(u'\n')));
+    // A window is a frame or a dialog with its title, not a filler.
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(&shown);
+    QVERIFY2(frame->role() == QAccessible::Window || frame->role() == QAccessible::Dialog,
+        qPrintable(QString::number(frame->role(), 16)));
+    QCOMPARE(frame->text(QAccessible::Name), shown.windowTitle());
 }
 
 void TestAccessibility::valueLabelsAreTiedToTheirCaptions_data()
@@ -566,6 +571,11 @@ void TestAccessibility::marksAndSwitchesAreCheckedStates()
     pressed->setFocus(Qt::TabFocusReason);
     QTest::keyClick(pressed, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QTRY_VERIFY(isChecked(*pressed));
+    // Said in words too, before the hint.
+    const QString said = QAccessible::queryAccessibleInterface(pressed)->text(QAccessible::Description);
+    QVERIFY2(
+        said.startsWith(QStringLiteral("Включено")) || said.startsWith(QStringLiteral("Отмечено")), qPrintable(said));
+    QVERIFY2(said.endsWith(pressed->toolTip()), qPrintable(said));
     if (toggles) {
         QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(pressed)->actionInterface();
         QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));

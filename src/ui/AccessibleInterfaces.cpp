@@ -102,8 +102,9 @@ private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
-/// A push button. One whose caption colour shows a mark or a switch that is on is heard as checked;
-/// a right-button action (a mark, the automatic hit) is the button's toggle action.
+/// A push button. One whose caption colour shows a mark or a switch that is on is heard as checked,
+/// and says so first in its description (a reader may not speak the checked state of a push
+/// button); a right-button action (a mark, the automatic hit) is the button's toggle action.
 class StateButton final : public QAccessibleWidget
 {
 public:
@@ -117,6 +118,11 @@ public:
         if (type == QAccessible::Name && widget()->accessibleName().isEmpty())
             return withoutMnemonic(button()->text());
         QString text = QAccessibleWidget::text(type);
+        const std::optional<CaptionState> shown = shownCaptionState(*button());
+        if (type == QAccessible::Description && shown && *shown != CaptionState::Plain) {
+            const QString state = *shown == CaptionState::On ? QStringLiteral("Включено") : QStringLiteral("Отмечено");
+            return text.isEmpty() ? state : state + QStringLiteral(". ") + text;
+        }
         if (type == QAccessible::Accelerator && text.isEmpty())
             text = button()->shortcut().toString(QKeySequence::NativeText);
         return text;
@@ -400,6 +406,12 @@ private:
 
 QAccessibleInterface* vortakInterfaces(const QString&, QObject* object)
 {
+    // The program's own windows are plain widgets, which Qt presents as fillers: they are frames
+    // and dialogs, with their titles.
+    if (auto* window = qobject_cast<QWidget*>(object);
+        window && window->isWindow() && window->metaObject()->superClass() == &QWidget::staticMetaObject)
+        return new QAccessibleWidget(
+            window, window->windowType() == Qt::Dialog ? QAccessible::Dialog : QAccessible::Window);
     if (auto* panel = qobject_cast<LogPanel*>(object))
         return new LogPanelAccessible(panel);
     if (auto* gauge = qobject_cast<Gauge*>(object))
