@@ -189,6 +189,8 @@ QStringList gapsIn(QWidget& window)
             || qobject_cast<Gauge*>(widget) || qobject_cast<LogPanel*>(widget) || qobject_cast<QChartView*>(widget);
         if (control && (role == QAccessible::Client || role == QAccessible::NoRole))
             gaps << describe(accessible) + QStringLiteral(": a filler");
+        if (role == QAccessible::Client && namedAfterItsGroup(name, widget))
+            gaps << describe(accessible) + QStringLiteral(": a panel with the name of what holds it");
         if (!control && !isInteractive(role) && role != QAccessible::Grouping)
             continue;
         if (name.trimmed().isEmpty() && role != QAccessible::Grouping)
@@ -673,6 +675,7 @@ void TestAccessibility::theLogIsReadAsText()
     const QString all = lines.join(u'\n');
     QCOMPARE(text->characterCount(), int(all.size()));
     QCOMPARE(text->text(0, text->characterCount()), all);
+    QCOMPARE(text->text(0, -1), all);
     const int second = int(lines.at(0).size()) + 1;
     QCOMPARE(text->text(second, second + 6), QStringLiteral("Собрал"));
 

@@ -131,11 +131,13 @@ HistoryWindow::HistoryWindow(HistoryStore& store, QWidget* parent)
     m_bosses = chartView(QStringLiteral("График: победы над боссами по дням"), this);
     m_friends = chartView(QStringLiteral("График: друзья и дуэли по дням"), this);
     auto* values = new QWidget(this);
+    values->setAccessibleName(QStringLiteral("Авторитет и рубли"));
     auto* valuesLayout = new QHBoxLayout(values);
     valuesLayout->setContentsMargins(0, 0, 0, 0);
     valuesLayout->addWidget(m_authority);
     valuesLayout->addWidget(m_roubles);
     auto* tabs = new QTabWidget(this);
+    tabs->setAccessibleName(QStringLiteral("Таблица и графики"));
     tabs->addTab(m_table, QStringLiteral("По дням"));
     tabs->addTab(values, QStringLiteral("Авторитет и рубли"));
     tabs->addTab(m_bosses, QStringLiteral("Боссы"));

@@ -233,6 +233,9 @@ QString LogPanelAccessible::text(int startOffset, int endOffset) const
 {
     const LogPanel& log = panel();
     const int count = characterCount();
+    // -1 stands for the end of the text, as a reader asks for all of it.
+    if (endOffset < 0)
+        endOffset = count;
     startOffset = std::clamp(startOffset, 0, count);
     endOffset = std::clamp(endOffset, startOffset, count);
     if (startOffset == endOffset)
