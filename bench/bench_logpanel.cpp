@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Appending to the log panel when it already holds 1,000 or 200,000 lines of 60 characters, and
-// what each held line costs resident. Run:
+// what each held line costs resident, with no screen reader and with one that hears each new line
+// announced. Run:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_logpanel
 #include "ui/LogPanel.h"
+#include "ui/LogPanelAccessible.h"
 
 #include <QApplication>
 #include <QFile>
@@ -33,6 +35,11 @@ QString sixtyCharacters(const QString& prefix, int n)
 
 void BM_logAppend(benchmark::State& state)
 {
+    // A reader that takes each announcement and lets it go, as the platform's bridge would queue it.
+    const bool reader = state.range(1) != 0;
+    int heard = 0;
+    if (reader)
+        LogPanelAccessible::setListenerForTesting([&heard](QAccessibleEvent*) { ++heard; });
     const double residentBefore = residentBytes();
     LogPanel panel;
     panel.resize(190, 230);
@@ -49,13 +56,19 @@ void BM_logAppend(benchmark::State& state)
         if (n % 16 == 0)
             QApplication::processEvents();
     }
+    LogPanelAccessible::setListenerForTesting(nullptr);
+    state.counters["announced"] = heard;
     state.counters["lines"] = panel.lineCount();
     state.counters["rss_MiB"] = residentBytes() / (1024.0 * 1024.0);
     state.counters["bytes_per_line"] = (residentFilled - residentBefore) / existing;
 }
 } // namespace
 
-BENCHMARK(BM_logAppend)->Arg(1000)->Arg(200000)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK(BM_logAppend)
+    ->ArgsProduct({{1000, 200000}, {0, 1}})
+    ->ArgNames({"lines", "reader"})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20000);
 
 int main(int argc, char** argv)
 {

@@ -93,12 +93,18 @@ std::optional<Text> textOf(QWidget* widget)
 }
 
 #ifndef _WIN32
+/// A caption as drawn: a mnemonic's "&" is an underline, "&&" a single "&".
+QString drawnText(QString text)
+{
+    return text.replace(QLatin1String("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+}
+
 /// The pixels to spare beside a widget's text (negative: the text is cut or runs into a neighbour).
 int roomFor(const QWidget& widget)
 {
     const QFontMetrics metrics = widget.fontMetrics();
     if (const auto* label = qobject_cast<const QLabel*>(&widget))
-        return label->wordWrap() ? 0 : label->contentsRect().width() - metrics.horizontalAdvance(label->text());
+        return label->wordWrap() ? 0 : label->contentsRect().width() - metrics.horizontalAdvance(drawnText(label->text()));
     if (const auto* group = qobject_cast<const QGroupBox*>(&widget)) {
         // Where the style draws the title, as QGroupBox asks it.
         QStyleOptionGroupBox option;
@@ -120,7 +126,7 @@ int roomFor(const QWidget& widget)
     }
     if (const auto* button = qobject_cast<const QPushButton*>(&widget))
         // A push button's size hint carries the style's wide margins; its text is what must fit.
-        return button->width() - metrics.horizontalAdvance(button->text()) - 8;
+        return button->width() - metrics.horizontalAdvance(drawnText(button->text())) - 8;
     if (const auto* button = qobject_cast<const QAbstractButton*>(&widget))
         return button->width() - button->sizeHint().width();
     return 0;

@@ -807,9 +807,19 @@ void TestFriendRuns::barTextAndStopMenu_data()
     QTest::addColumn<FriendRunKind>("kind");
     QTest::addColumn<int>("firstPosition"); // the bar's position after the first request
     QTest::addColumn<QString>("endLine");   // the start of the run's last line
-    QTest::newRow("strength") << FriendRunKind::Strength << 1 << QStringLiteral("Качнул бицуху (");
-    QTest::newRow("presents") << FriendRunKind::Presents << 50 << QStringLiteral("Подогревы отправлены (");
-    QTest::newRow("soup") << FriendRunKind::Soup << 1 << QStringLiteral("Харкнул (");
+    QTest::addColumn<int>("menuKey");       // 0: the right mouse button opens the menu, else this key
+    QTest::addColumn<int>("modifiers");
+    const int mouse = 0;
+    const int none = Qt::NoModifier;
+    QTest::newRow("strength") << FriendRunKind::Strength << 1 << QStringLiteral("Качнул бицуху (") << mouse << none;
+    QTest::newRow("presents") << FriendRunKind::Presents << 50 << QStringLiteral("Подогревы отправлены (") << mouse
+                              << none;
+    QTest::newRow("soup") << FriendRunKind::Soup << 1 << QStringLiteral("Харкнул (") << mouse << none;
+    // From the keyboard: the button pressed with Space hands the focus to its bar.
+    QTest::newRow("strength, Menu key") << FriendRunKind::Strength << 1 << QStringLiteral("Качнул бицуху (")
+                                        << int(Qt::Key_Menu) << none;
+    QTest::newRow("soup, Shift+F10") << FriendRunKind::Soup << 1 << QStringLiteral("Харкнул (") << int(Qt::Key_F10)
+                                     << int(Qt::ShiftModifier);
 }
 
 void TestFriendRuns::barTextAndStopMenu()
@@ -817,6 +827,8 @@ void TestFriendRuns::barTextAndStopMenu()
     QFETCH(FriendRunKind, kind);
     QFETCH(int, firstPosition);
     QFETCH(QString, endLine);
+    QFETCH(int, menuKey);
+    QFETCH(int, modifiers);
     test::ShellTestSetup setup;
     setup.server(1).enableDemoGame(true);
     // Every answer 300 ms late, so that even the soup, which does not pause, runs for a while.
@@ -837,11 +849,20 @@ void TestFriendRuns::barTextAndStopMenu()
     // Nothing to stop yet.
     QVERIFY(std::unique_ptr<QMenu>(group.createBarMenu(kind))->isEmpty());
 
-    group.button(kind).click();
+    if (menuKey) {
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        group.button(kind).setFocus(Qt::TabFocusReason);
+        QTest::keyClick(&group.button(kind), Qt::Key_Space);
+    } else {
+        group.button(kind).click();
+    }
     QTRY_COMPARE(bar.text(), QString::number(firstPosition) + QStringLiteral(" из ") + QString::number(friends));
     QVERIFY(bar.isVisible());
+    if (menuKey)
+        QCOMPARE(QApplication::focusWidget(), &bar);
 
-    // The right mouse button on the bar: its menu offers the stop.
+    // The right mouse button on the bar, or the menu key: its menu offers the stop.
     QStringList offered;
     QTimer::singleShot(0, &group, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -854,9 +875,13 @@ void TestFriendRuns::barTextAndStopMenu()
         }
         menu->close();
     });
-    const QPoint at = bar.rect().center();
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, bar.mapToGlobal(at));
-    QApplication::sendEvent(&bar, &rightClick);
+    if (menuKey) {
+        QTest::keyClick(&bar, Qt::Key(menuKey), Qt::KeyboardModifiers(modifiers));
+    } else {
+        const QPoint at = bar.rect().center();
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, bar.mapToGlobal(at));
+        QApplication::sendEvent(&bar, &rightClick);
+    }
     QCOMPARE(offered, QStringList{QStringLiteral("Остановить")});
 
     QTRY_VERIFY_WITH_TIMEOUT(group.button(kind).isVisible(), 5000);

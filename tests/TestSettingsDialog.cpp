@@ -107,9 +107,9 @@ void TestSettingsDialog::dialogShape()
     const auto* autoStart = dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox3"));
     QVERIFY(autoStart != nullptr);
 #ifdef _WIN32
-    QCOMPARE(autoStart->text(), QStringLiteral("Запуск при старте Windows"));
+    QCOMPARE(QString(autoStart->text()).remove(u'&'), QStringLiteral("Запуск при старте Windows"));
 #else
-    QCOMPARE(autoStart->text(), QStringLiteral("Запуск при входе в систему"));
+    QCOMPARE(QString(autoStart->text()).remove(u'&'), QStringLiteral("Запуск при входе в систему"));
 #endif
     if (const QByteArray shot = qgetenv("VORTAK_SETTINGS_SNAPSHOT"); !shot.isEmpty())
         dialog.grab().save(QString::fromLocal8Bit(shot));

@@ -59,6 +59,7 @@ ActionsGroup::ActionsGroup(GameRun& run, QWidget* parent)
     m_autoExecutionButton = new QPushButton(QStringLiteral("Автовыполнение"), this);
     m_autoExecutionButton->setObjectName(QStringLiteral("BitBtn7"));
     m_autoExecutionButton->setGeometry(row(7));
+    showCaptionState(*m_autoExecutionButton, CaptionState::Plain);
     connect(m_autoExecutionButton, &QPushButton::clicked, this, &ActionsGroup::BitBtn7Click);
     AutoExecution& autoExecution = m_run.autoExecution();
     attachNextTickToolTip(
@@ -86,6 +87,7 @@ RightClickButton* ActionsGroup::addMarkable(
     button->setObjectName(name);
     button->setGeometry(place);
     button->setToolTip(QStringLiteral("Правая кнопка — отметить для автовыполнения"));
+    showCaptionState(*button, CaptionState::Plain);
     m_markable.at(index) = button;
     return button;
 }

@@ -24,6 +24,8 @@ BossInventoryGroup::BossInventoryGroup(BossBattle& bosses, QWidget* parent)
     , m_bosses(bosses)
 {
     setObjectName(QStringLiteral("GroupBox2"));
+    // The title's spaces place the column words; read aloud, they are words.
+    setAccessibleName(QStringLiteral("Боссы, побед, ключей"));
     // The columns stand under the words of the title, wherever the font puts them.
     const QFontMetrics metrics(font());
     const int titleLeft = 8;
@@ -47,6 +49,9 @@ BossInventoryGroup::BossInventoryGroup(BossBattle& bosses, QWidget* parent)
         r.wins->setGeometry(winsLeft, y, keysLeft - winsLeft, RowHeight);
         r.keys = new KeyCountLabel(QStringLiteral("0"), this);
         r.keys->setGeometry(keysLeft, y, keysWidth, RowHeight);
+        r.keys->setAccessibleName(QStringLiteral("Купить ключ: ") + r.name->text());
+        // The boss names the wins beside it; the key count has a name of its own.
+        r.name->setBuddy(r.wins);
         const int keyId = bossOfInventoryRow(row);
         connect(r.keys, &KeyCountLabel::clicked, this, [this, keyId] { buyBossKey(keyId); });
     }

@@ -27,6 +27,7 @@ BossQueuePanel::BossQueuePanel(BossBattle& battle, QWidget* parent)
     , m_queue(battle.queue())
 {
     resize(246, 300);
+    setAccessibleName(QStringLiteral("Очередь и выбор боссов"));
     m_list = new FixedRowListView(this);
     m_list->setObjectName(QStringLiteral("ListBox1"));
     m_list->setModel(&m_queue);

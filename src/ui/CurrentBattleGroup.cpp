@@ -63,15 +63,19 @@ CurrentBattleGroup::CurrentBattleGroup(BossBattle& bosses, QWidget* parent)
     m_healthGauge->setAccessibleName(QStringLiteral("Здоровье босса"));
     m_healthText = textOverGauge(QStringLiteral("0/0"), HealthGaugePlace, this);
     m_healthText->move(HealthTextHomeLeft, m_healthText->y());
+    // The texts over the gauges are what a reader hears of them.
+    m_healthGauge->setAccessibleDescription(m_healthText->text());
     m_timeGauge = new Gauge(this);
     m_timeGauge->setGeometry(TimeGaugePlace);
     m_timeGauge->setAccessibleName(QStringLiteral("Время боя"));
     m_timeGauge->setMaximum(BattleSeconds);
     m_timeText = textOverGauge(QStringLiteral("0:00:00"), TimeGaugePlace, this);
+    m_timeGauge->setAccessibleDescription(m_timeText->text());
 
-    auto* every = new QLabel(QStringLiteral("Обновлять каждые"), this);
+    auto* every = new QLabel(QStringLiteral("Обновлять &каждые"), this);
     every->setGeometry(8, 108, 118, 22);
     m_interval = new QLineEdit(bosses.intervalText(), this);
+    every->setBuddy(m_interval);
     m_interval->setGeometry(128, 108, 48, 22);
     m_interval->setAccessibleName(QStringLiteral("Обновлять каждые (сек)"));
     m_interval->setMaxLength(BossBattle::IntervalDigits);
@@ -153,6 +157,7 @@ void CurrentBattleGroup::showBattle(const BattleScreen& view)
     }
     if (view.healthText) {
         m_healthText->setText(*view.healthText);
+        m_healthGauge->setAccessibleDescription(m_healthText->text());
         placeHealthText();
     }
     if (view.time) {
@@ -160,6 +165,7 @@ void CurrentBattleGroup::showBattle(const BattleScreen& view)
         m_timeGauge->setProgress(view.time->seconds);
         m_timeGauge->setForeColour(shadeColour(view.time->shade));
         m_timeText->setText(view.time->text);
+        m_timeGauge->setAccessibleDescription(m_timeText->text());
         m_timeText->adjustSize();
         m_timeText->move(m_timeGauge->x() + (m_timeGauge->width() - m_timeText->width()) / 2, m_timeText->y());
     }
@@ -178,14 +184,17 @@ void CurrentBattleGroup::BossClear()
     m_healthGauge->setProgress(0);
     m_timeGauge->setProgress(0);
     m_healthText->setText(QStringLiteral("0/0"));
+    m_healthGauge->setAccessibleDescription(m_healthText->text());
     m_healthText->adjustSize();
     m_healthText->move(HealthTextHomeLeft, m_healthText->y());
     m_timeText->setText(QStringLiteral("0:00:00"));
+    m_timeGauge->setAccessibleDescription(m_timeText->text());
 }
 
 void CurrentBattleGroup::showCountdown(const QString& text, int progress, GaugeColour colour)
 {
     m_timeText->setText(text);
+    m_timeGauge->setAccessibleDescription(m_timeText->text());
     m_timeGauge->setProgress(progress);
     switch (colour) {
     case GaugeColour::Green:

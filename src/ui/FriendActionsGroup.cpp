@@ -3,6 +3,7 @@
 
 #include "session/GameRun.h"
 #include "session/GameSession.h"
+#include "ui/widgets/KeyboardMenu.h"
 
 #include <QMenu>
 #include <QProgressBar>
@@ -17,6 +18,8 @@ FriendActionsGroup::FriendActionsGroup(GameSession& game, QWidget* parent)
     : QGroupBox(parent)
     , m_game(game)
 {
+    // No title on screen; read aloud, the group says what its buttons are about.
+    setAccessibleName(QStringLiteral("Корешам и окна"));
     static constexpr std::array<const char16_t*, 3> captions{
         u"Прокачать бицуху корешам", u"Отправить подогревы корешам", u"Харкнуть в баланду корешам"};
     static constexpr std::array<const char*, 3> buttonNames{"Button29", "Button30", "Button24"};
@@ -38,12 +41,16 @@ FriendActionsGroup::FriendActionsGroup(GameSession& game, QWidget* parent)
         bar->setTextVisible(true);
         bar->hide();
         bar->setContextMenuPolicy(Qt::CustomContextMenu);
+        // In the button's place in the Tab order, so that "Остановить" is in reach of the keyboard.
+        bar->setFocusPolicy(Qt::StrongFocus);
         const auto kind = static_cast<FriendRunKind>(i);
-        connect(bar, &QWidget::customContextMenuRequested, this, [this, bar, kind](const QPoint& at) {
+        const auto openMenu = [this, bar, kind](const QPoint& at) {
             const std::unique_ptr<QMenu> menu(createBarMenu(kind));
             if (!menu->isEmpty())
                 menu->exec(bar->mapToGlobal(at));
-        });
+        };
+        connect(bar, &QWidget::customContextMenuRequested, this, openMenu);
+        new KeyboardMenu(*bar, [bar, openMenu] { openMenu(bar->rect().center()); });
         m_bars[i] = bar;
     }
     m_settingsButton = new QPushButton(QStringLiteral("Дополнительные настройки"), this);
@@ -102,10 +109,15 @@ void FriendActionsGroup::Button24Click()
 void FriendActionsGroup::showRunning(FriendRunKind kind, bool running)
 {
     QProgressBar& progress = bar(kind);
-    button(kind).setVisible(!running);
+    QPushButton& start = button(kind);
+    // The focus stays on the place: the button pressed from the keyboard hands it to its bar.
+    const bool focused = start.hasFocus() || progress.hasFocus();
+    start.setVisible(!running);
     if (!running)
         progress.setValue(0);
     progress.setVisible(running);
+    if (focused)
+        (running ? static_cast<QWidget&>(progress) : start).setFocus(Qt::OtherFocusReason);
 }
 
 void FriendActionsGroup::setBarMaximum(FriendRunKind kind, int maximum)

@@ -3,6 +3,7 @@
 
 #include "shell/history/HistoryReader.h"
 #include "shell/history/HistoryStore.h"
+#include "ui/AccessibleInterfaces.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/MessageBox.h"
 
@@ -22,6 +23,7 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QShortcut>
 #include <QStackedBarSeries>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -40,9 +42,11 @@ namespace
 const QString Authority = QStringLiteral("Авторитет");
 const QString Roubles = QStringLiteral("Рубли");
 
-QChartView* chartView(QWidget* parent)
+/// name: what a screen reader calls the chart, which has no words of its own but its title.
+QChartView* chartView(const QString& name, QWidget* parent)
 {
     auto* view = new QChartView(parent);
+    view->setAccessibleName(name);
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumHeight(220);
     return view;
@@ -109,20 +113,27 @@ HistoryWindow::HistoryWindow(HistoryStore& store, QWidget* parent)
     , m_store(store)
     , m_path(store.path())
 {
+    installAccessibleInterfaces();
     setWindowTitle(QStringLiteral("Статистика"));
     setWindowIcon(TrayIcon::programIcon());
     setAttribute(Qt::WA_QuitOnClose, false);
 
     auto* choosers = new QHBoxLayout;
-    choosers->addWidget(new QLabel(QStringLiteral("Аккаунт:"), this));
+    auto* accountLabel = new QLabel(QStringLiteral("&Аккаунт:"), this);
+    choosers->addWidget(accountLabel);
     m_accounts = new QComboBox(this);
     m_accounts->setObjectName(QStringLiteral("accountBox"));
+    m_accounts->setAccessibleName(QStringLiteral("Аккаунт"));
+    accountLabel->setBuddy(m_accounts);
     m_accounts->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     choosers->addWidget(m_accounts);
     choosers->addSpacing(16);
-    choosers->addWidget(new QLabel(QStringLiteral("Период:"), this));
+    auto* periodLabel = new QLabel(QStringLiteral("&Период:"), this);
+    choosers->addWidget(periodLabel);
     m_periods = new QComboBox(this);
     m_periods->setObjectName(QStringLiteral("periodBox"));
+    m_periods->setAccessibleName(QStringLiteral("Период"));
+    periodLabel->setBuddy(m_periods);
     m_periods->addItems(
         {QStringLiteral("День"), QStringLiteral("Неделя"), QStringLiteral("Месяц"), QStringLiteral("Всё")});
     m_periods->setCurrentIndex(int(Period::Month));
@@ -134,31 +145,34 @@ HistoryWindow::HistoryWindow(HistoryStore& store, QWidget* parent)
 
     m_table = new QTableWidget(this);
     m_table->setObjectName(QStringLiteral("dayTable"));
+    m_table->setAccessibleName(QStringLiteral("Таблица по дням"));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
     m_table->setAlternatingRowColors(true);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
 
-    m_authority = chartView(this);
-    m_roubles = chartView(this);
-    m_bosses = chartView(this);
-    m_friends = chartView(this);
+    m_authority = chartView(QStringLiteral("График: авторитет по дням"), this);
+    m_roubles = chartView(QStringLiteral("График: рубли по дням"), this);
+    m_bosses = chartView(QStringLiteral("График: победы над боссами по дням"), this);
+    m_friends = chartView(QStringLiteral("График: друзья и дуэли по дням"), this);
     auto* values = new QWidget(this);
+    values->setAccessibleName(QStringLiteral("Авторитет и рубли"));
     auto* valuesLayout = new QHBoxLayout(values);
     valuesLayout->setContentsMargins(0, 0, 0, 0);
     valuesLayout->addWidget(m_authority);
     valuesLayout->addWidget(m_roubles);
     auto* tabs = new QTabWidget(this);
+    tabs->setAccessibleName(QStringLiteral("Таблица и графики"));
     tabs->addTab(m_table, QStringLiteral("По дням"));
     tabs->addTab(values, QStringLiteral("Авторитет и рубли"));
     tabs->addTab(m_bosses, QStringLiteral("Боссы"));
     tabs->addTab(m_friends, QStringLiteral("Друзья и дуэли"));
 
     auto* buttons = new QHBoxLayout;
-    m_export = new QPushButton(QStringLiteral("Экспорт в CSV"), this);
-    m_clear = new QPushButton(QStringLiteral("Очистить историю"), this);
-    auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
+    m_export = new QPushButton(QStringLiteral("&Экспорт в CSV"), this);
+    m_clear = new QPushButton(QStringLiteral("&Очистить историю"), this);
+    auto* close = new QPushButton(QStringLiteral("&Закрыть"), this);
     buttons->addWidget(m_export);
     buttons->addWidget(m_clear);
     buttons->addStretch(1);
@@ -175,6 +189,7 @@ HistoryWindow::HistoryWindow(HistoryStore& store, QWidget* parent)
     connect(m_export, &QPushButton::clicked, this, &HistoryWindow::exportCsv);
     connect(m_clear, &QPushButton::clicked, this, &HistoryWindow::clearHistory);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
 }
 
 HistoryWindow::~HistoryWindow() = default;

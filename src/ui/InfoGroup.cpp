@@ -30,6 +30,8 @@ InfoGroup::InfoGroup(QWidget* parent)
         name->setGeometry(NameLeft, y, nameWidth, RowHeight);
         auto* value = new QLabel(caption == ProfitCaption ? QStringLiteral("0:00:00") : QStringLiteral("0"), this);
         value->setGeometry(NameLeft + nameWidth, y, ValueRight - NameLeft - nameWidth, RowHeight);
+        // The caption names the value for a screen reader.
+        name->setBuddy(value);
         m_rows.append({caption, value});
         y += RowHeight;
     }

@@ -7,7 +7,7 @@ namespace vortak
 {
 
 /// A key count of the inventory that is also the button buying a key: hand cursor, underlined
-/// while the pointer is over it.
+/// while the pointer is over it or while it has the keyboard focus, where Space or Enter press it.
 class KeyCountLabel final : public QLabel
 {
     Q_OBJECT
@@ -15,16 +15,24 @@ class KeyCountLabel final : public QLabel
 public:
     explicit KeyCountLabel(const QString& text, QWidget* parent = nullptr);
 
+    /// What a click does; also the screen reader's press.
+    void click();
+
 Q_SIGNALS:
     void clicked();
 
 protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void setUnderline(bool on);
+    void showUnderline();
+
+    bool m_hovered = false;
 };
 
 } // namespace vortak

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/LogPanel.h"
 
+#include "ui/AccessibleInterfaces.h"
+#include "ui/LogPanelAccessible.h"
+#include "ui/widgets/AccessibleRenewal.h"
+#include "ui/widgets/KeyboardMenu.h"
 #include "ui/widgets/MessageBox.h"
 #include "ui/widgets/UrlOpener.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
@@ -12,6 +17,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -28,6 +34,7 @@ constexpr int DragScrollMs = 50;
 LogPanel::LogPanel(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
+    installAccessibleInterfaces();
     setObjectName(QStringLiteral("Memo1"));
     setAccessibleName(QStringLiteral("Логи"));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -37,13 +44,21 @@ LogPanel::LogPanel(QWidget* parent)
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->setSingleStep(1);
+    renewAccessibleInterface(*this);
+    new KeyboardMenu(*this, [this] {
+        const QRect caretLine = lineRect(m_cursor.line);
+        openContextMenu(viewport()->mapToGlobal(caretLine.isEmpty() ? QPoint(Margin, Margin) : caretLine.topLeft()));
+    });
 }
 
 LogPanel::~LogPanel() = default;
 
 void LogPanel::appendLine(const QString& line)
 {
+    const qsizetype first = m_lines.size();
     m_lines.append(line);
+    if (LogPanelAccessible::readerListens())
+        LogPanelAccessible::announceLines(*this, first);
     m_heights.resize(static_cast<size_t>(m_lines.size()), 0);
     // The scroll range follows once per burst of lines: every change of it costs the scroll area a
     // queued call of its own, and a burst of thousands would pile them up until the loop runs.
@@ -180,6 +195,8 @@ void LogPanel::paintEvent(QPaintEvent*)
                 selection.append({from, to - from, selectedFormat});
         }
         layout.draw(&painter, QPointF(Margin, placed.top), selection);
+        if (placed.line == m_cursor.line && hasFocus())
+            layout.drawCursor(&painter, QPointF(Margin, placed.top), m_cursor.column);
         // A selected line break shows as a space's width of highlight after the line's text.
         if (hasSelection() && placed.line >= start.line && placed.line < end.line) {
             const QTextLine last = layout.lineAt(layout.lineCount() - 1);
@@ -217,17 +234,110 @@ void LogPanel::scrollContentsBy(int, int)
 void LogPanel::keyPressEvent(QKeyEvent* event)
 {
     QScrollBar* bar = verticalScrollBar();
-    if (event->matches(QKeySequence::Copy))
+    if (event->matches(QKeySequence::Copy)) {
         copy();
-    else if (event->matches(QKeySequence::SelectAll))
+    } else if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
-    else if (event->matches(QKeySequence::MoveToStartOfDocument))
+    } else if (event->matches(QKeySequence::MoveToStartOfDocument)) {
         bar->setValue(bar->minimum());
-    else if (event->matches(QKeySequence::MoveToEndOfDocument))
+        moveCaret({}, false);
+    } else if (event->matches(QKeySequence::MoveToEndOfDocument)) {
         bar->setValue(bar->maximum());
-    else
+        if (!m_lines.isEmpty())
+            moveCaret({m_lines.size() - 1, 0}, false);
+    } else if (!moveCaretFor(*event)) {
         return QAbstractScrollArea::keyPressEvent(event);
+    }
     event->accept();
+}
+
+bool LogPanel::moveCaretFor(const QKeyEvent& key)
+{
+    if (m_lines.isEmpty())
+        return false;
+    const bool selecting = key.modifiers() & Qt::ShiftModifier;
+    const qsizetype last = m_lines.size() - 1;
+    const auto columnIn = [this](qsizetype line, int column) {
+        return std::min(column, static_cast<int>(m_lines.line(line).size()));
+    };
+    Position to = m_cursor;
+    if (key.matches(QKeySequence::MoveToPreviousLine) || key.matches(QKeySequence::SelectPreviousLine)) {
+        to.line = std::max<qsizetype>(0, to.line - 1);
+        to.column = columnIn(to.line, to.column);
+    } else if (key.matches(QKeySequence::MoveToNextLine) || key.matches(QKeySequence::SelectNextLine)) {
+        to.line = std::min(last, to.line + 1);
+        to.column = columnIn(to.line, to.column);
+    } else if (key.matches(QKeySequence::MoveToPreviousChar) || key.matches(QKeySequence::SelectPreviousChar)) {
+        if (to.column > 0)
+            --to.column;
+        else if (to.line > 0)
+            to = endOf(to.line - 1);
+    } else if (key.matches(QKeySequence::MoveToNextChar) || key.matches(QKeySequence::SelectNextChar)) {
+        if (to.column < m_lines.line(to.line).size())
+            ++to.column;
+        else if (to.line < last)
+            to = {to.line + 1, 0};
+    } else if (key.matches(QKeySequence::MoveToStartOfLine) || key.matches(QKeySequence::SelectStartOfLine)) {
+        to.column = 0;
+    } else if (key.matches(QKeySequence::MoveToEndOfLine) || key.matches(QKeySequence::SelectEndOfLine)) {
+        to = endOf(to.line);
+    } else {
+        return false;
+    }
+    moveCaret(to, selecting);
+    return true;
+}
+
+void LogPanel::moveCaret(Position to, bool selecting)
+{
+    m_cursor = to;
+    if (!selecting)
+        m_anchor = to;
+    ensureLineVisible(to.line);
+    viewport()->update();
+    if (LogPanelAccessible::readerListens())
+        LogPanelAccessible::announceCaret(*this);
+}
+
+void LogPanel::ensureLineVisible(qsizetype line)
+{
+    QScrollBar* bar = verticalScrollBar();
+    for (int step = 0; step < 2; ++step) {
+        const std::vector<Placed> placed = placedLines();
+        if (placed.empty())
+            return;
+        if (line <= placed.front().line) {
+            if (line < placed.front().line || placed.front().top < 0)
+                bar->setValue(static_cast<int>(line));
+            return;
+        }
+        const auto shown =
+            std::find_if(placed.begin(), placed.end(), [line](const Placed& p) { return p.line == line; });
+        if (shown != placed.end() && shown->top + shown->height <= viewport()->height())
+            return;
+        // Below the view, or cut by its bottom edge: one line further when it is the next one.
+        const qsizetype beyond = shown == placed.end() ? line - placed.back().line : 1;
+        bar->setValue(static_cast<int>(std::min<qsizetype>(bar->maximum(), bar->value() + beyond)));
+    }
+}
+
+void LogPanel::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    // Coming to the log by the keyboard, the caret starts on the newest line in view, not on the
+    // first line of the run that scrolled away long ago.
+    const std::vector<Placed> placed = placedLines();
+    const bool caretInView =
+        std::any_of(placed.begin(), placed.end(), [this](const Placed& p) { return p.line == m_cursor.line; });
+    if (!caretInView && !placed.empty() && !hasSelection() && event->reason() != Qt::MouseFocusReason)
+        m_anchor = m_cursor = {placed.back().line, 0};
+    viewport()->update();
+}
+
+void LogPanel::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }
 
 void LogPanel::mousePressEvent(QMouseEvent* event)
@@ -302,8 +412,13 @@ void LogPanel::mouseDoubleClickEvent(QMouseEvent* event)
 
 void LogPanel::contextMenuEvent(QContextMenuEvent* event)
 {
+    openContextMenu(event->globalPos());
+}
+
+void LogPanel::openContextMenu(const QPoint& globalPos)
+{
     const std::unique_ptr<QMenu> menu(createContextMenu());
-    menu->exec(event->globalPos());
+    menu->exec(globalPos);
 }
 
 void LogPanel::layOut(QTextLayout& layout) const

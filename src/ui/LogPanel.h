@@ -16,7 +16,8 @@ namespace vortak
 /// The read-only log text of the group "Логи". Every line of the run is kept (compactly, see
 /// LogLines); only the lines in view are laid out and painted, so a panel with hundreds of
 /// thousands of lines costs little memory and appends as fast as an empty one. The scroll bar
-/// counts lines; wrapped lines keep their full height.
+/// counts lines; wrapped lines keep their full height. A caret, shown while the panel has the
+/// focus, moves by the arrow keys so that a screen reader can read line by line.
 class LogPanel final : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -60,8 +61,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    friend class LogPanelAccessible;
+
     struct Position
     {
         qsizetype line = 0;
@@ -83,6 +88,12 @@ private:
     void updateScrollRange();
     Position positionAt(const QPoint& point) const;
     Position endOf(qsizetype line) const;
+    /// Moves the caret, the selection's anchor with it unless selecting; keeps it in view.
+    void moveCaret(Position to, bool selecting);
+    /// A key that moves the caret; false for any other key.
+    bool moveCaretFor(const QKeyEvent& key);
+    void ensureLineVisible(qsizetype line);
+    void openContextMenu(const QPoint& globalPos);
     bool hasSelection() const { return m_anchor != m_cursor; }
     void openLogFile();
     void openLogFolder();

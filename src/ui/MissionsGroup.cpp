@@ -39,6 +39,7 @@ MissionsGroup::MissionsGroup(MissionWalk& walk, QWidget* parent)
     m_walkButton = new QPushButton(QStringLiteral("Автопрохождение"), this);
     m_walkButton->setObjectName(QStringLiteral("BitBtn9"));
     m_walkButton->setGeometry(4, 75, 192, 19);
+    showCaptionState(*m_walkButton, CaptionState::Plain);
     connect(m_walkButton, &QPushButton::clicked, this, &MissionsGroup::BitBtn9Click);
     attachNextTickToolTip(
         *m_walkButton, m_walk.ticker(), [this] { return m_walk.walkOn(); },

@@ -5,6 +5,7 @@
 #include "session/LoginProbe.h"
 #include "session/UpdateCheck.h"
 #include "shell/settings/AppPaths.h"
+#include "ui/AccessibleInterfaces.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/MessageBox.h"
 #include "ui/widgets/UrlOpener.h"
@@ -56,12 +57,14 @@ TForm1::TForm1(GameSession& game, Accounts accounts, QString updateHost, QWidget
     , m_notices(this)
     , m_flow(game, m_notices)
 {
+    installAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(AppPaths::programCaption());
     setWindowIcon(TrayIcon::programIcon());
 
     m_group = new QGroupBox(QStringLiteral("       Vortak       "), this);
     m_group->setAlignment(Qt::AlignHCenter);
+    m_group->setAccessibleName(m_group->title().trimmed());
     m_comboBox1 = new QComboBox(m_group);
     m_comboBox1->setObjectName(QStringLiteral("ComboBox1"));
     m_comboBox1->setEditable(false);
@@ -86,16 +89,15 @@ TForm1::TForm1(GameSession& game, Accounts accounts, QString updateHost, QWidget
     m_showKey->setObjectName(QStringLiteral("showKeyButton"));
     m_showKey->setIcon(eyeIcon());
     m_showKey->setCheckable(true);
-    m_showKey->setFocusPolicy(Qt::NoFocus);
     m_showKey->setToolTip(ShowKey);
     m_showKey->setAccessibleName(ShowKey);
-    m_button3 = new QPushButton(QStringLiteral("Сохранить"), m_group);
+    m_button3 = new QPushButton(QStringLiteral("&Сохранить"), m_group);
     m_button3->setObjectName(QStringLiteral("Button3"));
-    m_button4 = new QPushButton(QStringLiteral("Удалить"), m_group);
+    m_button4 = new QPushButton(QStringLiteral("&Удалить"), m_group);
     m_button4->setObjectName(QStringLiteral("Button4"));
-    m_button5 = new QPushButton(QStringLiteral("Создать аккаунт"), m_group);
+    m_button5 = new QPushButton(QStringLiteral("Создать &аккаунт"), m_group);
     m_button5->setObjectName(QStringLiteral("Button5"));
-    m_button1 = new QPushButton(QStringLiteral("Вход"), m_group);
+    m_button1 = new QPushButton(QStringLiteral("&Вход"), m_group);
     m_button1->setObjectName(QStringLiteral("Button1"));
     m_button1->setDefault(true);
     m_versionLabel = new QLabel(m_group);
@@ -122,7 +124,8 @@ TForm1::TForm1(GameSession& game, Accounts accounts, QString updateHost, QWidget
 
     setTabOrder(m_comboBox1, m_edit1);
     setTabOrder(m_edit1, m_edit2);
-    setTabOrder(m_edit2, m_button3);
+    setTabOrder(m_edit2, m_showKey);
+    setTabOrder(m_showKey, m_button3);
     setTabOrder(m_button3, m_button4);
     setTabOrder(m_button4, m_button5);
     setTabOrder(m_button5, m_button1);

@@ -9,6 +9,7 @@
 #include "shell/settings/AppPaths.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
+#include "ui/AccessibleInterfaces.h"
 #include "ui/ActionsGroup.h"
 #include "ui/BossBattleGroup.h"
 #include "ui/BossInventoryGroup.h"
@@ -17,6 +18,7 @@
 #include "ui/InfoGroup.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindowGroups.h"
+#include "ui/MainWindowKeys.h"
 #include "ui/MissionsGroup.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/CreditLabel.h"
@@ -50,6 +52,7 @@ TForm2::TForm2(GameSession& game, QWidget* parent)
     : QWidget(parent)
     , m_game(game)
 {
+    installAccessibleInterfaces();
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(AppPaths::programCaption());
     setWindowIcon(TrayIcon::programIcon());
@@ -63,6 +66,7 @@ TForm2::TForm2(GameSession& game, QWidget* parent)
 
     createGroups();
     createBottomLine();
+    MainWindowKeys::apply(*this);
     connect(&m_game, &GameSession::lineLogged, m_logPanel, &LogPanel::appendLine);
     m_logPanel->setLogFilePath(m_game.logFile().path());
     m_game.logRaw(AppPaths::programCaption());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/TForm3.h"
 
+#include "ui/AccessibleInterfaces.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/MessageBox.h"
 #include "ui/widgets/WindowPlace.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 namespace vortak
 {
@@ -18,6 +20,7 @@ namespace vortak
 TForm3::TForm3(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
+    installAccessibleInterfaces();
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Дополнительные настройки"));
     setWindowIcon(TrayIcon::programIcon());
@@ -30,9 +33,9 @@ TForm3::TForm3(QWidget* parent)
         widget->setObjectName(QString::fromLatin1(name));
         widget->setGeometry(x, y, width, height);
     };
-    m_checkBox1 = new QCheckBox(QStringLiteral("Загружать настройки"), m_group);
+    m_checkBox1 = new QCheckBox(QStringLiteral("&Загружать настройки"), m_group);
     place(m_checkBox1, "CheckBox1", 8, 16, 206, 17);
-    m_checkBox2 = new QCheckBox(QStringLiteral("Загружать список боссов"), m_group);
+    m_checkBox2 = new QCheckBox(QStringLiteral("Загружать &список боссов"), m_group);
     place(m_checkBox2, "CheckBox2", 8, 34, 206, 17);
     m_edit1 = new QLineEdit(m_group);
     place(m_edit1, "Edit1", 8, 53, 176, 21);
@@ -42,19 +45,19 @@ TForm3::TForm3(QWidget* parent)
     // "..." says nothing read aloud.
     m_button1->setAccessibleName(QStringLiteral("Выбрать файл списка боссов"));
     m_button1->setToolTip(m_button1->accessibleName());
-    m_button2 = new QPushButton(QStringLiteral("Сохранить настройки"), m_group);
+    m_button2 = new QPushButton(QStringLiteral("С&охранить настройки"), m_group);
     place(m_button2, "Button2", 8, 77, 206, 22);
     // Elsewhere the program starts when the user logs in, which "Windows" would misname.
 #ifdef Q_OS_WIN
-    m_checkBox3 = new QCheckBox(QStringLiteral("Запуск при старте Windows"), m_group);
+    m_checkBox3 = new QCheckBox(QStringLiteral("Запуск при старте &Windows"), m_group);
 #else
-    m_checkBox3 = new QCheckBox(QStringLiteral("Запуск при входе в систему"), m_group);
+    m_checkBox3 = new QCheckBox(QStringLiteral("Запуск при &входе в систему"), m_group);
 #endif
     place(m_checkBox3, "CheckBox3", 8, 101, 206, 17);
-    m_radioButton1 = new QRadioButton(QStringLiteral("Ручной вход"), m_group);
+    m_radioButton1 = new QRadioButton(QStringLiteral("&Ручной вход"), m_group);
     // The two choices one above the other: side by side their captions do not fit.
     place(m_radioButton1, "RadioButton1", 8, 119, 206, 17);
-    m_radioButton2 = new QRadioButton(QStringLiteral("Автоматический вход"), m_group);
+    m_radioButton2 = new QRadioButton(QStringLiteral("&Автоматический вход"), m_group);
     place(m_radioButton2, "RadioButton2", 8, 137, 206, 17);
     m_radioButton1->setChecked(true);
 
@@ -66,6 +69,8 @@ TForm3::TForm3(QWidget* parent)
     setTabOrder(m_checkBox3, m_radioButton1);
     setTabOrder(m_radioButton1, m_radioButton2);
 
+    // A window of its own that no button closes: Escape closes it as a dialog's would.
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
     connect(m_button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(m_button2, &QPushButton::clicked, this, &TForm3::saveRequested);
     // Only the user's own check (clicked, not toggled) asks for a file; a programmatic one asks

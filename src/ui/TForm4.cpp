@@ -4,6 +4,7 @@
 #include "friends/FriendAttack.h"
 #include "session/GameRun.h"
 #include "session/GameSession.h"
+#include "ui/AccessibleInterfaces.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/MessageBox.h"
 #include "ui/widgets/UpDown.h"
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QUrl>
 
@@ -49,6 +51,7 @@ TForm4::TForm4(GameSession& game, QWidget* parent)
             | Qt::WindowCloseButtonHint)
     , m_game(game)
 {
+    installAccessibleInterfaces();
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Дополнительные функции"));
     setWindowIcon(TrayIcon::programIcon());
@@ -62,6 +65,7 @@ TForm4::TForm4(GameSession& game, QWidget* parent)
     m_attack->setDisplay(this);
     // Opened with the focus on the friend id box, its grey hint would vanish before anyone saw it.
     m_listBox1->setFocus();
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
     hide();
 }
 
@@ -88,10 +92,10 @@ void TForm4::createAttackGroup(QWidget* parent)
     m_edit1->setPalette(grey);
     m_edit1->installEventFilter(this);
 
-    QLabel* countLabel = label(QStringLiteral("Сколько раз?"), QRect(8, 48, 90, 22), group);
+    QLabel* countLabel = label(QStringLiteral("&Сколько раз?"), QRect(8, 48, 90, 22), group);
     m_edit2 = new QLineEdit(QStringLiteral("0"), group);
     countLabel->setBuddy(m_edit2);
-    m_edit2->setAccessibleName(countLabel->text());
+    m_edit2->setAccessibleName(QStringLiteral("Сколько раз?"));
     m_edit2->setObjectName(QStringLiteral("Edit2"));
     m_edit2->setGeometry(100, 48, 78, 22);
     m_edit2->setValidator(digitsOnly(m_edit2));
@@ -101,13 +105,13 @@ void TForm4::createAttackGroup(QWidget* parent)
     m_upDown1->setObjectName(QStringLiteral("UpDown1"));
     m_upDown1->setGeometry(178, 48, 18, 22);
 
-    m_checkBox1 = new QCheckBox(QStringLiteral("На все папиросы"), group);
+    m_checkBox1 = new QCheckBox(QStringLiteral("На все &папиросы"), group);
     m_checkBox1->setObjectName(QStringLiteral("CheckBox1"));
     m_checkBox1->setGeometry(8, 74, 188, 20);
     // The state, not the click: an assistive tool's Toggle action checks the box without a click.
     connect(m_checkBox1, &QCheckBox::toggled, this, [this](bool checked) { m_attack->CheckBox1Click(checked); });
 
-    QLabel* delayLabel = label(QStringLiteral("Задержка (мс):"), QRect(8, 98, 100, 22), group);
+    QLabel* delayLabel = label(QStringLiteral("&Задержка (мс):"), QRect(8, 98, 100, 22), group);
     m_edit3 = new QLineEdit(QStringLiteral("500"), group);
     delayLabel->setBuddy(m_edit3);
     m_edit3->setAccessibleName(QStringLiteral("Задержка (мс)"));
@@ -133,12 +137,13 @@ void TForm4::createStatisticsGroup(QWidget* parent)
     constexpr int RowHeight = 16;
     for (int row = 0; row < captions.size(); ++row) {
         const int y = Top + row * RowHeight;
-        label(captions[row], QRect(8, y, 100, RowHeight), group);
+        QLabel* caption = label(captions[row], QRect(8, y, 100, RowHeight), group);
         QLabel* value = label(QStringLiteral("0"), QRect(110, y, 70, RowHeight), group);
+        caption->setBuddy(value);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_statistics.append({captions[row], value});
     }
-    m_button2 = new QPushButton(QStringLiteral("Сбросить статистику"), group);
+    m_button2 = new QPushButton(QStringLiteral("Сбросить с&татистику"), group);
     m_button2->setObjectName(QStringLiteral("Button2"));
     // Clear of the last row, "Авторитет".
     m_button2->setGeometry(8, Top + int(captions.size()) * RowHeight + 4, 172, 22);
@@ -156,7 +161,7 @@ void TForm4::createFriendsGroup(QWidget* parent)
     connect(m_listBox1, &QListWidget::itemClicked, this,
         [this](QListWidgetItem* item) { m_attack->ListBox1Click(item->text()); });
     connect(m_listBox1, &QListWidget::itemDoubleClicked, this, &TForm4::ListBox1DblClick);
-    m_button3 = new QPushButton(QStringLiteral("Обновить"), group);
+    m_button3 = new QPushButton(QStringLiteral("&Обновить"), group);
     m_button3->setObjectName(QStringLiteral("Button3"));
     m_button3->setGeometry(8, 262, 186, 25);
     connect(m_button3, &QPushButton::clicked, this, [this] { m_attack->Button3Click(); });

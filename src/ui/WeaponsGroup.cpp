@@ -36,6 +36,7 @@ WeaponsGroup::WeaponsGroup(BossBattle& bosses, QWidget* parent)
     auto* times = new QLabel(QStringLiteral("X"), this);
     times->setGeometry(92, 18, 8, 24);
     m_amount = new QLineEdit(QStringLiteral("1"), this);
+    times->setBuddy(m_amount);
     m_amount->setGeometry(100, 18, 40, 24);
     m_amount->setMaxLength(7);
     m_amount->setAccessibleName(QStringLiteral("Количество"));
@@ -55,6 +56,8 @@ WeaponsGroup::WeaponsGroup(BossBattle& bosses, QWidget* parent)
     m_useWeapon->setGeometry(4, 46, 74, 25);
     m_buyWeapon = new QPushButton(QStringLiteral("Купить"), this);
     m_buyWeapon->setGeometry(80, 46, 73, 25);
+    // Two buttons say "Купить": read aloud, each says what it buys.
+    m_buyWeapon->setAccessibleName(QStringLiteral("Купить оружие"));
 
     m_buffs = new QComboBox(this);
     m_buffs->setGeometry(4, 78, 149, 24);
@@ -64,6 +67,7 @@ WeaponsGroup::WeaponsGroup(BossBattle& bosses, QWidget* parent)
     m_activateBuff->setGeometry(4, 106, 93, 25);
     m_buyBuff = new QPushButton(QStringLiteral("Купить"), this);
     m_buyBuff->setGeometry(99, 106, 54, 25);
+    m_buyBuff->setAccessibleName(QStringLiteral("Купить усиление"));
 
     connect(m_useWeapon, &QPushButton::clicked, this, &WeaponsGroup::useWeapon);
     connect(m_buyWeapon, &QPushButton::clicked, this, &WeaponsGroup::buyWeapon);

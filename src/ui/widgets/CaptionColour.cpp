@@ -2,6 +2,7 @@
 #include "ui/widgets/CaptionColour.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QPalette>
@@ -83,8 +84,24 @@ void showCaptionState(QAbstractButton& button, CaptionState state)
 {
     if (!button.property(StateProperty).isValid())
         button.installEventFilter(&watcher());
+    const bool wasSet = shownCaptionState(button).value_or(CaptionState::Plain) != CaptionState::Plain;
     button.setProperty(StateProperty, static_cast<int>(state));
     paint(button);
+    // A screen reader hears the colour as the button's checked state.
+    if (wasSet != (state != CaptionState::Plain) && QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(&button, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+std::optional<CaptionState> shownCaptionState(const QAbstractButton& button)
+{
+    const QVariant state = button.property(StateProperty);
+    if (!state.isValid())
+        return std::nullopt;
+    return static_cast<CaptionState>(state.toInt());
 }
 
 QColor windowTextColour()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <optional>
 
 class QAbstractButton;
 class QPalette;
@@ -21,6 +22,8 @@ enum class CaptionState { Plain, On, Marked };
 /// Paints the caption for state, and again whenever the desktop's colours change while the program
 /// runs, so that a theme switch never changes what the caption says.
 void showCaptionState(QAbstractButton& button, CaptionState state);
+/// The state the caption shows; none for a button that never showed one.
+std::optional<CaptionState> shownCaptionState(const QAbstractButton& button);
 /// The system's window-text and selection-highlight colours.
 QColor windowTextColour();
 QColor highlightColour();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/FixedRowListView.h"
 
+#include "ui/widgets/AccessibleRenewal.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -24,6 +26,23 @@ FixedRowListView::FixedRowListView(QWidget* parent)
     setVerticalScrollMode(ScrollPerItem);
     setHorizontalScrollMode(ScrollPerPixel);
     measureRowHeight();
+    renewAccessibleInterface(*this);
+}
+
+void FixedRowListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    // The list is read as its current line, which a reader follows as the focus.
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, current.data());
+        QAccessible::updateAccessibility(&event);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
+        QAccessibleInterface* line = list && current.isValid() ? list->child(current.row()) : nullptr;
+        if (line && hasFocus()) {
+            QAccessibleEvent focus(line, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
 }
 
 void FixedRowListView::setModel(QAbstractItemModel* newModel)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/Gauge.h"
 
+#include "ui/widgets/AccessibleRenewal.h"
 #include "ui/widgets/CaptionColour.h"
 
 #include <QPainter>
@@ -10,7 +11,9 @@ namespace vortak
 
 Gauge::Gauge(QWidget* parent)
     : QWidget(parent)
-{ }
+{
+    renewAccessibleInterface(*this);
+}
 
 bool Gauge::setMaximum(int maximum)
 {
@@ -24,8 +27,15 @@ bool Gauge::setMaximum(int maximum)
 
 void Gauge::setProgress(int progress)
 {
-    m_progress = qBound(0, progress, m_maximum);
+    const int bounded = qBound(0, progress, m_maximum);
+    if (bounded == m_progress)
+        return;
+    m_progress = bounded;
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, m_progress);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void Gauge::setForeColour(const QColor& colour)

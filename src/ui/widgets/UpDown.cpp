@@ -15,6 +15,8 @@ UpDown::UpDown(QLineEdit& buddy, std::function<int()> maximum, QWidget* parent)
     , m_buddy(buddy)
     , m_maximum(std::move(maximum))
 {
+    // Else a reader calls the pair by the title of the group it sits in.
+    setAccessibleName(QStringLiteral("Больше или меньше"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
