@@ -56,7 +56,9 @@ std::optional<int> CommandLine::parse(const QStringList& arguments, CommandLine&
     const QCommandLineOption accountOption(QStringLiteral("account"),
         QStringLiteral("Статистика аккаунта ИМЯ (по умолчанию — последнего вошедшего)."), QStringLiteral("ИМЯ"));
     const QCommandLineOption daysOption(QStringLiteral("days"),
-        QStringLiteral("Статистика за последние N дней, включая сегодняшний (по умолчанию 30)."), QStringLiteral("N"));
+        QStringLiteral("Статистика за последние N дней, включая сегодняшний (по умолчанию 30, не больше %1).")
+            .arg(MaxDays),
+        QStringLiteral("N"));
     parser.addOption(statsOption);
     parser.addOption(accountOption);
     parser.addOption(daysOption);
