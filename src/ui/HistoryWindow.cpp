@@ -320,10 +320,12 @@ void HistoryWindow::showValueChart(QChartView& view, const QString& name, QDate 
         const QDateTime start = first.addSecs(-1800);
         const QDateTime end = last.addSecs(1800);
         x->setRange(start, end);
-        // Ticks less than a day apart would read the same date (all of them within one day): the
-        // hours tell them apart, and the date is left out when it is one for all.
-        constexpr qint64 DayMs = 24LL * 3600 * 1000;
-        if (start.msecsTo(end) / (XTicks - 1) < DayMs)
+        // Ticks less than a day apart would read the same date (within a day, all of them): the hours
+        // tell them apart, and the date is left out when it is one for all. The span in floating
+        // point: a damaged file's times may lie the whole 64 bits apart.
+        constexpr qreal DayMs = 24.0 * 3600 * 1000;
+        const qreal span = qreal(end.toMSecsSinceEpoch()) - qreal(start.toMSecsSinceEpoch());
+        if (span / (XTicks - 1) < DayMs)
             x->setFormat(start.toLocalTime().date() == end.toLocalTime().date() ? QStringLiteral("HH:mm")
                                                                                 : QStringLiteral("dd.MM HH:mm"));
         // In floating point: a value at the 64-bit limit has no whole number past it.
