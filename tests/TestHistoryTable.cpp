@@ -52,6 +52,7 @@ private Q_SLOTS:
     void rowsColumnsAndTotals();
     void sumsHoldAtTheLimits_data();
     void sumsHoldAtTheLimits();
+    void damagedFriendRunAddsUpAsShown();
     void textAlignsTheColumns();
     void csvForExcel();
 };
@@ -162,6 +163,23 @@ void TestHistoryTable::sumsHoldAtTheLimits()
     QCOMPARE(table.totals,
         (QStringList{
             QStringLiteral("Всего"), total, total + QStringLiteral(" из ") + total, QStringLiteral("2"), total}));
+}
+
+// A damaged file's friend-run figures without a run (count 0, yet an amount): the cell shows what
+// the totals add, rather than "0" over a total that counts it.
+void TestHistoryTable::damagedFriendRunAddsUpAsShown()
+{
+    const auto run = [](QDate date, HistoryFigures figures) {
+        return HistoryDay{date, {{HistoryKind::FriendRun, figures}},
+            {{HistoryKind::FriendRun, {{QStringLiteral("Бицуха"), figures}}}}};
+    };
+    const HistoryTable table =
+        HistoryTable::build({run(QDate(2026, 12, 1), {1, 3, 4}), run(QDate(2026, 12, 2), {0, 5, 7})});
+    QCOMPARE(table.columns, (QStringList{QStringLiteral("День"), QStringLiteral("Прокачка друзьям")}));
+    QCOMPARE(table.rows,
+        (QList<QStringList>{{QStringLiteral("01.12.2026"), QStringLiteral("3 из 4")},
+            {QStringLiteral("02.12.2026"), QStringLiteral("5 из 7")}}));
+    QCOMPARE(table.totals, (QStringList{QStringLiteral("Всего"), QStringLiteral("8 из 11")}));
 }
 
 void TestHistoryTable::textAlignsTheColumns()
