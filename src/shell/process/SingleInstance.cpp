@@ -129,7 +129,8 @@ bool SingleInstance::claim()
         askToRaise(m_path.socketPath);
         return false;
     }
-    // Taken by the path first, so that two starts by one path never both reach the file's own.
+    // The path first: it tells a later start by the same path even after a save has given the file
+    // a new identity.
     Taken byFile = Taken::Unavailable;
     if (const QString identity = fileIdentity(m_configPath); !identity.isEmpty()) {
         const QString key = QStringLiteral("vortak-file-") + hashed(identity);
