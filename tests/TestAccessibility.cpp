@@ -879,11 +879,11 @@ void TestAccessibility::mnemonicsPressOrFocus_data()
     QTest::addColumn<QString>("caption"); ///< as the window shows it
     const QList<std::pair<const char*, const char16_t*>> captions{{"login", u"Сохранить"}, {"login", u"Удалить"},
         {"login", u"Создать аккаунт"}, {"login", u"Вход"}, {"settings", u"Загружать настройки"},
-        {"settings", u"Загружать список боссов"}, {"settings", u"Сохранить настройки"},
-        {"settings", autoStartCaption}, {"settings", u"Ручной вход"}, {"settings", u"Автоматический вход"},
-        {"attack", u"Сколько раз?"}, {"attack", u"Задержка (мс):"}, {"attack", u"На все папиросы"},
-        {"attack", u"Сбросить статистику"}, {"attack", u"Обновить"}, {"main", u"Обновлять каждые"},
-        {"statistics", u"Аккаунт:"}, {"statistics", u"Период:"}, {"statistics", u"Закрыть"}};
+        {"settings", u"Загружать список боссов"}, {"settings", u"Сохранить настройки"}, {"settings", autoStartCaption},
+        {"settings", u"Ручной вход"}, {"settings", u"Автоматический вход"}, {"attack", u"Сколько раз?"},
+        {"attack", u"Задержка (мс):"}, {"attack", u"На все папиросы"}, {"attack", u"Сбросить статистику"},
+        {"attack", u"Обновить"}, {"main", u"Обновлять каждые"}, {"statistics", u"Аккаунт:"}, {"statistics", u"Период:"},
+        {"statistics", u"Закрыть"}};
     for (const auto& [window, caption] : captions) {
         const QString shown = QString::fromUtf16(caption);
         QTest::addRow("%s: %s", window, qPrintable(shown)) << QString::fromLatin1(window) << shown;

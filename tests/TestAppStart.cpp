@@ -137,6 +137,17 @@ void TestAppStart::commandLine_data()
                                          << QString() << false;
     QTest::newRow("stray argument") << QStringList{QStringLiteral("vortak"), QStringLiteral("extra")} << 2 << QString()
                                     << false;
+    // --days: a hundred years at most, as the days' numbers hold no further.
+    const auto days = [](const char* value) {
+        return QStringList{
+            QStringLiteral("vortak"), QStringLiteral("--stats"), QStringLiteral("--days"), QString::fromLatin1(value)};
+    };
+    QTest::newRow("days: a hundred years") << days("36600") << -1 << QString() << false;
+    QTest::newRow("days: a day more") << days("36601") << 2 << QString() << false;
+    QTest::newRow("days: past the int") << days("100000000") << 2 << QString() << false;
+    QTest::newRow("days: past 64 bits") << days("99999999999999999999999") << 2 << QString() << false;
+    QTest::newRow("days: none") << days("0") << 2 << QString() << false;
+    QTest::newRow("days: negative") << days("-100000000") << 2 << QString() << false;
 }
 
 void TestAppStart::commandLine()
@@ -177,6 +188,13 @@ void TestAppStart::commandLineAnswersInRussian_data()
                                          << QStringList{QStringLiteral(": Отсутствует значение после «--config».")};
     QTest::newRow("stray argument") << windowed << QStringList{QStringLiteral("extra")} << 2
                                     << QStringList{QStringLiteral(": Лишний аргумент «extra».")};
+    QTest::newRow("too many days") << windowed
+                                   << QStringList{QStringLiteral("--stats"), QStringLiteral("--days"),
+                                          QStringLiteral("100000000")}
+                                   << 2 << QStringList{QStringLiteral(": Слишком большое число дней: 100000000")};
+    QTest::newRow("headless too many days")
+        << headless << QStringList{QStringLiteral("--stats"), QStringLiteral("--days"), QStringLiteral("36601")} << 2
+        << QStringList{QStringLiteral(": Слишком большое число дней: 36601")};
     QTest::newRow("headless help") << headless << QStringList{QStringLiteral("--help")} << 0
                                    << (QStringList(help) << QStringLiteral("Использование: vortak-headless"));
     QTest::newRow("headless unknown option")

@@ -104,7 +104,8 @@ int roomFor(const QWidget& widget)
 {
     const QFontMetrics metrics = widget.fontMetrics();
     if (const auto* label = qobject_cast<const QLabel*>(&widget))
-        return label->wordWrap() ? 0 : label->contentsRect().width() - metrics.horizontalAdvance(drawnText(label->text()));
+        return label->wordWrap() ? 0
+                                 : label->contentsRect().width() - metrics.horizontalAdvance(drawnText(label->text()));
     if (const auto* group = qobject_cast<const QGroupBox*>(&widget)) {
         // Where the style draws the title, as QGroupBox asks it.
         QStyleOptionGroupBox option;

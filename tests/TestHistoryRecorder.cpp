@@ -7,6 +7,7 @@
 #include "api/ReplyParsing.h"
 #include "api/WholeNumber.h"
 #include "bosses/BossActions.h"
+#include "friends/FriendAttack.h"
 #include "friends/FriendWorker.h"
 #include "session/GameRun.h"
 #include "session/GameSession.h"
@@ -107,6 +108,8 @@ private Q_SLOTS:
     void stampedWithTimeAndAccount();
     void urgentTaskOncePerGameDay();
     void demoSession();
+    void duelRatingAsTheAttackWindowCountsIt_data();
+    void duelRatingAsTheAttackWindowCountsIt();
 };
 
 void TestHistoryRecorder::lineOutcomes_data()
@@ -366,16 +369,18 @@ void TestHistoryRecorder::demoSession()
         const FriendAttack::Outcome outcome =
             FriendAttack::outcomeOf(context.call(QStringLiteral("challengeToDuel"), {enemy}));
         won += outcome.win ? 1 : 0;
-        rating += outcome.win ? outcome.rating.value_or(0) : 0;
+        rating += outcome.rating.value_or(0);
         run.attack().countAttack(outcome, int(won));
     }
     QVERIFY(won > 0 && won < 6);
     QCOMPARE(history.events(HistoryKind::DuelWon).size(), won);
     QCOMPARE(history.events(HistoryKind::DuelLost).size(), 6 - won);
+    // The rating of the duels won and lost, as the attack window's "Авторитет" sums it.
     qint64 gained = 0;
-    for (const HistoryEvent& duel : history.events(HistoryKind::DuelWon))
+    for (const HistoryEvent& duel : history.events(HistoryKind::DuelWon) + history.events(HistoryKind::DuelLost))
         gained += duel.amount;
     QCOMPARE(gained, rating);
+    QCOMPARE(gained, run.attack().statistics().rating);
 
     // A friend run: the soup over every friend.
     run.friendRuns().setPause(std::chrono::milliseconds(0));
@@ -391,6 +396,44 @@ void TestHistoryRecorder::demoSession()
 
     for (const HistoryEvent& event : history.events())
         QCOMPARE(event.account, "Test");
+}
+
+void TestHistoryRecorder::duelRatingAsTheAttackWindowCountsIt_data()
+{
+    QTest::addColumn<QStringList>("replies"); // of challengeToDuel, one a duel
+    QTest::addColumn<qint64>("rating");
+    const auto duel = [](int win, const char* rating) -> QString {
+        return QStringLiteral("<code>0</code><win>%1</win>").arg(win)
+            + (rating != nullptr ? QStringLiteral("<rating>%1</rating>").arg(QLatin1String(rating)) : QString());
+    };
+    QTest::newRow("a loss that costs") << QStringList{duel(1, "4"), duel(0, "-2"), duel(1, "3")} << qint64(5);
+    QTest::newRow("losses alone") << QStringList{duel(0, "-1"), duel(0, "-3")} << qint64(-4);
+    QTest::newRow("a loss without rating") << QStringList{duel(0, nullptr), duel(1, "2")} << qint64(2);
+}
+
+void TestHistoryRecorder::duelRatingAsTheAttackWindowCountsIt()
+{
+    QFETCH(QStringList, replies);
+    QFETCH(qint64, rating);
+    TestGameContext context;
+    writeConfig(context);
+    GameSession& game = context.game();
+    FakeHistory history;
+    game.setHistory(&history);
+    FriendAttack& attack = game.run().attack();
+    int wins = 0;
+    for (const QString& reply : replies) {
+        const FriendAttack::Outcome outcome = FriendAttack::outcomeOf(reply);
+        wins += outcome.win ? 1 : 0;
+        attack.countAttack(outcome, wins);
+    }
+    QCOMPARE(attack.statistics().rating, rating);
+    qint64 recorded = 0;
+    for (const HistoryEvent& duel : history.events(HistoryKind::DuelWon) + history.events(HistoryKind::DuelLost))
+        recorded += duel.amount;
+    QCOMPARE(recorded, rating);
+    QCOMPARE(history.events(HistoryKind::DuelWon).size(), wins);
+    QCOMPARE(history.events(HistoryKind::DuelLost).size(), replies.size() - wins);
 }
 
 QTEST_GUILESS_MAIN(TestHistoryRecorder)

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 using namespace vortak;
 
 namespace
@@ -48,6 +50,9 @@ class TestHistoryTable final : public QObject
 private Q_SLOTS:
     void rowsColumnsAndTotals_data();
     void rowsColumnsAndTotals();
+    void sumsHoldAtTheLimits_data();
+    void sumsHoldAtTheLimits();
+    void damagedFriendRunAddsUpAsShown();
     void textAlignsTheColumns();
     void csvForExcel();
     void csvFileName_data();
@@ -90,6 +95,18 @@ void TestHistoryTable::rowsColumnsAndTotals_data()
                QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("12")}}
         << QStringList{QStringLiteral("Всего"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2"),
                QStringLiteral("1"), QStringLiteral("12")};
+    // A lost duel's rating counts as the attack window counts it; a day of losses alone has the column.
+    QTest::newRow("lost duels' rating") << QList<Happened>{{"2026-12-11T12:00:00", HistoryKind::DuelWon, 7},
+        {"2026-12-11T12:05:00", HistoryKind::DuelLost, -3}, {"2026-12-11T12:10:00", HistoryKind::DuelLost, 0},
+        {"2026-12-12T09:00:00", HistoryKind::DuelLost, -2}}
+                                        << QStringList{QStringLiteral("День"), QStringLiteral("Дуэли: победы"),
+                                               QStringLiteral("Дуэли: поражения"), QStringLiteral("Дуэли: рейтинг")}
+                                        << QList<QStringList>{{QStringLiteral("11.12.2026"), QStringLiteral("1"),
+                                                                  QStringLiteral("2"), QStringLiteral("4")},
+                                               {QStringLiteral("12.12.2026"), QStringLiteral("0"), QStringLiteral("1"),
+                                                   QStringLiteral("-2")}}
+                                        << QStringList{QStringLiteral("Всего"), QStringLiteral("1"),
+                                               QStringLiteral("3"), QStringLiteral("2")};
     // Each kind of friend run its own column: friends counted of those gone through.
     QTest::newRow("friend runs")
         << QList<Happened>{{"2026-12-20T10:00:00", HistoryKind::FriendRun, 12, u"Бицуха", 15},
@@ -113,6 +130,58 @@ void TestHistoryTable::rowsColumnsAndTotals()
     QCOMPARE(table.rows, rows);
     QCOMPARE(table.totals, totals);
     QCOMPARE(table.isEmpty(), rows.isEmpty());
+}
+
+void TestHistoryTable::sumsHoldAtTheLimits_data()
+{
+    QTest::addColumn<qint64>("first");
+    QTest::addColumn<qint64>("second");
+    QTest::addColumn<QString>("total");
+    constexpr qint64 Largest = std::numeric_limits<qint64>::max();
+    constexpr qint64 Smallest = std::numeric_limits<qint64>::min();
+    // A damaged or crafted file's figures: the totals stop at the limit rather than wrap round.
+    QTest::newRow("past the largest") << Largest << qint64(1) << QString::number(Largest);
+    QTest::newRow("twice the largest") << Largest << Largest << QString::number(Largest);
+    QTest::newRow("past the smallest") << Smallest << qint64(-1) << QString::number(Smallest);
+    QTest::newRow("twice the smallest") << Smallest << Smallest << QString::number(Smallest);
+    QTest::newRow("back from the largest") << Largest << qint64(-1) << QString::number(Largest - 1);
+    QTest::newRow("largest and smallest") << Largest << Smallest << QStringLiteral("-1");
+}
+
+void TestHistoryTable::sumsHoldAtTheLimits()
+{
+    QFETCH(qint64, first);
+    QFETCH(qint64, second);
+    QFETCH(QString, total);
+    const auto dayOf = [](QDate date, qint64 amount) {
+        return HistoryDay{date, {{HistoryKind::Cigarettes, {1, amount, 0}}, {HistoryKind::DuelLost, {1, amount, 0}}},
+            {{HistoryKind::FriendRun, {{QStringLiteral("Бицуха"), {1, amount, amount}}}}}};
+    };
+    const HistoryTable table =
+        HistoryTable::build({dayOf(QDate(2026, 12, 1), first), dayOf(QDate(2026, 12, 2), second)});
+    QCOMPARE(table.columns,
+        (QStringList{QStringLiteral("День"), QStringLiteral("Сиги"), QStringLiteral("Прокачка друзьям"),
+            QStringLiteral("Дуэли: поражения"), QStringLiteral("Дуэли: рейтинг")}));
+    QCOMPARE(table.totals,
+        (QStringList{
+            QStringLiteral("Всего"), total, total + QStringLiteral(" из ") + total, QStringLiteral("2"), total}));
+}
+
+// A damaged file's friend-run figures without a run (count 0, yet an amount): the cell shows what
+// the totals add, rather than "0" over a total that counts it.
+void TestHistoryTable::damagedFriendRunAddsUpAsShown()
+{
+    const auto run = [](QDate date, HistoryFigures figures) {
+        return HistoryDay{date, {{HistoryKind::FriendRun, figures}},
+            {{HistoryKind::FriendRun, {{QStringLiteral("Бицуха"), figures}}}}};
+    };
+    const HistoryTable table =
+        HistoryTable::build({run(QDate(2026, 12, 1), {1, 3, 4}), run(QDate(2026, 12, 2), {0, 5, 7})});
+    QCOMPARE(table.columns, (QStringList{QStringLiteral("День"), QStringLiteral("Прокачка друзьям")}));
+    QCOMPARE(table.rows,
+        (QList<QStringList>{{QStringLiteral("01.12.2026"), QStringLiteral("3 из 4")},
+            {QStringLiteral("02.12.2026"), QStringLiteral("5 из 7")}}));
+    QCOMPARE(table.totals, (QStringList{QStringLiteral("Всего"), QStringLiteral("8 из 11")}));
 }
 
 void TestHistoryTable::textAlignsTheColumns()

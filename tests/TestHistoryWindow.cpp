@@ -9,6 +9,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDateTimeAxis>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -18,7 +19,10 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <sqlite3.h>
 
@@ -51,6 +55,35 @@ QStringList headerTexts(const QTableWidget& table)
 }
 
 // The points or bar values a chart shows, summed over its series.
+// The labels the axis draws at its ticks, each a whole number or not.
+QStringList tickLabels(const QValueAxis& axis, bool& whole)
+{
+    QStringList labels;
+    whole = axis.tickCount() >= 2;
+    for (int tick = 0; tick < axis.tickCount(); ++tick) {
+        const qreal value = axis.min() + tick * (axis.max() - axis.min()) / (axis.tickCount() - 1);
+        whole = whole && std::abs(value - std::round(value)) < 1e-9 * std::max(1.0, std::abs(value));
+        labels << QString::number(std::llround(value)); // as "%d" shows it
+    }
+    return labels;
+}
+
+QStringList tickLabels(const QDateTimeAxis& axis)
+{
+    QStringList labels;
+    const qint64 from = axis.min().toMSecsSinceEpoch();
+    const qint64 to = axis.max().toMSecsSinceEpoch();
+    for (int tick = 0; tick < axis.tickCount(); ++tick)
+        labels << QDateTime::fromMSecsSinceEpoch(from + tick * (to - from) / (axis.tickCount() - 1))
+                      .toString(axis.format());
+    return labels;
+}
+
+template <class Axis> Axis* axisOf(const QChartView& view, Qt::Orientation orientation)
+{
+    return qobject_cast<Axis*>(view.chart()->axes(orientation).value(0));
+}
+
 qreal shownTotal(const QChartView& view)
 {
     qreal total = 0;
@@ -85,6 +118,10 @@ private Q_SLOTS:
     void saysWhyNothingIsRecorded_data();
     void saysWhyNothingIsRecorded();
     void saysThatNewerFiguresWait();
+    void chartTicksAreWholeNumbers_data();
+    void chartTicksAreWholeNumbers();
+    void timeTicksTellTheirMomentsApart_data();
+    void timeTicksTellTheirMomentsApart();
 
 private:
     QTemporaryDir m_dir;
@@ -343,6 +380,83 @@ void TestHistoryWindow::saysThatNewerFiguresWait()
     m_window->reload();
     QCOMPARE(rowTexts(m_window->table(), 0), QStringList({dayText(0), QStringLiteral("2")}));
     QCOMPARE(m_window->statusLabel().text(), QString());
+}
+
+void TestHistoryWindow::chartTicksAreWholeNumbers_data()
+{
+    QTest::addColumn<int>("wins");     // on the best day, which is today
+    QTest::addColumn<qint64>("value"); // Авторитет and Рубли at the one refresh
+    QTest::newRow("a new player's first win") << 1 << qint64(0);
+    QTest::newRow("two wins") << 2 << qint64(7);
+    QTest::newRow("three wins") << 3 << qint64(1000);
+    QTest::newRow("seven wins") << 7 << qint64(-15);
+    QTest::newRow("thirteen wins") << 13 << qint64(123456789);
+    QTest::newRow("a busy day") << 1001 << std::numeric_limits<qint64>::max();
+    QTest::newRow("the smallest value") << 1 << std::numeric_limits<qint64>::min();
+}
+
+void TestHistoryWindow::chartTicksAreWholeNumbers()
+{
+    QFETCH(int, wins);
+    QFETCH(qint64, value);
+    const QString kolya = QStringLiteral("Коля");
+    const QDateTime noon(QDate::currentDate(), QTime(12, 0));
+    for (int win = 0; win < wins; ++win)
+        m_store->record(HistoryEvent{noon, kolya, HistoryKind::BossWon, 1, 0, QStringLiteral("Лысый - Обычный")});
+    m_store->record(
+        HistoryEvent{noon.addDays(-1), kolya, HistoryKind::BossWon, 1, 0, QStringLiteral("Пахан - Сложный")});
+    m_store->record(HistoryEvent{noon, kolya, HistoryKind::DuelWon, 2, 0, {}});
+    for (const char16_t* name : {u"Авторитет", u"Рубли"})
+        m_store->record(HistoryValue{noon, kolya, QString::fromUtf16(name), QString::number(value)});
+    m_store->flush();
+    m_window->showFor(kolya);
+    // Every chart's counts and values, ticked at whole numbers, no two alike, the best day within.
+    for (QChartView* view : m_window->chartViews()) {
+        const auto* y = axisOf<QValueAxis>(*view, Qt::Vertical);
+        QVERIFY(y);
+        bool whole = false;
+        const QStringList labels = tickLabels(*y, whole);
+        QVERIFY2(whole, qPrintable(view->chart()->title() + u": " + labels.join(u", ")));
+        QCOMPARE(QSet<QString>(labels.cbegin(), labels.cend()).size(), labels.size());
+        QVERIFY2(labels.size() <= 6, qPrintable(labels.join(u", ")));
+    }
+    QVERIFY(axisOf<QValueAxis>(*m_window->chartViews().at(2), Qt::Vertical)->max() >= wins);
+    QVERIFY(axisOf<QValueAxis>(*m_window->chartViews().at(2), Qt::Vertical)->min() <= 0);
+}
+
+void TestHistoryWindow::timeTicksTellTheirMomentsApart_data()
+{
+    QTest::addColumn<QList<int>>("minutes"); // of the refreshes, the last one now
+    QTest::addColumn<bool>("hours");         // whether the ticks show the time of day
+    QTest::newRow("one refresh") << QList<int>{0} << true;
+    QTest::newRow("a morning") << QList<int>{0, 30, 90, 180} << true;
+    QTest::newRow("into the night") << QList<int>{0, 13 * 60 + 50} << true;
+    QTest::newRow("a day and a half") << QList<int>{0, 36 * 60} << true;
+    QTest::newRow("three days") << QList<int>{0, 3 * 24 * 60} << true;
+    QTest::newRow("ten days") << QList<int>{0, 5 * 24 * 60, 10 * 24 * 60} << false;
+}
+
+void TestHistoryWindow::timeTicksTellTheirMomentsApart()
+{
+    QFETCH(QList<int>, minutes);
+    QFETCH(bool, hours);
+    const QString kolya = QStringLiteral("Коля");
+    const QDateTime last = QDateTime::currentDateTime();
+    for (const int minute : minutes) {
+        const QDateTime when = last.addSecs(60 * (minute - minutes.constLast()));
+        m_store->record(HistoryValue{when, kolya, QStringLiteral("Авторитет"), QString::number(1000 + minute)});
+    }
+    m_store->flush();
+    m_window->showFor(kolya);
+    const auto* x = axisOf<QDateTimeAxis>(*m_window->chartViews().at(0), Qt::Horizontal);
+    QVERIFY(x);
+    // No two ticks read the same.
+    const QStringList labels = tickLabels(*x);
+    QCOMPARE(labels.size(), 6);
+    QVERIFY2(QSet<QString>(labels.cbegin(), labels.cend()).size() == labels.size(), qPrintable(labels.join(u", ")));
+    QCOMPARE(x->format().contains(QLatin1String("HH")), hours);
+    // The date, unless all of them are of one day.
+    QCOMPARE(x->format().contains(QLatin1String("dd")), !hours || x->min().date() != x->max().date());
 }
 
 QTEST_MAIN(TestHistoryWindow)

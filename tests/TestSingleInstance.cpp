@@ -1,15 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/process/SingleInstance.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
+#include <memory>
 #include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 using namespace vortak;
 
@@ -22,6 +32,9 @@ private Q_SLOTS:
     void onePerConfigFile();
     void lockOfADeadProgramWithThisProcessId();
     void samePathHowEverSpelt();
+    void anotherPathToTheSameFile_data();
+    void anotherPathToTheSameFile();
+    void savedFileStaysHeldByItsPath();
 
 private:
     QTemporaryDir m_runtime;
@@ -103,6 +116,103 @@ void TestSingleInstance::samePathHowEverSpelt()
     // Not yet existing folders still give one key per path.
     QCOMPARE(SingleInstance::keyFor(m_dir.filePath(QStringLiteral("new/./config.ini"))),
         SingleInstance::keyFor(m_dir.filePath(QStringLiteral("new/config.ini"))));
+}
+
+namespace
+{
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly)
+        && file.write(bytes) == bytes.size();
+}
+
+/// A start on another thread, as another program's. Its claim may wait for the first program to read
+/// the call (Windows' pipes), which this thread's event loop answers.
+bool claimedElsewhere(const QString& config)
+{
+    std::atomic<bool> done = false;
+    bool claimed = true;
+    std::thread start([&] {
+        claimed = SingleInstance(config).claim();
+        done = true;
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (!done && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    start.join();
+    return claimed;
+}
+} // namespace
+
+void TestSingleInstance::anotherPathToTheSameFile_data()
+{
+    QTest::addColumn<QString>("how");
+#ifndef _WIN32
+    QTest::newRow("hard link") << QStringLiteral("hard link");
+    QTest::newRow("symbolic link to the file") << QStringLiteral("symbolic link");
+#else
+    QTest::newRow("hard link") << QStringLiteral("hard link");
+    QTest::newRow("other letter case") << QStringLiteral("letter case");
+#endif
+}
+
+// A second name of the running program's file is the same program: refused, and the first asked
+// for its window; once the first ends, a start by that name runs.
+void TestSingleInstance::anotherPathToTheSameFile()
+{
+    QFETCH(QString, how);
+    const QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("config.ini"));
+    QVERIFY(writeFile(config, "[Вася]\n"));
+    QString other = dir.filePath(QStringLiteral("copy/config.ini"));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("copy")));
+    if (how == u"letter case") {
+        other = dir.filePath(QStringLiteral("CONFIG.INI"));
+    } else if (how == u"symbolic link") {
+        QVERIFY(QFile::link(config, other));
+    } else {
+#ifdef _WIN32
+        QVERIFY(CreateHardLinkW(QDir::toNativeSeparators(other).toStdWString().c_str(),
+            QDir::toNativeSeparators(config).toStdWString().c_str(), nullptr));
+#else
+        QCOMPARE(::link(QFile::encodeName(config).constData(), QFile::encodeName(other).constData()), 0);
+#endif
+    }
+    QVERIFY(SingleInstance::keyFor(other) != SingleInstance::keyFor(config) || how == u"letter case");
+
+    auto first = std::make_unique<SingleInstance>(config);
+    QVERIFY(first->claim());
+    QSignalSpy raised(first.get(), &SingleInstance::raiseRequested);
+    QVERIFY(!claimedElsewhere(other));
+    QTRY_COMPARE(raised.count(), 1);
+    // Nor does the order matter: the other name's start came first, the file's path second.
+    first.reset();
+    auto byOther = std::make_unique<SingleInstance>(other);
+    QVERIFY(byOther->claim());
+    QSignalSpy raisedByOther(byOther.get(), &SingleInstance::raiseRequested);
+    QVERIFY(!claimedElsewhere(config));
+    QTRY_COMPARE(raisedByOther.count(), 1);
+    // The refused start let go of its own name too.
+    byOther.reset();
+    SingleInstance later(other);
+    QVERIFY(later.claim());
+}
+
+// Every save replaces config.ini with a new file: a start by the same path is still refused.
+void TestSingleInstance::savedFileStaysHeldByItsPath()
+{
+    const QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("config.ini"));
+    QVERIFY(writeFile(config, "[Вася]\n"));
+    SingleInstance first(config);
+    QVERIFY(first.claim());
+    const QString saved = dir.filePath(QStringLiteral("config.ini.new"));
+    QVERIFY(writeFile(saved, "[Вася]\nsaved=1\n"));
+    QVERIFY(QFile::remove(config));
+    QVERIFY(QFile::rename(saved, config));
+    QVERIFY(!claimedElsewhere(config));
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

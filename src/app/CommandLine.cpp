@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace vortak
 {
 
@@ -56,7 +58,9 @@ std::optional<int> CommandLine::parse(const QStringList& arguments, CommandLine&
     const QCommandLineOption accountOption(QStringLiteral("account"),
         QStringLiteral("Статистика аккаунта ИМЯ (по умолчанию — последнего вошедшего)."), QStringLiteral("ИМЯ"));
     const QCommandLineOption daysOption(QStringLiteral("days"),
-        QStringLiteral("Статистика за последние N дней, включая сегодняшний (по умолчанию 30)."), QStringLiteral("N"));
+        QStringLiteral("Статистика за последние N дней, включая сегодняшний (по умолчанию 30, не больше %1).")
+            .arg(MaxDays),
+        QStringLiteral("N"));
     parser.addOption(statsOption);
     parser.addOption(accountOption);
     parser.addOption(daysOption);
@@ -98,13 +102,23 @@ std::optional<int> CommandLine::parse(const QStringList& arguments, CommandLine&
     options.stats = parser.isSet(statsOption);
     options.account = parser.value(accountOption);
     if (parser.isSet(daysOption)) {
+        const QString value = parser.value(daysOption);
         bool ok = false;
-        options.days = parser.value(daysOption).toInt(&ok);
-        if (!ok || options.days < 1) {
-            QTextStream(stderr) << program << ": --days ждёт целое число дней больше нуля, а не «"
-                                << parser.value(daysOption) << "»." << Qt::endl;
+        const qlonglong days = value.toLongLong(&ok);
+        // Digits alone are a number of days, however many of them.
+        const bool digits = !value.isEmpty()
+            && std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if ((ok && days > MaxDays) || (!ok && digits)) {
+            QTextStream(stderr) << program << ": Слишком большое число дней: " << value << " (не больше " << MaxDays
+                                << ")." << Qt::endl;
             return 2;
         }
+        if (!ok || days < 1) {
+            QTextStream(stderr) << program << ": --days ждёт целое число дней больше нуля, а не «" << value << "»."
+                                << Qt::endl;
+            return 2;
+        }
+        options.days = static_cast<int>(days);
     }
     return std::nullopt;
 }

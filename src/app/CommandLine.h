@@ -16,7 +16,10 @@ struct CommandLine
     bool headless = false; ///< --headless
     bool stats = false;    ///< --stats: the history's table on standard output, then the end
     QString account;       ///< --account NAME, empty for the last login's
-    int days = 30;         ///< --days N
+    int days = 30;         ///< --days N, at most MaxDays
+
+    /// A hundred years: more reaches past any history and past the dates the day column holds.
+    static constexpr int MaxDays = 36600;
 
     /// Which program reads the line: the one with windows leaves Qt's own options to QApplication,
     /// the one without windows refuses them.

@@ -230,10 +230,8 @@ QString FriendAttack::ListBox1DblClick(const QString& line) const
 void FriendAttack::countAttack(const Outcome& outcome, int runWins)
 {
     ++m_statistics.attacks;
-    if (outcome.win)
-        m_game.noteOutcome(HistoryKind::DuelWon, {}, outcome.rating.value_or(0));
-    else
-        m_game.noteOutcome(HistoryKind::DuelLost);
+    // A lost duel may cost rating: the history sums the same as "Авторитет" and the run's log line.
+    m_game.noteOutcome(outcome.win ? HistoryKind::DuelWon : HistoryKind::DuelLost, {}, outcome.rating.value_or(0));
     if (outcome.win)
         m_statistics.wins = runWins;
     else

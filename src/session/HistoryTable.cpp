@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace vortak
 {
@@ -21,6 +22,9 @@ struct Column
     HistoryKind kind;
     Figure figure;
     const char16_t* detail = nullptr; ///< the friend run's kind (HistoryLines)
+    /// A second kind whose figures the column adds: the rating of the duels lost and won, as the
+    /// attack window and its log line sum it.
+    std::optional<HistoryKind> plus = std::nullopt;
 };
 
 // In the order of the main window's groups: actions, missions, bosses, friends, duels, tasks.
@@ -45,12 +49,23 @@ constexpr std::array<Column, 22> Columns{{
     {u"Харчки друзьям", HistoryKind::FriendRun, Figure::Counted, u"Харчки"},
     {u"Дуэли: победы", HistoryKind::DuelWon, Figure::Count},
     {u"Дуэли: поражения", HistoryKind::DuelLost, Figure::Count},
-    {u"Дуэли: рейтинг", HistoryKind::DuelWon, Figure::Amount},
+    {u"Дуэли: рейтинг", HistoryKind::DuelWon, Figure::Amount, nullptr, HistoryKind::DuelLost},
     {u"Срочняки", HistoryKind::UrgentTask, Figure::Count},
 }};
 
+HistoryFigures figuresOf(const HistoryDay& day, HistoryKind kind)
+{
+    const auto found = day.kinds.find(kind);
+    return found == day.kinds.end() ? HistoryFigures{} : found->second;
+}
+
 HistoryFigures figuresOf(const HistoryDay& day, const Column& column)
 {
+    if (column.plus) {
+        HistoryFigures sum = figuresOf(day, column.kind);
+        sum += figuresOf(day, *column.plus);
+        return sum;
+    }
     if (column.detail != nullptr) {
         const auto details = day.details.find(column.kind);
         if (details == day.details.end())
@@ -58,8 +73,7 @@ HistoryFigures figuresOf(const HistoryDay& day, const Column& column)
         const auto found = details->second.find(QString::fromUtf16(column.detail));
         return found == details->second.end() ? HistoryFigures{} : found->second;
     }
-    const auto found = day.kinds.find(column.kind);
-    return found == day.kinds.end() ? HistoryFigures{} : found->second;
+    return figuresOf(day, column.kind);
 }
 
 QString cell(const HistoryFigures& figures, Figure figure)
@@ -70,8 +84,9 @@ QString cell(const HistoryFigures& figures, Figure figure)
     case Figure::Amount:
         return QString::number(figures.amount);
     case Figure::Counted:
-        return figures.count == 0 ? QStringLiteral("0")
-                                  : QStringLiteral("%1 из %2").arg(figures.amount).arg(figures.total);
+        // "0" on a day without the run; a damaged file's figures without a run are shown as they are.
+        return figures == HistoryFigures{} ? QStringLiteral("0")
+                                           : QStringLiteral("%1 из %2").arg(figures.amount).arg(figures.total);
     }
     return {};
 }
@@ -117,9 +132,7 @@ HistoryTable HistoryTable::build(const QList<HistoryDay>& days)
         QStringList row{day.day.toString(QStringLiteral("dd.MM.yyyy"))};
         for (qsizetype i = 0; i < shown.size(); ++i) {
             const HistoryFigures figures = figuresOf(day, *shown.at(i));
-            sums[i].count += figures.count;
-            sums[i].amount += figures.amount;
-            sums[i].total += figures.total;
+            sums[i] += figures;
             row << cell(figures, shown.at(i)->figure);
         }
         table.rows << row;

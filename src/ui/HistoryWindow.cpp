@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -90,6 +91,36 @@ QStringList dayCategories(const QList<HistoryDay>& days)
     return categories;
 }
 
+// The axes count whole things and label their ticks with "%d": a tick between two whole numbers
+// would read as one of them ("1, 0, 0, 0, 0, 0" over a best day of one win). So the ticks are
+// whole: a step of 1, 2 or 5 times a power of ten, at most MaxSteps of them over low..high.
+void setWholeTicks(QValueAxis& axis, qreal low, qreal high)
+{
+    constexpr qreal MaxSteps = 5;
+    // "%d" takes a tick as a 64-bit whole number, and none lies past these (a damaged file's values
+    // may): the axis stops there.
+    constexpr qreal Smallest = -9223372036854775808.0;
+    constexpr qreal Largest = 9223372036854774784.0;
+    low = std::clamp(low, Smallest, Largest);
+    high = std::clamp(high, low, Largest);
+    for (int power = 0; power <= 19; ++power) {
+        for (const qreal factor : {1.0, 2.0, 5.0}) {
+            const qreal step = factor * std::pow(10.0, power);
+            const qreal first = std::max(std::floor(low / step) * step, Smallest);
+            qreal last = std::max(std::ceil(high / step) * step, first + step);
+            if (last > Largest)
+                last = first + std::floor((Largest - first) / step) * step;
+            const qreal steps = std::round((last - first) / step);
+            // Near the limits a small step is below the numbers' precision.
+            if (last > first && last <= Largest && steps <= MaxSteps) {
+                axis.setRange(first, last);
+                axis.setTickCount(int(steps) + 1);
+                return;
+            }
+        }
+    }
+}
+
 void addCategoryAxes(QChart& chart, QAbstractSeries& series, const QList<HistoryDay>& days)
 {
     auto* x = new QBarCategoryAxis(&chart);
@@ -100,11 +131,8 @@ void addCategoryAxes(QChart& chart, QAbstractSeries& series, const QList<History
     chart.addAxis(y, Qt::AlignLeft);
     series.attachAxis(x);
     series.attachAxis(y);
-    // Nice numbers of an empty range are not a number.
-    if (y->max() > y->min())
-        y->applyNiceNumbers();
-    else
-        y->setRange(0, 1);
+    // The axis took the bars' range; the bars start at none.
+    setWholeTicks(*y, std::min(y->min(), 0.0), std::max(y->max(), 1.0));
 }
 } // namespace
 
@@ -322,8 +350,9 @@ void HistoryWindow::showValueChart(QChartView& view, const QString& name, QDate 
     }
     chart->addSeries(series);
     auto* x = new QDateTimeAxis(chart);
+    constexpr int XTicks = 6;
     x->setFormat(QStringLiteral("dd.MM"));
-    x->setTickCount(6);
+    x->setTickCount(XTicks);
     auto* y = new QValueAxis(chart);
     y->setLabelFormat(QStringLiteral("%d"));
     chart->addAxis(x, Qt::AlignBottom);
@@ -332,9 +361,21 @@ void HistoryWindow::showValueChart(QChartView& view, const QString& name, QDate 
     series->attachAxis(y);
     if (series->count() > 0) {
         // One refresh is a point with no span of its own.
-        x->setRange(first.addSecs(-1800), last.addSecs(1800));
-        y->setRange(qreal(low - 1), qreal(high + 1));
-        y->applyNiceNumbers();
+        const QDateTime start = first.addSecs(-1800);
+        const QDateTime end = last.addSecs(1800);
+        x->setRange(start, end);
+        // Ticks less than a day apart would read the same date (within a day, all of them): the hours
+        // tell them apart, and the date is left out when it is one for all. The span in floating
+        // point: a damaged file's times may lie the whole 64 bits apart.
+        constexpr qreal DayMs = 24.0 * 3600 * 1000;
+        const qreal span = qreal(end.toMSecsSinceEpoch()) - qreal(start.toMSecsSinceEpoch());
+        if (span / (XTicks - 1) < DayMs)
+            x->setFormat(start.toLocalTime().date() == end.toLocalTime().date() ? QStringLiteral("HH:mm")
+                                                                                : QStringLiteral("dd.MM HH:mm"));
+        // In floating point: a value at the 64-bit limit has no whole number past it.
+        setWholeTicks(*y, qreal(low) - 1, qreal(high) + 1);
+    } else {
+        setWholeTicks(*y, 0, 1);
     }
     replaceChart(view, chart);
 }

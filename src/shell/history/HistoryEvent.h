@@ -30,7 +30,7 @@ enum class HistoryKind {
     KeyBought,     ///< amount: keys bought; detail: the boss
     FriendRun,     ///< a friend run ended; amount: friends counted, total: of how many; detail: its kind
     DuelWon,       ///< a duel of the attack window won; amount: rating gained
-    DuelLost,      ///< a duel of the attack window lost
+    DuelLost,      ///< a duel of the attack window lost; amount: its rating, as for a win (a loss may cost some)
     UrgentTask,    ///< an urgent task done; detail: the task
 };
 

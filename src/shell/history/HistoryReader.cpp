@@ -6,8 +6,29 @@
 
 #include <QFileInfo>
 
+#include <limits>
+
 namespace vortak
 {
+
+namespace
+{
+qint64 saturatedSum(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+}
+} // namespace
+
+HistoryFigures& HistoryFigures::operator+=(const HistoryFigures& other)
+{
+    count = saturatedSum(count, other.count);
+    amount = saturatedSum(amount, other.amount);
+    total = saturatedSum(total, other.total);
+    return *this;
+}
 
 struct HistoryReader::Connection
 {
@@ -68,21 +89,22 @@ QList<HistoryDay> HistoryReader::days(const QString& account, QDate from, QDate 
     statement.bind(1, account);
     statement.bind(2, history::dayNumber(from));
     statement.bind(3, history::dayNumber(to));
-    int lastDay = 0;
+    std::optional<qint64> lastDay;
     while (statement.next()) {
         const std::optional<HistoryKind> kind = historyKindOfKey(statement.text(1));
         if (!kind)
             continue;
-        const int day = static_cast<int>(statement.number(0));
+        // The writer stores only days that are dates; any other number is of a damaged file.
+        const qint64 day = statement.number(0);
+        const QDate date = history::dateOfDay(day);
+        if (!date.isValid())
+            continue;
         if (day != lastDay) {
-            days.append(HistoryDay{history::dateOfDay(day), {}, {}});
+            days.append(HistoryDay{date, {}, {}});
             lastDay = day;
         }
         const HistoryFigures figures{statement.number(3), statement.number(4), statement.number(5)};
-        HistoryFigures& sum = days.back().kinds[*kind];
-        sum.count += figures.count;
-        sum.amount += figures.amount;
-        sum.total += figures.total;
+        days.back().kinds[*kind] += figures;
         if (historyDetailCounts(*kind))
             days.back().details[*kind][statement.text(2)] = figures;
     }

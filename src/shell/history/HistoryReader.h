@@ -24,6 +24,9 @@ struct HistoryFigures
     qint64 amount = 0; ///< the sum of the events' amounts
     qint64 total = 0;  ///< the sum of their totals (friend runs)
     bool operator==(const HistoryFigures&) const = default;
+    /// Adds each figure, holding a sum at the largest (or smallest) 64-bit number instead of
+    /// wrapping round: a damaged or crafted file may hold any numbers.
+    HistoryFigures& operator+=(const HistoryFigures& other);
 };
 
 struct HistoryDay

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <algorithm>
 #include <optional>
 
 namespace vortak::history
@@ -14,15 +15,21 @@ namespace vortak::history
 constexpr int SchemaVersion = 1;
 
 /// The day column: 20270102 for 2 January 2027, which reads as a date in any SQLite shell and keeps
-/// the order of the days.
+/// the order of the days. It holds the years 1 to 9999: a date before or after them (a range that
+/// reaches far) counts as their first or last day, which no recorded day passes.
 inline int dayNumber(QDate date)
 {
-    return date.year() * 10000 + date.month() * 100 + date.day();
+    const QDate held = std::clamp(date, QDate(1, 1, 1), QDate(9999, 12, 31));
+    return held.year() * 10000 + held.month() * 100 + held.day();
 }
 
-inline QDate dateOfDay(int day)
+/// The date of a day column's number; an invalid date for a number that is none (a damaged file).
+inline QDate dateOfDay(qint64 day)
 {
-    return {day / 10000, day / 100 % 100, day % 100};
+    if (day < dayNumber(QDate(1, 1, 1)) || day > dayNumber(QDate(9999, 12, 31)))
+        return {};
+    const auto number = static_cast<int>(day);
+    return {number / 10000, number / 100 % 100, number % 100};
 }
 
 /// The number a value's text shows, when it is a whole number: "1 234 567", "-15", "+3". Spaces

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/process/SingleInstance.h"
 
+#include "shell/process/FileIdentity.h"
 #include "shell/process/ProcessExit.h"
 
 #include <QCryptographicHash>
@@ -32,20 +33,30 @@ QString runtimeDir()
     return dir;
 #endif
 }
+
+QString socketPathFor(const QString& key)
+{
+#ifdef _WIN32
+    // A named pipe, whose name is no path: one name space for the whole machine, each user's own
+    // by the key's hash of a path in that user's folders and by UserAccessOption.
+    return key;
+#else
+    return QDir(runtimeDir()).filePath(key + QStringLiteral(".socket"));
+#endif
+}
+
+QString hashed(const QString& text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+}
 } // namespace
 
 SingleInstance::SingleInstance(const QString& configPath, QObject* parent)
     : QObject(parent)
+    , m_configPath(configPath)
 {
-    const QString base = QDir(runtimeDir()).filePath(keyFor(configPath));
-    m_lockPath = lockFileFor(configPath);
-#ifdef _WIN32
-    // A named pipe, whose name is no path: one name space for the whole machine, each user's own
-    // by the key's hash of a path in that user's folders and by UserAccessOption.
-    m_socketPath = keyFor(configPath);
-#else
-    m_socketPath = base + QStringLiteral(".socket");
-#endif
+    m_path.lockPath = lockFileFor(configPath);
+    m_path.socketPath = socketPathFor(keyFor(configPath));
 }
 
 SingleInstance::~SingleInstance() = default;
@@ -60,53 +71,90 @@ QString SingleInstance::keyFor(const QString& configPath)
     // The file may not exist yet (it is created on the first write), its folder usually does.
     const QFileInfo file(configPath);
     const QString dir = file.absoluteDir().canonicalPath();
-    const QString path = dir.isEmpty() ? file.absoluteFilePath() : QDir(dir).filePath(file.fileName());
-    const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return QStringLiteral("vortak-") + QString::fromLatin1(hash);
+    QString path = dir.isEmpty() ? file.absoluteFilePath() : QDir(dir).filePath(file.fileName());
+#ifdef _WIN32
+    // Windows' file names match in any letter case.
+    path = path.toCaseFolded();
+#endif
+    return QStringLiteral("vortak-") + hashed(path);
 }
 
-bool SingleInstance::claim()
+SingleInstance::Taken SingleInstance::take(Hold& hold)
 {
-    m_lock = std::make_unique<QLockFile>(m_lockPath);
+    hold.lock = std::make_unique<QLockFile>(hold.lockPath);
     // Only a dead holder makes the lock stale, never its age: the program runs for weeks.
-    m_lock->setStaleLockTime(0);
-    bool locked = m_lock->tryLock(0);
+    hold.lock->setStaleLockTime(0);
+    bool locked = hold.lock->tryLock(0);
     // Qt takes any running program with the holder's process id and name for the holder, but ids
     // come round again: after a restart of Windows, whose lock files outlive it, and at every start
     // of a Wine session, often to this very program. The file itself tells: a live holder keeps it
     // open (Windows) or locked (elsewhere), and then it cannot be removed.
-    if (!locked && m_lock->error() == QLockFile::LockFailedError && m_lock->removeStaleLockFile())
-        locked = m_lock->tryLock(0);
-    if (locked) {
-        m_server = new QLocalServer(this);
-        m_server->setSocketOptions(QLocalServer::UserAccessOption);
-        QLocalServer::removeServer(m_socketPath); // left by a program that died
-        connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
-        m_server->listen(m_socketPath);
-        // The program ends without running destructors: the lock and the socket go by name.
-        ProcessExit::removeAtExit(m_socketPath);
-        ProcessExit::removeAtExit(m_lockPath);
-        return true;
-    }
-    if (m_lock->error() != QLockFile::LockFailedError) {
-        // No lock can be made here (an unwritable folder): run rather than refuse to start.
-        m_lock.reset();
-        return true;
-    }
-    m_lock.reset();
+    if (!locked && hold.lock->error() == QLockFile::LockFailedError && hold.lock->removeStaleLockFile())
+        locked = hold.lock->tryLock(0);
+    if (locked)
+        return Taken::Yes;
+    const bool held = hold.lock->error() == QLockFile::LockFailedError;
+    hold.lock.reset();
+    return held ? Taken::Held : Taken::Unavailable;
+}
+
+void SingleInstance::listen(Hold& hold)
+{
+    auto* server = new QLocalServer(this);
+    hold.server = server;
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(hold.socketPath); // left by a program that died
+    connect(server, &QLocalServer::newConnection, this, [this, server] { acceptConnection(server); });
+    server->listen(hold.socketPath);
+    // The program ends without running destructors: the lock and the socket go by name.
+    ProcessExit::removeAtExit(hold.socketPath);
+    ProcessExit::removeAtExit(hold.lockPath);
+}
+
+void SingleInstance::askToRaise(const QString& socketPath)
+{
     QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
+    socket.connectToServer(socketPath);
     if (socket.waitForConnected(WaitMs)) {
         socket.write(RaiseMessage);
         socket.waitForBytesWritten(WaitMs);
         socket.disconnectFromServer();
     }
-    return false;
 }
 
-void SingleInstance::acceptConnection()
+bool SingleInstance::claim()
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+    const Taken byPath = take(m_path);
+    if (byPath == Taken::Held) {
+        askToRaise(m_path.socketPath);
+        return false;
+    }
+    // The path first: it tells a later start by the same path even after a save has given the file
+    // a new identity.
+    Taken byFile = Taken::Unavailable;
+    if (const QString identity = fileIdentity(m_configPath); !identity.isEmpty()) {
+        const QString key = QStringLiteral("vortak-file-") + hashed(identity);
+        m_file.lockPath = QDir(runtimeDir()).filePath(key + QStringLiteral(".lock"));
+        m_file.socketPath = socketPathFor(key);
+        byFile = take(m_file);
+        if (byFile == Taken::Held) {
+            // Another path to the same file, held by the program that started on it.
+            m_path.lock.reset();
+            askToRaise(m_file.socketPath);
+            return false;
+        }
+    }
+    // No lock can be made here (an unwritable folder): run rather than refuse to start.
+    if (byPath == Taken::Yes)
+        listen(m_path);
+    if (byFile == Taken::Yes)
+        listen(m_file);
+    return true;
+}
+
+void SingleInstance::acceptConnection(QLocalServer* server)
+{
+    while (QLocalSocket* socket = server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (socket->readAll().contains(RaiseMessage))

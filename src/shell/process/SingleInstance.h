@@ -14,6 +14,10 @@ namespace vortak
 /// One program per config.ini: two programs on one account would fight over its timers and over the
 /// file. The first start for a file holds a lock and listens; a later start for the same file asks
 /// it to raise its window and ends. Another file is another program.
+///
+/// A start holds the file by its path and, when the file is there, also by the file's identity at
+/// the start (fileIdentity): another path to the same file (a hard link) is then the same program.
+/// Never by the identity alone: every save replaces config.ini, and the file then has a new one.
 class SingleInstance final : public QObject
 {
     Q_OBJECT
@@ -36,12 +40,23 @@ Q_SIGNALS:
     void raiseRequested();
 
 private:
-    void acceptConnection();
+    /// One name the program holds the file by: a lock, and the socket where later starts call.
+    struct Hold
+    {
+        QString lockPath;
+        QString socketPath;
+        std::unique_ptr<QLockFile> lock;
+        QLocalServer* server = nullptr;
+    };
+    enum class Taken { Yes, Held, Unavailable };
+    static Taken take(Hold& hold);
+    void listen(Hold& hold);
+    static void askToRaise(const QString& socketPath);
+    void acceptConnection(QLocalServer* server);
 
-    QString m_lockPath;
-    QString m_socketPath;
-    std::unique_ptr<QLockFile> m_lock;
-    QLocalServer* m_server = nullptr;
+    QString m_configPath;
+    Hold m_path;
+    Hold m_file;
 };
 
 } // namespace vortak
