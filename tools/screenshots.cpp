@@ -152,6 +152,17 @@ int main(int argc, char* argv[])
     queue.BossListAdd(QStringLiteral("Кирпич"));
     main.bosses().BitBtn14Click();
     ok = save(main, dir, QStringLiteral("battle")) && ok;
+    // The same battle under a dark desktop theme: Fusion with a dark palette, taken now while the log
+    // holds only the battle's lines.
+    {
+        const QString style = QApplication::style()->name();
+        const QPalette palette = QApplication::palette();
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(darkPalette());
+        ok = save(main, dir, QStringLiteral("battle-dark")) && ok;
+        QApplication::setStyle(QStyleFactory::create(style));
+        QApplication::setPalette(palette);
+    }
     main.hide();
     ok = save(start.settingsDialog(), dir, QStringLiteral("settings")) && ok;
     start.settingsDialog().hide();
@@ -254,10 +265,5 @@ int main(int argc, char* argv[])
         ok = save(*start.historyWindow(), dir, QStringLiteral("statistics-bosses")) && ok;
     }
 
-    // The battle again under a dark desktop theme: Fusion with a dark palette.
-    start.historyWindow()->hide();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(darkPalette());
-    ok = save(main, dir, QStringLiteral("battle-dark")) && ok;
     return ok ? 0 : 1;
 }
