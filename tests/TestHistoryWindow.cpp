@@ -319,9 +319,9 @@ void TestHistoryWindow::saysWhyNothingIsRecorded_data()
     QTest::addColumn<QString>("remedy");
     QTest::newRow("no folder can be made")
         << "blocked" << QStringLiteral("папку «%1» не удаётся создать")
-        << QStringLiteral("Проверьте, что на её месте нет файла с тем же именем");
-    QTest::newRow("a newer version's history") << "newer" << QStringLiteral("более новая версия")
-                                               << QStringLiteral("Запустите более новую версию программы.");
+        << QStringLiteral("Проверьте, что на месте этой папки нет файла с тем же именем");
+    QTest::newRow("a newer version's history")
+        << "newer" << QStringLiteral("более новая версия") << QStringLiteral("Запустите более новую версию программы.");
 }
 
 void TestHistoryWindow::saysWhyNothingIsRecorded()

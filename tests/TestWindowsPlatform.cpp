@@ -239,8 +239,7 @@ void TestWindowsPlatform::configInOtherLetterCaseIsTheSameProgram_data()
     QTest::addColumn<QString>("second");
     QTest::addColumn<bool>("wholePath");
     QTest::newRow("vortak.exe, the file's name in capitals") << QStringLiteral(VORTAK_PROGRAM) << false;
-    QTest::newRow("vortak-headless.exe, the whole path in capitals")
-        << QStringLiteral(VORTAK_HEADLESS_PROGRAM) << true;
+    QTest::newRow("vortak-headless.exe, the whole path in capitals") << QStringLiteral(VORTAK_HEADLESS_PROGRAM) << true;
 }
 
 // Windows' names match in any letter case: a second start whose --config is the running program's

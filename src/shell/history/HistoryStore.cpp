@@ -112,7 +112,8 @@ QString remedy(Trouble trouble)
     case Trouble::CannotCreate:
         return QStringLiteral(" Проверьте, что в эту папку можно писать.");
     case Trouble::NoFolder:
-        return QStringLiteral(" Проверьте, что на её месте нет файла с тем же именем и что в папку над ней можно писать.");
+        return QStringLiteral(
+            " Проверьте, что на месте этой папки нет файла с тем же именем и что в папку над ней можно писать.");
     default:
         return {};
     }
