@@ -783,7 +783,8 @@ void TestHistoryStore::busyOrFullFileWaitsAndLosesNothing()
                 return holderProcess.waitForFinished(10000) && holderProcess.exitCode() == 0;
             }
             holderProcess.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--history-holder"), path()});
-            return holderProcess.waitForReadyRead(30000) && holderProcess.readLine() == "held\n";
+            // Windows writes the child's line ending as \r\n.
+            return holderProcess.waitForReadyRead(30000) && holderProcess.readLine().trimmed() == "held";
         }
         if (fault.startsWith(QLatin1String("held"))) {
             holder = on ? std::make_unique<Holder>(path()) : nullptr;

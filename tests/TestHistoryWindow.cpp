@@ -316,14 +316,19 @@ void TestHistoryWindow::saysWhyNothingIsRecorded_data()
 {
     QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no folder can be made") << "blocked" << QStringLiteral("не удаётся создать");
-    QTest::newRow("a newer version's history") << "newer" << QStringLiteral("более новая версия");
+    QTest::addColumn<QString>("remedy");
+    QTest::newRow("no folder can be made")
+        << "blocked" << QStringLiteral("папку «%1» не удаётся создать")
+        << QStringLiteral("Проверьте, что на месте этой папки нет файла с тем же именем");
+    QTest::newRow("a newer version's history")
+        << "newer" << QStringLiteral("более новая версия") << QStringLiteral("Запустите более новую версию программы.");
 }
 
 void TestHistoryWindow::saysWhyNothingIsRecorded()
 {
     QFETCH(QString, place);
     QFETCH(QString, reason);
+    QFETCH(QString, remedy);
     m_window.reset();
     m_store.reset();
     const QTemporaryDir dir;
@@ -332,6 +337,7 @@ void TestHistoryWindow::saysWhyNothingIsRecorded()
         // A file where the history's folder would be.
         QVERIFY(QFile(dir.filePath(QStringLiteral("folder"))).open(QIODevice::WriteOnly));
         path = dir.filePath(QStringLiteral("folder/config.history.sqlite"));
+        reason = reason.arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("folder"))));
     } else {
         {
             HistoryStore newer(path);
@@ -350,6 +356,9 @@ void TestHistoryWindow::saysWhyNothingIsRecorded()
     QVERIFY2(status.startsWith(QStringLiteral("За этот период ничего не записано")), qPrintable(status));
     QVERIFY2(status.contains(QStringLiteral("История не записывается")), qPrintable(status));
     QVERIFY2(status.contains(reason), qPrintable(status));
+    // What to check, and no bare error code in its place.
+    QVERIFY2(status.contains(remedy), qPrintable(status));
+    QVERIFY2(!status.contains(QStringLiteral("SQLite")), qPrintable(status));
 }
 
 void TestHistoryWindow::saysThatNewerFiguresWait()
@@ -364,6 +373,9 @@ void TestHistoryWindow::saysThatNewerFiguresWait()
     // Another program in a transaction on the file, as an sqlite3 shell would be.
     sqlite3* other = nullptr;
     QCOMPARE(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+    // The new store opens the file on its own thread meanwhile, and its first open rebuilds the WAL
+    // index under a lock of its own for a moment.
+    sqlite3_busy_timeout(other, 10000);
     QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     m_store->record(HistoryEvent{QDateTime::currentDateTime(), Petya, HistoryKind::Shave, 1, 0, {}});
 
@@ -373,6 +385,7 @@ void TestHistoryWindow::saysThatNewerFiguresWait()
     QString status = m_window->statusLabel().text();
     QVERIFY2(status.contains(QStringLiteral("Ещё не записано в файл: 1")), qPrintable(status));
     QVERIFY2(status.contains(QStringLiteral("файл занят другой программой")), qPrintable(status));
+    QVERIFY2(status.contains(QStringLiteral("Закройте программу, которая держит файл.")), qPrintable(status));
 
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);

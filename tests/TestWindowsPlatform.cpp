@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <QDir>
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void sessionEndComesAsTermination();
     void programResources_data();
     void programResources();
+    void configInOtherLetterCaseIsTheSameProgram_data();
+    void configInOtherLetterCaseIsTheSameProgram();
 
 private:
     QVariant m_runValueBefore;
@@ -229,6 +232,46 @@ void TestWindowsPlatform::programResources()
     for (const char* part :
         {"level=\"asInvoker\"", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", "PerMonitorV2", "true/pm"})
         QVERIFY2(manifest.contains(part), part);
+}
+
+void TestWindowsPlatform::configInOtherLetterCaseIsTheSameProgram_data()
+{
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("wholePath");
+    QTest::newRow("vortak.exe, the file's name in capitals") << QStringLiteral(VORTAK_PROGRAM) << false;
+    QTest::newRow("vortak-headless.exe, the whole path in capitals") << QStringLiteral(VORTAK_HEADLESS_PROGRAM) << true;
+}
+
+// Windows' names match in any letter case: a second start whose --config is the running program's
+// file spelt otherwise is refused, and the first runs on.
+void TestWindowsPlatform::configInOtherLetterCaseIsTheSameProgram()
+{
+    QFETCH(QString, second);
+    QFETCH(bool, wholePath);
+    const QTemporaryDir dir;
+    const QString config = QDir::toNativeSeparators(dir.filePath(QStringLiteral("config.ini")));
+    const QString otherCase =
+        wholePath ? config.toUpper() : QDir::toNativeSeparators(dir.filePath(QStringLiteral("CONFIG.INI")));
+    QVERIFY(otherCase != config);
+
+    QProcess first;
+    first.start(QStringLiteral(VORTAK_PROGRAM), {QStringLiteral("--config"), config});
+    QVERIFY(first.waitForStarted(5000));
+    const auto stop = qScopeGuard([&first] {
+        first.kill();
+        first.waitForFinished(10000);
+    });
+    // Its log begins after the claim.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("vortak.log"))), 30000);
+
+    QProcess again;
+    again.start(second, {QStringLiteral("--config"), otherCase});
+    QVERIFY(again.waitForFinished(30000));
+    QCOMPARE(again.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(again.exitCode(), 0);
+    const QString said = QString::fromUtf8(again.readAllStandardError());
+    QVERIFY2(said.contains(QStringLiteral("уже используется запущенной программой Vortak")), qPrintable(said));
+    QCOMPARE(first.state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(TestWindowsPlatform)

@@ -50,6 +50,7 @@ enum class Trouble {
     Link,
     Newer,
     CannotCreate,
+    NoFolder,
     // Moved aside, a new history started.
     NotADatabase,
     Damaged,
@@ -88,6 +89,7 @@ QString troubleText(Trouble trouble, int code)
         return QStringLiteral("на диске нет места");
     case Trouble::None:
     case Trouble::CannotCreate:
+    case Trouble::NoFolder:
     case Trouble::Failed:
         break;
     }
@@ -109,6 +111,9 @@ QString remedy(Trouble trouble)
         return QStringLiteral(" Освободите место на диске.");
     case Trouble::CannotCreate:
         return QStringLiteral(" Проверьте, что в эту папку можно писать.");
+    case Trouble::NoFolder:
+        return QStringLiteral(
+            " Проверьте, что на месте этой папки нет файла с тем же именем и что в папку над ней можно писать.");
     default:
         return {};
     }
@@ -149,13 +154,20 @@ void keepToOwner([[maybe_unused]] const QString& path)
 #endif
 }
 
-// "" when the file was made, else why not. An empty file is an empty database to SQLite, which
-// would otherwise create it as the umask allows and leave it readable by all for a moment.
-QString createForOwner([[maybe_unused]] const QString& path, bool* noRoom)
+// "" when the file was made, else why not, and *kind what it is. An empty file is an empty
+// database to SQLite, which would otherwise create it as the umask allows and leave it readable by
+// all for a moment.
+QString createForOwner(const QString& path, Trouble* kind)
 {
-    *noRoom = false;
+    *kind = Trouble::CannotCreate;
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    // A file in the folder's place, or a parent that takes no folder: said so, not as the file's
+    // failure (Windows has no errno for it, and SQLite would only say that it cannot open).
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        *kind = Trouble::NoFolder;
+        return QStringLiteral("папку «%1» не удаётся создать").arg(folder);
+    }
 #ifdef Q_OS_UNIX
-    QDir().mkpath(QFileInfo(path).absolutePath());
     const int file =
         ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file >= 0) {
@@ -163,7 +175,6 @@ QString createForOwner([[maybe_unused]] const QString& path, bool* noRoom)
         return {};
     }
     const int error = errno;
-    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
     switch (error) {
     case EACCES:
     case EPERM:
@@ -172,16 +183,16 @@ QString createForOwner([[maybe_unused]] const QString& path, bool* noRoom)
         return QStringLiteral("папка «%1» только для чтения").arg(folder);
     case ENOTDIR:
     case ENOENT:
+        *kind = Trouble::NoFolder;
         return QStringLiteral("папку «%1» не удаётся создать").arg(folder);
     case ENOSPC:
     case EDQUOT:
-        *noRoom = true;
+        *kind = Trouble::Full;
         return troubleText(Trouble::Full, 0);
     default:
         return QStringLiteral("файл не создаётся, ошибка %1").arg(error);
     }
 #else
-    QDir().mkpath(QFileInfo(path).absolutePath());
     return {};
 #endif
 }
@@ -403,6 +414,7 @@ HistoryState HistoryStore::Worker::currentState() const
         return now;
     now.kind = isPassing(trouble) ? HistoryState::Kind::Waiting : HistoryState::Kind::NotRecorded;
     now.reason = troubleReason;
+    now.remedy = remedy(trouble).trimmed();
     return now;
 }
 
@@ -457,7 +469,7 @@ void HistoryStore::Worker::open()
                     .arg(shownPath(), reason, remedy(found)));
         return;
     }
-    if (found == Trouble::CannotCreate)
+    if (found == Trouble::CannotCreate || found == Trouble::NoFolder)
         say(QStringLiteral("Историю «%1» не удаётся создать (%2): история не записывается.%3")
                 .arg(shownPath(), reason, remedy(found)));
     else
@@ -480,20 +492,23 @@ Trouble HistoryStore::Worker::tryOpen(int* code, QString* reason)
         return failed(Trouble::Folder);
     const bool existed = info.exists();
     if (!existed) {
-        bool noRoom = false;
-        const QString why = createForOwner(path, &noRoom);
+        Trouble kind = Trouble::None;
+        const QString why = createForOwner(path, &kind);
         if (!why.isEmpty()) {
             *code = SQLITE_CANTOPEN;
             *reason = why;
-            return noRoom ? Trouble::Full : Trouble::CannotCreate;
+            return kind;
         }
     }
     keepToOwner(path);
     *code = db.open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW);
     if (*code != SQLITE_OK) {
         // Where SQLite itself creates the file (Windows), a folder it cannot write to.
-        if (!existed && (*code & 0xff) == SQLITE_CANTOPEN)
-            return failed(Trouble::CannotCreate);
+        if (!existed && (*code & 0xff) == SQLITE_CANTOPEN) {
+            *reason = QStringLiteral("файл в папке «%1» не создаётся")
+                          .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+            return Trouble::CannotCreate;
+        }
         return failed(troubleOfCode(*code));
     }
     // A reader in the middle of a checkpoint may hold the file for a moment.
@@ -789,17 +804,19 @@ HistoryState HistoryStore::state() const
 
 QString HistoryState::notice() const
 {
+    const QString then = remedy.isEmpty() ? QString() : QLatin1Char(' ') + remedy;
     switch (kind) {
     case Kind::Writing:
         break;
     case Kind::Waiting:
-        return waiting > 0 ? QStringLiteral("Ещё не записано в файл: %1 (%2). Эти данные появятся здесь, когда запись "
-                                            "удастся.")
-                                 .arg(waiting)
-                                 .arg(reason)
-                           : QStringLiteral("История сейчас не записывается: %1.").arg(reason);
+        return (waiting > 0 ? QStringLiteral("Ещё не записано в файл: %1 (%2). Эти данные появятся здесь, когда запись "
+                                             "удастся.")
+                                  .arg(waiting)
+                                  .arg(reason)
+                            : QStringLiteral("История сейчас не записывается: %1.").arg(reason))
+            + then;
     case Kind::NotRecorded:
-        return QStringLiteral("История не записывается: %1.").arg(reason);
+        return QStringLiteral("История не записывается: %1.").arg(reason) + then;
     }
     return {};
 }

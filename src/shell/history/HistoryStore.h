@@ -23,6 +23,8 @@ struct HistoryState
     Kind kind = Kind::Writing;
     /// Why it waits or records nothing, to follow a colon: "файл занят другой программой".
     QString reason;
+    /// What the player can check or do about it, a sentence of its own, or "".
+    QString remedy;
     /// Events and values kept in memory for a later write.
     qint64 waiting = 0;
     /// The tries to open or write the file that failed since it began to wait.
