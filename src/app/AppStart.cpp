@@ -218,10 +218,10 @@ bool AppStart::start(const Options& options)
     QObject::connect(&m_main->trayIcon(), &TrayIcon::statisticsRequested, m_main.get(), [this] { showHistory(); });
     QObject::connect(&m_main->logPanel(), &LogPanel::statisticsRequested, m_main.get(), [this] { showHistory(); });
     QObject::connect(m_instance.get(), &SingleInstance::raiseRequested, m_main.get(), [this] { raiseWindow(); });
-    QObject::connect(m_game.get(), &GameSession::lineLogged, m_main.get(), [this](const QString& line) {
+    QObject::connect(m_game.get(), &GameSession::eventNoted, m_main.get(), [this](SessionEvent event) {
         if (!m_login->isLoggedIn())
             return;
-        if (const std::optional<QString> notice = TrayNotices::forLogLine(line))
+        if (const std::optional<QString> notice = TrayNotices::forEvent(event))
             m_main->trayIcon().notify(QStringLiteral("Vortak - ") + m_game->session().accountName, *notice);
     });
     return m_login->FormCreate();

@@ -64,9 +64,15 @@ void GameSession::logRaw(const QString& line)
     Q_EMIT lineLogged(line);
 }
 
-void GameSession::noteOutcome(HistoryKind kind, const QString& detail, qint64 amount)
+void GameSession::noteOutcome(HistoryKind kind, const QString& detail, qint64 amount, qint64 total)
 {
-    m_history->note(kind, detail, amount);
+    m_history->note(kind, detail, amount, total);
+}
+
+void GameSession::noteEvent(SessionEvent event)
+{
+    m_history->noteEvent(event);
+    Q_EMIT eventNoted(event);
 }
 
 void GameSession::setHistory(HistorySink* history)

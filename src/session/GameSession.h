@@ -46,7 +46,9 @@ public:
     void Log(const QString& Str) override;
     void logRaw(const QString& line) override;
     /// Goes to the history with the account and the time.
-    void noteOutcome(HistoryKind kind, const QString& detail = {}, qint64 amount = 1) override;
+    void noteOutcome(HistoryKind kind, const QString& detail = {}, qint64 amount = 1, qint64 total = 0) override;
+    /// Goes to the history (a complete refresh), then to eventNoted.
+    void noteEvent(SessionEvent event) override;
     Session& session() override { return m_session; }
     const Session& session() const { return m_session; }
 
@@ -83,6 +85,8 @@ public:
 Q_SIGNALS:
     /// Every log line, as the panel shows it.
     void lineLogged(const QString& line);
+    /// A moment of the session (the tray tells the player of some).
+    void eventNoted(vortak::SessionEvent event);
     /// The friend list was loaded at the session start.
     void friendCountChanged(int count);
     /// At the session start, after the friend list: the information refresh.
@@ -102,7 +106,7 @@ private:
     LogFile m_logFile;
     UptimeClock m_uptime;
     QTimer* m_clockTimer = nullptr;
-    HistoryRecorder* m_history = nullptr; // a child: it follows lineLogged
+    HistoryRecorder* m_history = nullptr; // a child
     std::unique_ptr<GameRun> m_run;       // last: its runs still going are let go before the rest
 };
 

@@ -36,10 +36,11 @@ public:
     const FriendList& friends() const override;
     int getFriends() override;
     /// Kept for the tests (the session itself keeps outcomes only with a history store).
-    void noteOutcome(HistoryKind kind, const QString& detail = {}, qint64 amount = 1) override
+    void noteOutcome(HistoryKind kind, const QString& detail = {}, qint64 amount = 1, qint64 total = 0) override
     {
-        m_outcomes << Outcome{kind, detail, amount};
+        m_outcomes << Outcome{kind, detail, amount, total};
     }
+    void noteEvent(SessionEvent event) override { m_events << event; }
 
     sim::SimServer& server() { return m_server; }
     /// The session's log lines, with the time stamp taken off, for exact comparisons.
@@ -55,9 +56,12 @@ public:
         HistoryKind kind;
         QString detail;
         qint64 amount;
+        qint64 total;
     };
     /// The outcomes noted, in order.
     const QList<Outcome>& outcomes() const { return m_outcomes; }
+    /// The session events noted, in order.
+    const QList<SessionEvent>& events() const { return m_events; }
     /// Forgets the log and the request record.
     void clear();
 
@@ -67,6 +71,7 @@ private:
     std::unique_ptr<GameSession> m_game;
     QStringList m_log;
     QList<Outcome> m_outcomes;
+    QList<SessionEvent> m_events;
 };
 
 } // namespace vortak
