@@ -55,6 +55,23 @@ for from in "${folders[@]}"; do
   echo
 done
 
+# Rules within a folder: its files, but those a pattern allows, never include a part above them.
+#   "folder|the include path its files must not use|files allowed (a case pattern)|why"
+rules=(
+  "app|ui/|app/AppStart.*|the start library (vortak-headless links no window): only the window start includes ui/"
+)
+for rule in "${rules[@]}"; do
+  IFS='|' read -r folder banned allowed why <<< "$rule"
+  for file in $(find "$folder" -name '*.cpp' -o -name '*.h' | sed 's#^\./##' | sort); do
+    # shellcheck disable=SC2254 # the pattern is meant to match
+    case "$file" in $allowed) continue ;; esac
+    if grep -qE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"$banned" "$file"; then
+      failures+=("src/$file includes $banned: $why")
+      grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"$banned" "$file" | sed "s#^#src/$file:#" >&2
+    fi
+  done
+done
+
 if [ ${#failures[@]} -gt 0 ]; then
   printf 'check-layers: %s\n' "${failures[@]}" >&2
   for from in "${folders[@]}"; do

@@ -186,7 +186,7 @@ void TestHeadless::boxesBecomeLogLines()
     test::ShellTestSetup setup;
     GameSession game(setup.configPath());
     QSignalSpy lines(&game, &GameSession::lineLogged);
-    HeadlessRun headless(game);
+    HeadlessRun headless(game, ProgramStart::sealedAccounts(game, KeyStorage::SealedOnly));
     lines.clear();
     headless.notices().show(
         QStringLiteral("Ошибка"), QStringLiteral("Первая строка\nвторая строка"), Notices::Icon::Warning);
@@ -208,7 +208,7 @@ void TestHeadless::keysAreSealed()
         + inKeyring + QStringLiteral("\n[Empty]\nid=3\n"));
     GameSession game(setup.configPath());
     QSignalSpy lines(&game, &GameSession::lineLogged);
-    HeadlessRun headless(game);
+    HeadlessRun headless(game, ProgramStart::sealedAccounts(game, KeyStorage::SealedOnly));
 
     const ConfigFile file(setup.configPath());
     const QString sealed = file.read(QStringLiteral("Main"), QStringLiteral("auth"));
@@ -238,7 +238,7 @@ void TestHeadless::keyThatCannotBeSealedIsReported()
     QString named;
     {
         const test::DamagedKeyFile damaged(m_home.filePath(QStringLiteral("auth.key")));
-        HeadlessRun headless(game);
+        HeadlessRun headless(game, ProgramStart::sealedAccounts(game, KeyStorage::SealedOnly));
         named = damaged.path() + QStringLiteral(" повреждён или недоступен.");
     }
 
@@ -267,7 +267,7 @@ void TestHeadless::sealingKeepsTheFileEncoding()
     }
     GameSession game(setup.configPath());
     QSignalSpy lines(&game, &GameSession::lineLogged);
-    HeadlessRun headless(game);
+    HeadlessRun headless(game, ProgramStart::sealedAccounts(game, KeyStorage::SealedOnly));
 
     QCOMPARE(texts(lines), QStringList{QStringLiteral("Ключ аккаунта Вася зашифрован в config.ini")});
     QFile file(setup.configPath());
@@ -292,7 +292,7 @@ void TestHeadless::manyKeysSealedFromOneReadingInOneWrite()
     QSignalSpy lines(&game, &GameSession::lineLogged);
     FileWatch watch(setup.configPath());
     QVERIFY(watch.isWatching());
-    HeadlessRun headless(game);
+    HeadlessRun headless(game, ProgramStart::sealedAccounts(game, KeyStorage::SealedOnly));
 
     QCOMPARE(watch.opens(), 1);
     QCOMPARE(watch.replacements(), 1);
@@ -320,7 +320,7 @@ void TestHeadless::olderCopyWithKeysInClearIsSealed()
     }
     GameSession game(setup.configPath());
     QSignalSpy lines(&game, &GameSession::lineLogged);
-    HeadlessRun headless(game);
+    HeadlessRun headless(game, ProgramStart::sealedAccounts(game, KeyStorage::SealedOnly));
 
     QFile file(copy);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -342,7 +342,7 @@ void TestHeadless::failedLoginIsTriedAgain()
     GameSession game(setup.configPath());
     game.setServers(setup.serverTable());
     QSignalSpy lines(&game, &GameSession::lineLogged);
-    HeadlessRun headless(game);
+    HeadlessRun headless(game, ProgramStart::sealedAccounts(game, KeyStorage::SealedOnly));
     headless.start(QString());
     QVERIFY(!headless.isLoggedIn());
     QVERIFY(headless.retryTimer().isActive());
@@ -371,7 +371,7 @@ void TestHeadless::emptyUserIdProbesNothing()
     GameSession game(setup.configPath());
     game.setServers(setup.serverTable());
     QSignalSpy lines(&game, &GameSession::lineLogged);
-    HeadlessRun headless(game);
+    HeadlessRun headless(game, ProgramStart::sealedAccounts(game, KeyStorage::SealedOnly));
     headless.start(QString());
     QVERIFY(!headless.isLoggedIn());
     QVERIFY(texts(lines).contains(QStringLiteral("Ошибка: Не указан ID игрока")));
