@@ -2,7 +2,7 @@
 // The local history: what record() and an outcome's recording cost the caller while the worker
 // writes, and the reads of the history window and vortak --stats on a year of a busy account. Run:
 //   build/bench/bench_history [EVENTS] [FILE]    # EVENTS defaults to 1,000,000; FILE to a temporary one
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "shell/history/HistoryReader.h"
 #include "shell/history/HistoryStore.h"
 
@@ -154,7 +154,7 @@ void measureOutcomes(const QString& path, QTextStream& out)
     store.record(HistoryEvent{QDateTime::currentDateTime(), Account, HistoryKind::Shave, 1, 0, {}});
     store.flush();
     QTemporaryDir dir;
-    GameSession game(dir.filePath(QStringLiteral("config.ini")));
+    Game game(dir.filePath(QStringLiteral("config.ini")));
     game.session().accountName = Account;
     game.setHistory(&store);
     using Clock = std::chrono::steady_clock;

@@ -15,7 +15,7 @@
 #include "ui/TForm4.h"
 #include "ui/widgets/MessageBox.h"
 
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "shell/secrets/KeyProtection.h"
 #include "shell/secrets/KeyringStore.h"
 #include "ui/TrayIcon.h"

@@ -4,7 +4,7 @@
 #include "ShellTestSetup.h"
 #include "app/Headless.h"
 #include "session/Accounts.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "shell/history/HistoryReader.h"
 #include "shell/secrets/KeyProtection.h"
 #include "shell/secrets/KeyringStore.h"
@@ -184,7 +184,7 @@ void TestHeadless::cleanup()
 void TestHeadless::boxesBecomeLogLines()
 {
     test::ShellTestSetup setup;
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     QSignalSpy lines(&game, &GameSession::lineLogged);
     HeadlessRun headless(game, ProgramStart::sealedAccounts(game, KeyStorage::SealedOnly));
     lines.clear();
@@ -206,7 +206,7 @@ void TestHeadless::keysAreSealed()
     setup.writeConfig(QStringLiteral("[programmSettings]\nlastLogin=Main\n[Main]\nid=1\nauth=clear-key\n"
                                      "[Other]\nid=2\nauth=")
         + inKeyring + QStringLiteral("\n[Empty]\nid=3\n"));
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     QSignalSpy lines(&game, &GameSession::lineLogged);
     HeadlessRun headless(game, ProgramStart::sealedAccounts(game, KeyStorage::SealedOnly));
 
@@ -233,7 +233,7 @@ void TestHeadless::keyThatCannotBeSealedIsReported()
 {
     test::ShellTestSetup setup;
     setup.writeConfig(QStringLiteral("[programmSettings]\nlastLogin=Main\n[Main]\nid=1\nauth=clear-key\n"));
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     QSignalSpy lines(&game, &GameSession::lineLogged);
     QString named;
     {
@@ -265,7 +265,7 @@ void TestHeadless::sealingKeepsTheFileEncoding()
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(encodeWindows1251(text));
     }
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     QSignalSpy lines(&game, &GameSession::lineLogged);
     HeadlessRun headless(game, ProgramStart::sealedAccounts(game, KeyStorage::SealedOnly));
 
@@ -288,7 +288,7 @@ void TestHeadless::manyKeysSealedFromOneReadingInOneWrite()
     for (int i = 0; i < 40; ++i)
         text += QStringLiteral("[Игрок %1]\nid=%1\nauth=key-%1\n").arg(i);
     setup.writeConfig(text);
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     QSignalSpy lines(&game, &GameSession::lineLogged);
     FileWatch watch(setup.configPath());
     QVERIFY(watch.isWatching());
@@ -318,7 +318,7 @@ void TestHeadless::olderCopyWithKeysInClearIsSealed()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[programmSettings]\nlastLogin=Main\n[Main]\nid=1\nauth=clear-key\nзаметка\n");
     }
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     QSignalSpy lines(&game, &GameSession::lineLogged);
     HeadlessRun headless(game, ProgramStart::sealedAccounts(game, KeyStorage::SealedOnly));
 
@@ -339,7 +339,7 @@ void TestHeadless::failedLoginIsTriedAgain()
     setup.writeConfig(QStringLiteral("[programmSettings]\nload=manual\nlastLogin=Main\n[Main]\nid=1\nauth=k\n"));
     for (int i = 1; i <= 6; ++i)
         setup.server(i).setReply(QStringLiteral("office"), NoIdeas);
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     game.setServers(setup.serverTable());
     QSignalSpy lines(&game, &GameSession::lineLogged);
     HeadlessRun headless(game, ProgramStart::sealedAccounts(game, KeyStorage::SealedOnly));
@@ -368,7 +368,7 @@ void TestHeadless::emptyUserIdProbesNothing()
     setup.writeConfig(QStringLiteral("[programmSettings]\nload=manual\nlastLogin=Main\n[Main]\nid=\nauth=k\n"));
     for (int i = 1; i <= 6; ++i)
         setup.server(i).setReply(QStringLiteral("office"), LoggedIn); // any id would be taken
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     game.setServers(setup.serverTable());
     QSignalSpy lines(&game, &GameSession::lineLogged);
     HeadlessRun headless(game, ProgramStart::sealedAccounts(game, KeyStorage::SealedOnly));

@@ -9,8 +9,7 @@
 #include "bosses/BossActions.h"
 #include "friends/FriendAttack.h"
 #include "friends/FriendWorker.h"
-#include "session/GameRun.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "session/HistoryRecorder.h"
 #include "session/PlayerInfo.h"
 
@@ -169,7 +168,7 @@ void TestHistoryRecorder::featureOutcomes()
     QFETCH(QStringList, replies);
     TestGameContext context;
     writeConfig(context);
-    GameSession& game = context.game();
+    Game& game = context.game();
     game.clockTimer().stop();
     QMap<QString, QStringList> scripted;
     for (qsizetype i = 0; i + 1 < replies.size(); i += 2)
@@ -178,7 +177,7 @@ void TestHistoryRecorder::featureOutcomes()
         context.server().setReplySequence(it.key(), it.value());
     FakeHistory history;
     game.setHistory(&history);
-    GameRun& run = game.run();
+    Game& run = game;
     if (action == u"cigarettes")
         run.actions().collectCigarettes();
     else if (action == u"profit")
@@ -209,7 +208,7 @@ void TestHistoryRecorder::stampedWithTimeAndAccount()
     const QDateTime start(QDate(2027, 1, 2), QTime(14, 5, 6));
     test::SteppingClock clock(start);
     TestGameContext context;
-    GameSession& game = context.game();
+    Game& game = context.game();
     game.clockTimer().stop();
     FakeHistory history;
 
@@ -240,7 +239,7 @@ void TestHistoryRecorder::stampedWithTimeAndAccount()
     QCOMPARE(int(events[2].kind), int(HistoryKind::Shave));
     QCOMPARE(events[2].account, "Второй");
     // A refresh that the game does not answer leaves the panel as it was: no values.
-    game.run().refreshInformation();
+    game.refreshInformation();
     QVERIFY(history.values().isEmpty());
 
     game.setHistory(nullptr);
@@ -253,7 +252,7 @@ void TestHistoryRecorder::urgentTaskOncePerGameDay()
 {
     test::SteppingClock clock(QDateTime(QDate(2027, 1, 2), QTime(3, 29, 58)));
     TestGameContext context;
-    GameSession& game = context.game();
+    Game& game = context.game();
     game.clockTimer().stop();
     FakeHistory history;
     game.setHistory(&history);
@@ -285,8 +284,8 @@ void TestHistoryRecorder::demoSession()
     TestGameContext context;
     writeConfig(context);
     context.server().enableDemoGame(true);
-    GameSession& game = context.game();
-    GameRun& run = game.run();
+    Game& game = context.game();
+    Game& run = game;
     game.clockTimer().stop();
     FakeHistory history;
     game.setHistory(&history);
@@ -428,10 +427,10 @@ void TestHistoryRecorder::duelRatingAsTheAttackWindowCountsIt()
     QFETCH(qint64, rating);
     TestGameContext context;
     writeConfig(context);
-    GameSession& game = context.game();
+    Game& game = context.game();
     FakeHistory history;
     game.setHistory(&history);
-    FriendAttack& attack = game.run().attack();
+    FriendAttack& attack = game.attack();
     int wins = 0;
     for (const QString& reply : replies) {
         const FriendAttack::Outcome outcome = FriendAttack::outcomeOf(reply);

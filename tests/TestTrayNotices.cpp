@@ -2,8 +2,7 @@
 // The tray's balloons: which moments of the session become one, as the features note them.
 #include "TestGameContext.h"
 #include "bosses/BossBattle.h"
-#include "session/GameRun.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "session/TrayNotices.h"
 
 #include <QSignalSpy>
@@ -45,10 +44,10 @@ void TestTrayNotices::noticeSaysWhatTheLogSays()
 {
     // "Атаковать" with an empty queue: the session notes it once, beside the line that says so.
     TestGameContext context;
-    GameSession& game = context.game();
-    QSignalSpy events(&game, &GameSession::eventNoted);
+    Game& game = context.game();
+    QSignalSpy events(&game, &Game::eventNoted);
     context.server().setReply(QStringLiteral("getBoss"), QStringLiteral("<screen>boss</screen>"));
-    BossBattle& bosses = game.run().bosses();
+    BossBattle& bosses = game.bosses();
     bosses.BitBtn14Click();
     QCOMPARE(events.size(), 1);
     const auto event = events.at(0).at(0).value<SessionEvent>();

@@ -3,8 +3,7 @@
 
 #include "app/AppHistory.h"
 #include "app/HeadlessProgram.h"
-#include "session/GameRun.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "session/TrayNotices.h"
 #include "session/UpdateCheck.h"
 #include "shell/process/ProcessExit.h"
@@ -130,7 +129,7 @@ void AppStart::tearDown()
     m_attack.reset();
     m_historyWindow.reset();
     if (m_program.hasGame())
-        game().run().setSettingsDialog(nullptr);
+        game().setSettingsDialog(nullptr);
     m_settings.reset();
     m_main.reset();
 }
@@ -170,7 +169,7 @@ KeyStorage AppStart::keyStorage(const Options& options) const
     return options.demo ? KeyStorage::SealedOnly : KeyStorage::KeyringOrSealed;
 }
 
-void AppStart::showSession(GameSession& game, const ProgramSettings& settings)
+void AppStart::showSession(Game& game, const ProgramSettings& settings)
 {
     // The keys' lines of the start come next: the panel is there to show them.
     m_main = std::make_unique<TForm2>(game);
@@ -193,7 +192,7 @@ bool AppStart::finish(Accounts accounts, const ProgramSettings& settings, const 
     QObject::connect(&m_main->trayIcon(), &TrayIcon::statisticsRequested, m_main.get(), [this] { showHistory(); });
     QObject::connect(&m_main->logPanel(), &LogPanel::statisticsRequested, m_main.get(), [this] { showHistory(); });
     QObject::connect(&m_program.instance(), &SingleInstance::raiseRequested, m_main.get(), [this] { raiseWindow(); });
-    QObject::connect(&game(), &GameSession::eventNoted, m_main.get(), [this](SessionEvent event) {
+    QObject::connect(&game(), &Game::eventNoted, m_main.get(), [this](SessionEvent event) {
         if (!m_login->isLoggedIn())
             return;
         if (const std::optional<QString> notice = TrayNotices::forEvent(event))
@@ -233,7 +232,7 @@ void AppStart::bindSettingsDialog(const Options& options)
         autostartArguments << QStringLiteral("--demo");
     else if (!options.configOption.isEmpty())
         autostartArguments << QStringLiteral("--config") << QFileInfo(configPath()).absoluteFilePath();
-    GameRun& run = game().run();
+    Game& run = game();
     run.setAutostartArguments(autostartArguments);
     run.setSettingsDialog(m_settings.get());
     m_main->setSettingsDialog(m_settings.get());

@@ -14,7 +14,7 @@
 namespace vortak
 {
 
-class GameSession;
+class Game;
 class HistoryStore;
 class HistoryWindow;
 class TForm1;
@@ -52,7 +52,7 @@ public:
     /// program when the login window is closed before a login.
     static void connectWindows(TForm1& login, TForm2& main);
 
-    GameSession& game() { return m_program.game(); }
+    Game& game() { return m_program.game(); }
     TForm2& mainWindow() { return *m_main; }
     TForm1& loginWindow() { return *m_login; }
     TForm3& settingsDialog() { return *m_settings; }
@@ -78,7 +78,7 @@ private:
     void sayLogFileFailure(const QString& failure) override;
     void close() override;
     KeyStorage keyStorage(const Options& options) const override;
-    void showSession(GameSession& game, const ProgramSettings& settings) override;
+    void showSession(Game& game, const ProgramSettings& settings) override;
     bool finish(Accounts accounts, const ProgramSettings& settings, const Options& options) override;
     void tearDown() override;
 

@@ -3,7 +3,7 @@
 
 #include "app/AppHistory.h"
 
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "session/UpdateCheck.h"
 #include "shell/secrets/KeyringStore.h"
 #include "shell/settings/AppPaths.h"
@@ -28,7 +28,7 @@ void echo(const QString& line)
 }
 } // namespace
 
-HeadlessRun::HeadlessRun(GameSession& game, Accounts accounts, QObject* parent)
+HeadlessRun::HeadlessRun(Game& game, Accounts accounts, QObject* parent)
     : QObject(parent)
     , m_game(game)
     , m_notices([this](const QString& line) { m_game.Log(line); })
@@ -106,14 +106,14 @@ KeyStorage HeadlessStart::keyStorage(const CommandLine& /*options*/) const
     return KeyStorage::SealedOnly;
 }
 
-void HeadlessStart::showSession(GameSession& game, const ProgramSettings& /*settings*/)
+void HeadlessStart::showSession(Game& game, const ProgramSettings& /*settings*/)
 {
     QObject::connect(&game, &GameSession::lineLogged, &game, echo);
 }
 
 bool HeadlessStart::finish(Accounts accounts, const ProgramSettings& settings, const CommandLine& /*options*/)
 {
-    GameSession& game = m_program.game();
+    Game& game = m_program.game();
     m_headless = std::make_unique<HeadlessRun>(game, std::move(accounts));
     game.logRaw(AppPaths::programCaption());
     m_headless->start(settings.updateHost());

@@ -15,7 +15,7 @@ class QTimer;
 namespace vortak
 {
 
-class GameSession;
+class Game;
 class HistoryStore;
 
 /// The game without anyone at the screen (--headless, a systemd user service): no window and no
@@ -30,7 +30,7 @@ public:
 
     /// accounts: those of the session's config.ini (ProgramStart::sealedAccounts); game must outlive
     /// the run.
-    HeadlessRun(GameSession& game, Accounts accounts, QObject* parent = nullptr);
+    HeadlessRun(Game& game, Accounts accounts, QObject* parent = nullptr);
     ~HeadlessRun() override;
 
     /// The boxes of the run, as log lines.
@@ -45,7 +45,7 @@ public:
 private:
     void login();
 
-    GameSession& m_game;
+    Game& m_game;
     LoggedNotices m_notices;
     LoginFlow m_flow;
     Accounts m_accounts;
@@ -69,7 +69,7 @@ public:
     bool start(const CommandLine& options);
     int endCode() const { return m_program.endCode(); }
 
-    GameSession& game() { return m_program.game(); }
+    Game& game() { return m_program.game(); }
     HeadlessRun& headless() { return *m_headless; }
     HistoryStore& history() { return m_program.history(); }
 
@@ -85,7 +85,7 @@ private:
     void sayLogFileFailure(const QString& failure) override;
     void close() override { m_program.endNow(); }
     KeyStorage keyStorage(const CommandLine& options) const override;
-    void showSession(GameSession& game, const ProgramSettings& settings) override;
+    void showSession(Game& game, const ProgramSettings& settings) override;
     bool finish(Accounts accounts, const ProgramSettings& settings, const CommandLine& options) override;
     void tearDown() override { m_headless.reset(); }
 

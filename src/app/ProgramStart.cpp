@@ -6,7 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/DemoSetup.h"
 #include "game/Notices.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "session/ServerSettings.h"
 #include "shell/history/HistoryStore.h"
 #include "shell/process/ProcessExit.h"
@@ -63,7 +63,7 @@ bool ProgramStart::start(const CommandLine& options)
             QStringLiteral("Ошибка"), ConfigFile::unusableMessage(m_configPath, reason), Notices::Icon::Warning);
 
     const ProgramSettings settings{ConfigFile(m_configPath)};
-    m_game = std::make_unique<GameSession>(m_configPath);
+    m_game = std::make_unique<Game>(m_configPath);
     m_game->setServers(serverTable(settings));
     if (const QString failure = m_game->logFileFailure(); !failure.isEmpty())
         m_face.sayLogFileFailure(failure);
@@ -77,7 +77,7 @@ bool ProgramStart::start(const CommandLine& options)
     return m_face.finish(sealedAccounts(*m_game, m_face.keyStorage(options)), settings, options);
 }
 
-Accounts ProgramStart::sealedAccounts(GameSession& game, KeyStorage storage)
+Accounts ProgramStart::sealedAccounts(Game& game, KeyStorage storage)
 {
     Accounts accounts(game.configPath(), storage);
     for (const QString& line : accounts.sealAtStart())

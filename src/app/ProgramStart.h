@@ -14,7 +14,7 @@ namespace sim
 class SimServer;
 }
 struct CommandLine;
-class GameSession;
+class Game;
 class HistoryStore;
 class Notices;
 class ProgramSettings;
@@ -39,7 +39,7 @@ public:
     /// Where the accounts' keys are kept.
     virtual KeyStorage keyStorage(const CommandLine& options) const = 0;
     /// The session is there with its history: what shows its log comes now, before the keys' lines.
-    virtual void showSession(GameSession& game, const ProgramSettings& settings) = 0;
+    virtual void showSession(Game& game, const ProgramSettings& settings) = 0;
     /// The face's own start, with the accounts whose keys are sealed; false ends the program.
     virtual bool finish(Accounts accounts, const ProgramSettings& settings, const CommandLine& options) = 0;
     /// The program ends: what the face made of the session goes, before the session.
@@ -70,7 +70,7 @@ public:
     void endNow();
 
     const QString& configPath() const { return m_configPath; }
-    GameSession& game() { return *m_game; }
+    Game& game() { return *m_game; }
     bool hasGame() const { return m_game != nullptr; }
     HistoryStore& history() { return *m_history; }
     SingleInstance& instance() { return *m_instance; }
@@ -79,14 +79,14 @@ public:
 
     /// The accounts of the session's config.ini with every key that stood in clear sealed; each
     /// sealing is a line of the session's log.
-    static Accounts sealedAccounts(GameSession& game, KeyStorage storage);
+    static Accounts sealedAccounts(Game& game, KeyStorage storage);
 
 private:
     StartFace& m_face;
     std::unique_ptr<sim::SimServer> m_demoServer; // first: it outlives every other part
     QString m_configPath;
     std::unique_ptr<SingleInstance> m_instance;
-    std::unique_ptr<GameSession> m_game;
+    std::unique_ptr<Game> m_game;
     std::unique_ptr<HistoryStore> m_history;
     std::unique_ptr<TerminationSignals> m_signals;
     int m_endCode = 1;

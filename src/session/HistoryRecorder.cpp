@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/HistoryRecorder.h"
 
-#include "session/GameRun.h"
 #include "session/GameSession.h"
+#include "session/InfoPanel.h"
 #include "session/PlayerInfo.h"
 #include "shell/time/Clock.h"
 
 namespace vortak
 {
 
-HistoryRecorder::HistoryRecorder(GameSession& game)
-    : QObject(&game)
-    , m_game(game)
+HistoryRecorder::HistoryRecorder(GameSession& game, const InfoPanel& panel)
+    : m_game(game)
+    , m_panel(panel)
 {
     connect(&game.uptimeClock(), &UptimeClock::dailyReset, this, [this] { m_tasksDone.clear(); });
 }
@@ -39,7 +39,7 @@ void HistoryRecorder::recordRefresh()
 {
     const QDateTime now = Clock::instance().now();
     const QString account = m_game.session().accountName;
-    const InfoPanel& panel = m_game.run().information();
+    const InfoPanel& panel = m_panel;
     for (const PlayerInfo::Row& row : PlayerInfo::rows()) {
         const QString caption = QString::fromUtf16(row.caption);
         m_sink->record(HistoryValue{now, account, caption, panel.value(caption)});

@@ -12,6 +12,7 @@ namespace vortak
 {
 
 class GameSession;
+class InfoPanel;
 
 /// Turns what the session does into the local history: the outcomes its features note, and after
 /// each complete refresh the values of "Основная информация" with the level. Each is stamped with
@@ -21,8 +22,8 @@ class HistoryRecorder final : public QObject
     Q_OBJECT
 
 public:
-    /// game must outlive the recorder.
-    explicit HistoryRecorder(GameSession& game);
+    /// game and panel (whose values a complete refresh records) must outlive the recorder.
+    HistoryRecorder(GameSession& game, const InfoPanel& panel);
 
     /// Where the history goes; nullptr (the start) records nothing. The sink must outlive the
     /// recorder or be replaced first.
@@ -38,6 +39,7 @@ private:
     void recordRefresh();
 
     GameSession& m_game;
+    const InfoPanel& m_panel;
     HistorySink* m_sink = nullptr;
     QSet<QString> m_tasksDone; ///< the urgent tasks recorded since the game's daily reset
 };

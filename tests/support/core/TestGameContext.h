@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own game session over the stand-in server, for tests of the logic and the groups
-// outside the main window: requests go through GameSession's Func, lines through its Log.
+// outside the main window: requests go through Game's Func, lines through its Log.
 #pragma once
 
 #include "SimServer.h"
@@ -13,7 +13,7 @@
 namespace vortak
 {
 
-class GameSession;
+class Game;
 
 class TestGameContext final : public SessionContext
 {
@@ -24,7 +24,7 @@ public:
     ~TestGameContext() override;
 
     /// The session itself, for what needs more than GameContext (the friend list, its signals).
-    GameSession& game() { return *m_game; }
+    Game& game() { return *m_game; }
 
     // GameContext, passed on to the session.
     QString Func(const QStringList& X) override;
@@ -68,7 +68,7 @@ public:
 private:
     QTemporaryDir m_dir;
     sim::SimServer m_server;
-    std::unique_ptr<GameSession> m_game;
+    std::unique_ptr<Game> m_game;
     QStringList m_log;
     QList<Outcome> m_outcomes;
     QList<SessionEvent> m_events;
