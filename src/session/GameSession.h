@@ -11,7 +11,6 @@
 #include "shell/process/LogFile.h"
 
 #include <QObject>
-#include <memory>
 
 class QTimer;
 

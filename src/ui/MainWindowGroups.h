@@ -17,7 +17,7 @@ class Game;
 class InfoGroup;
 
 /// The groups of the main window that "Обновить информацию" fills, created at their places and
-/// bound to the game run: the information panel, the boss inventory and "Бой с боссами". They show
+/// bound to the session (Game): the information panel, the boss inventory and "Бой с боссами". They show
 /// what the refresh brings (the window caption, the inventory and the selectors) and never hold
 /// each other. The main window and the tests of the groups build them the same way, here.
 class MainWindowGroups final : public QObject, private RefreshedWindow

@@ -76,7 +76,7 @@ TForm2::TForm2(Game& game, QWidget* parent)
         m_dayLabel->setText(dayText);
     });
     connect(&m_game, &GameSession::friendCountChanged, this, &TForm2::showFriendCount);
-    // The run's boxes (a stored setting that cannot be applied) show over this window.
+    // The session's boxes (a stored setting that cannot be applied) show over this window.
     m_game.setNotices(&m_notices);
 }
 
@@ -85,7 +85,7 @@ TForm2::~TForm2()
     m_game.setNotices(nullptr);
 }
 
-// Every group of the window is created here, at the place where it lives, bound to the game run's
+// Every group of the window is created here, at the place where it lives, bound to the session's
 // objects that it shows.
 void TForm2::createGroups()
 {
