@@ -6,7 +6,7 @@
 #include "SimServer.h"
 #include "bosses/BossBattle.h"
 #include "bosses/BossQueue.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "ui/BossBattleGroup.h"
 #include "ui/BossQueuePanel.h"
 #include "ui/TForm2.h"
@@ -92,7 +92,7 @@ int main(int argc, char* argv[])
                        "<battle_time>20000</battle_time><friends_rating><friend><uid>7</uid><damage>5</damage></friend>"
                        "</friends_rating>");
 
-    GameSession game(home.filePath(QStringLiteral("config.ini")));
+    Game game(home.filePath(QStringLiteral("config.ini")));
     ServerTable servers;
     servers.servers.fill(server.address());
     game.setServers(servers);

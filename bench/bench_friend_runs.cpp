@@ -8,8 +8,7 @@
 #include "friends/FriendRuns.h"
 #include "friends/FriendWorker.h"
 #include "friends/SynchronisedStep.h"
-#include "session/GameRun.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "ui/FriendActionsGroup.h"
 
 #include <QApplication>
@@ -105,7 +104,7 @@ double percentile(std::vector<qint64> values, int percent)
     return values[std::min(values.size() - 1, values.size() * percent / 100)] / 1e6;
 }
 
-Figures measure(TimedApplication& app, GameSession& game, sim::SimServer& server, FriendActionsGroup& group,
+Figures measure(TimedApplication& app, Game& game, sim::SimServer& server, FriendActionsGroup& group,
     FriendRunKind kind, const QString& method)
 {
     server.clearRequests();
@@ -143,12 +142,12 @@ Figures measure(TimedApplication& app, GameSession& game, sim::SimServer& server
     repaint.start();
     if (!method.isEmpty()) {
         if (kind == FriendRunKind::Presents)
-            game.run().friendRuns().startPresents(Friends);
+            game.friendRuns().startPresents(Friends);
         else
-            game.run().friendRuns().startSoup();
+            game.friendRuns().startSoup();
         // The worker counts itself finished before its last queued event reaches this thread.
         app.afterEvent = [&] {
-            if (game.run().friendRuns().running(kind) == 0 && FriendWorker::unfinished() == 0) {
+            if (game.friendRuns().running(kind) == 0 && FriendWorker::unfinished() == 0) {
                 ended = true;
                 loop.quit();
             }
@@ -193,14 +192,14 @@ int main(int argc, char* argv[])
     server.setReply(QStringLiteral("getFriendRatings"), ratingsReply());
 
     QTemporaryDir dir;
-    GameSession game(dir.filePath(QStringLiteral("config.ini")));
+    Game game(dir.filePath(QStringLiteral("config.ini")));
     ServerTable servers;
     servers.servers.fill(server.address());
     game.setServers(servers);
     game.session().userId = QStringLiteral("1001");
     game.session().authKey = QStringLiteral("key");
     game.session().friendCount = game.getFriends();
-    game.run().friendRuns().setPause(std::chrono::milliseconds(0)); // the benchmark only
+    game.friendRuns().setPause(std::chrono::milliseconds(0)); // the benchmark only
     FriendActionsGroup group(game);
     group.resize(204, 136);
     group.show();

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The local history: what record() and a logged line's recording cost the caller while the worker
+// The local history: what record() and an outcome's recording cost the caller while the worker
 // writes, and the reads of the history window and vortak --stats on a year of a busy account. Run:
 //   build/bench/bench_history [EVENTS] [FILE]    # EVENTS defaults to 1,000,000; FILE to a temporary one
-#include "session/HistoryLines.h"
+#include "session/Game.h"
 #include "shell/history/HistoryReader.h"
 #include "shell/history/HistoryStore.h"
 
@@ -146,35 +146,43 @@ void measureRecord(const QString& path, QTextStream& out)
         << " ms" << Qt::endl;
 }
 
-// (b) What the program's thread does per logged line beyond the log itself: the line read for an
-// outcome and, where it holds one, recorded (the recorder's work, without its clock and name look-up).
-void measureLines(const QString& path, QTextStream& out)
+// (b) What the program's thread does per outcome a feature notes beyond its log line: the session
+// stamps it with the clock's time and the account and hands it to the store.
+void measureOutcomes(const QString& path, QTextStream& out)
 {
     HistoryStore store(path);
     store.record(HistoryEvent{QDateTime::currentDateTime(), Account, HistoryKind::Shave, 1, 0, {}});
     store.flush();
-    const QStringList mix{QStringLiteral("[12:00:01] Собрано 20 папирос"),
-        QStringLiteral("[12:00:02] Качнул бицуху (37 из 100)"), QStringLiteral("[12:00:03] Вы успешно побрились"),
-        QStringLiteral("[12:00:04] Можно нападать на босса"),
-        QStringLiteral("[12:00:05] Найдена нычка на зоне Бутырка!"), QStringLiteral("[12:00:06] Информация обновлена")};
+    QTemporaryDir dir;
+    Game game(dir.filePath(QStringLiteral("config.ini")));
+    game.session().accountName = Account;
+    game.setHistory(&store);
     using Clock = std::chrono::steady_clock;
     std::vector<double> costs;
     costs.reserve(100000);
-    const QDateTime now = QDateTime::currentDateTime();
     for (int i = 0; i < 100000; ++i) {
-        const QString& line = mix.at(i % mix.size());
         const auto start = Clock::now();
-        if (const std::optional<QString> text = HistoryLines::unstamped(line)) {
-            if (const std::optional<HistoryLine> outcome = HistoryLines::forText(*text))
-                store.record(
-                    HistoryEvent{now, Account, outcome->kind, outcome->amount, outcome->total, outcome->detail});
+        switch (i % 4) {
+        case 0:
+            game.noteOutcome(HistoryKind::Cigarettes, {}, 20);
+            break;
+        case 1:
+            game.noteOutcome(HistoryKind::FriendRun, QStringLiteral("Бицуха"), 37, 100);
+            break;
+        case 2:
+            game.noteOutcome(HistoryKind::Shave);
+            break;
+        default:
+            game.noteOutcome(HistoryKind::StashFound, QStringLiteral("Бутырка"));
         }
         costs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         if (i % 1000 == 999)
             QThread::msleep(10);
     }
+    game.setHistory(nullptr);
+    game.end();
     store.flush();
-    out << "a logged line read and recorded, 100,000 lines of six kinds (four outcomes): " << summary(costs)
+    out << "an outcome noted and recorded, 100,000 outcomes of four kinds: " << summary(costs)
         << " (target p99 <= 50 us)" << Qt::endl;
 }
 
@@ -266,7 +274,7 @@ int main(int argc, char* argv[])
         argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("year.history.sqlite"));
 
     measureRecord(dir.filePath(QStringLiteral("record.history.sqlite")), out);
-    measureLines(dir.filePath(QStringLiteral("lines.history.sqlite")), out);
+    measureOutcomes(dir.filePath(QStringLiteral("outcomes.history.sqlite")), out);
 
     if (!QFileInfo::exists(path))
         generateYear(path, events, out);

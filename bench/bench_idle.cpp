@@ -7,8 +7,7 @@
 #include "BenchEnvironment.h"
 #include "actions/AutoExecution.h"
 #include "app/AppStart.h"
-#include "session/GameRun.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "shell/secrets/KeyProtection.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
@@ -154,8 +153,8 @@ int main(int argc, char* argv[])
     TForm2& main = start.mainWindow();
     main.missions().presentsBox().setChecked(true);
     main.missions().BitBtn9Click();
-    main.game().run().autoExecution().setMarked(AutoExecution::Profit, true);
-    main.game().run().autoExecution().setMarked(AutoExecution::UrgentTasks, true);
+    main.game().autoExecution().setMarked(AutoExecution::Profit, true);
+    main.game().autoExecution().setMarked(AutoExecution::UrgentTasks, true);
     main.actions().BitBtn7Click();
     // Let the session start and the first watch step settle before measuring.
     runLoopFor(2000);

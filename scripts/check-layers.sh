@@ -55,6 +55,25 @@ for from in "${folders[@]}"; do
   echo
 done
 
+# Rules within a folder: its files (but those a pattern leaves out) never include a part above them.
+#   "files (a glob)|files left out (a case pattern)|the include path they must not use|why"
+rules=(
+  "app/*|app/AppStart.*|ui/|the start library (vortak-headless links no window): only the window start includes ui/"
+  "session/GameSession.*|-|session/Game.h|the connection and the log know nothing of the session built over them"
+)
+for rule in "${rules[@]}"; do
+  IFS='|' read -r files left banned why <<< "$rule"
+  for file in $files; do
+    [ -f "$file" ] || continue
+    # shellcheck disable=SC2254 # the pattern is meant to match
+    case "$file" in $left) continue ;; esac
+    if grep -qE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"$banned" "$file"; then
+      failures+=("src/$file includes $banned: $why")
+      grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"$banned" "$file" | sed "s#^#src/$file:#" >&2
+    fi
+  done
+done
+
 if [ ${#failures[@]} -gt 0 ]; then
   printf 'check-layers: %s\n' "${failures[@]}" >&2
   for from in "${folders[@]}"; do

@@ -15,7 +15,7 @@
 #include "ui/TForm4.h"
 #include "ui/widgets/MessageBox.h"
 
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "shell/secrets/KeyProtection.h"
 #include "shell/secrets/KeyringStore.h"
 #include "ui/TrayIcon.h"
@@ -393,8 +393,8 @@ void TestAppStart::demoLogsIn()
     // Once logged in, the empty boss queue is told through the tray's balloon as well.
     TrayIcon::setAvailableForTesting(true);
     start.mainWindow().trayIcon().setVisible(true);
-    start.game().Log(QStringLiteral("Все боссы завалены!"));
-    start.game().Log(QStringLiteral("Информация обновлена"));
+    start.game().noteEvent(SessionEvent::BossQueueEmpty);
+    start.game().noteEvent(SessionEvent::InformationRefreshed);
     QCOMPARE(start.mainWindow().trayIcon().notices(), QStringList{QStringLiteral("Все боссы завалены!")});
 
     // The demo keeps its history too: the tray's "Статистика" shows the logged-in account's, with

@@ -2,7 +2,7 @@
 #include "ShellTestSetup.h"
 #include "friends/FriendAttack.h"
 #include "friends/FriendWorker.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "ui/TForm4.h"
 #include "ui/widgets/MessageBox.h"
 #include "ui/widgets/UpDown.h"
@@ -83,7 +83,7 @@ public:
     QString statistic(const char16_t* caption) const { return w.statisticsValue(QString::fromUtf16(caption)).text(); }
 
     mutable test::ShellTestSetup setup;
-    GameSession game;
+    Game game;
     TForm4 w;
     QStringList log;
 };

@@ -223,7 +223,7 @@ void TestBossBattleGroup::groupShowsTheStateItFinds()
 {
     // A window made for boss battles already under way shows their state.
     TestGameContext context;
-    BossBattle& bosses = context.game().run().bosses();
+    BossBattle& bosses = context.game().bosses();
     bosses.setAutomaticHit(2);
     bosses.setIntervalText("");
     bosses.BitBtn14Click();

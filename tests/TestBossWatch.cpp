@@ -278,6 +278,7 @@ void TestBossWatch::emptyQueueSwitchesOff()
     QCOMPARE(f.context.logLines(),
         (QStringList{"Атака на боссов включена", "Можно нападать на босса", "Все боссы завалены!",
             "Атака на боссов выключена"}));
+    QCOMPARE(f.context.events(), QList<SessionEvent>{SessionEvent::BossQueueEmpty});
     QVERIFY(!f.bosses.bossAttackOn());
     QCOMPARE(f.display.attackOn, false);
     QVERIFY(f.bosses.intervalEditable());

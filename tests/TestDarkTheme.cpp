@@ -2,7 +2,7 @@
 // The main window under Fusion with a dark palette, as a player's dark desktop shows it: every text
 // reads against what is drawn behind it, measured in the rendered pixels, and fits its place.
 #include "ShellTestSetup.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "ui/BossBattleGroup.h"
 #include "ui/CurrentBattleGroup.h"
 #include "ui/HitsGroup.h"
@@ -186,7 +186,7 @@ void TestDarkTheme::everyTextReadsAgainstItsBackground()
     font.setPointSize(font.pointSize() + larger);
     QApplication::setFont(font);
     test::ShellTestSetup setup;
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 main(game);
     // Every caption colour on, as the displays paint them: the switches, a mark, the automatic hit.
     for (const char* name : {"BitBtn7", "BitBtn9"})
@@ -238,7 +238,7 @@ void TestDarkTheme::captionsOfTheDefaultPaletteStay()
 {
     QApplication::setPalette(QPalette());
     test::ShellTestSetup setup;
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 main(game);
     auto* autoExecution = main.findChild<QAbstractButton*>(QStringLiteral("BitBtn7"));
     QVERIFY(autoExecution != nullptr);

@@ -5,7 +5,7 @@
 #include "ShellTestSetup.h"
 #include "api/MyThread.h"
 #include "session/Accounts.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "shell/history/HistoryStore.h"
 #include "ui/HistoryWindow.h"
 #include "ui/TForm1.h"
@@ -118,7 +118,7 @@ void TestDesktopWindows::initTestCase()
 void TestDesktopWindows::minimiseLeavesOnlyTheTray()
 {
     test::ShellTestSetup setup;
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 main(game);
     main.showAfterLogin();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -162,7 +162,7 @@ void TestDesktopWindows::windowButtons()
     QFETCH(QString, window);
     QFETCH(bool, minimises);
     test::ShellTestSetup setup;
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     std::unique_ptr<QWidget> shown;
     if (window == u"login")
         shown = std::make_unique<TForm1>(game, Accounts(setup.configPath()), QString());
@@ -255,7 +255,7 @@ void TestDesktopWindows::balloonOnceTheIconIsPlaced()
 void TestDesktopWindows::hidingTakesTheOtherWindowsAlong()
 {
     test::ShellTestSetup setup;
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 main(game);
     TForm3 settings;
     TForm4 attack(game);
@@ -302,7 +302,7 @@ bool wholeOnScreen(const QWidget& window)
 void TestDesktopWindows::windowsOpenOverTheMainWindowAndOnScreen()
 {
     test::ShellTestSetup setup;
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 main(game);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     main.move(area.right() - main.width() - 20, area.bottom() - main.height() - 40);

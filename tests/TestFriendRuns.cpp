@@ -3,8 +3,7 @@
 #include "friends/FriendAttack.h"
 #include "friends/FriendRuns.h"
 #include "friends/FriendWorker.h"
-#include "session/GameRun.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "ui/FriendActionsGroup.h"
 #include "ui/TForm2.h"
 
@@ -111,7 +110,7 @@ public:
         values.serverNumber = 1;
         server().setReply(QStringLiteral("getFriendRatings"), ratingsReply(friends));
         values.friendCount = game.getFriends();
-        game.run().friendRuns().setDisplay(&display);
+        game.friendRuns().setDisplay(&display);
         QObject::connect(&game, &GameSession::lineLogged, &game, [this](const QString& line) {
             // Without the time stamp "[H:MM:SS] ".
             log << line.mid(line.indexOf(QStringLiteral("] ")) + 2);
@@ -125,7 +124,7 @@ public:
     }
 
     sim::SimServer& server() { return setup.server(1); }
-    FriendRuns& runs() { return game.run().friendRuns(); }
+    FriendRuns& runs() { return game.friendRuns(); }
     QList<sim::RecordedRequest> requests(const QString& method) const
     {
         QList<sim::RecordedRequest> result;
@@ -153,7 +152,7 @@ public:
     }
 
     mutable test::ShellTestSetup setup;
-    GameSession game;
+    Game game;
     RecordingDisplay display;
     QStringList log;
 };
@@ -755,7 +754,7 @@ void TestFriendRuns::mainWindowButtonsAndBars()
 {
     test::ShellTestSetup setup;
     setup.server(1).enableDemoGame(true);
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     game.setServers(setup.serverTable());
     game.session().userId = QStringLiteral("1001");
     game.session().authKey = QStringLiteral("key");
@@ -786,7 +785,7 @@ void TestFriendRuns::closingDuringRunsEndsAtOnce()
     setup.server(1).setReply(Vote, QStringLiteral("<code>0</code>"));
     setup.server(1).setReply(Send, presentsReply(5));
     {
-        GameSession game(setup.configPath());
+        Game game(setup.configPath());
         game.setServers(setup.serverTable());
         TForm2 w(game);
         w.startSession();
@@ -833,7 +832,7 @@ void TestFriendRuns::barTextAndStopMenu()
     setup.server(1).enableDemoGame(true);
     // Every answer 300 ms late, so that even the soup, which does not pause, runs for a while.
     setup.server(1).setFault(methodOf(kind), sim::Fault::Late);
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     game.setServers(setup.serverTable());
     game.session().userId = QStringLiteral("1001");
     game.session().authKey = QStringLiteral("key");

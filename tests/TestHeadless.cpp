@@ -4,7 +4,7 @@
 #include "ShellTestSetup.h"
 #include "app/Headless.h"
 #include "session/Accounts.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "shell/history/HistoryReader.h"
 #include "shell/secrets/KeyProtection.h"
 #include "shell/secrets/KeyringStore.h"
@@ -184,9 +184,9 @@ void TestHeadless::cleanup()
 void TestHeadless::boxesBecomeLogLines()
 {
     test::ShellTestSetup setup;
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     QSignalSpy lines(&game, &GameSession::lineLogged);
-    HeadlessRun headless(game);
+    HeadlessRun headless(game, ProgramStart::sealedAccounts(game, KeyStorage::SealedOnly));
     lines.clear();
     headless.notices().show(
         QStringLiteral("Ошибка"), QStringLiteral("Первая строка\nвторая строка"), Notices::Icon::Warning);
@@ -206,9 +206,9 @@ void TestHeadless::keysAreSealed()
     setup.writeConfig(QStringLiteral("[programmSettings]\nlastLogin=Main\n[Main]\nid=1\nauth=clear-key\n"
                                      "[Other]\nid=2\nauth=")
         + inKeyring + QStringLiteral("\n[Empty]\nid=3\n"));
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     QSignalSpy lines(&game, &GameSession::lineLogged);
-    HeadlessRun headless(game);
+    HeadlessRun headless(game, ProgramStart::sealedAccounts(game, KeyStorage::SealedOnly));
 
     const ConfigFile file(setup.configPath());
     const QString sealed = file.read(QStringLiteral("Main"), QStringLiteral("auth"));
@@ -233,12 +233,12 @@ void TestHeadless::keyThatCannotBeSealedIsReported()
 {
     test::ShellTestSetup setup;
     setup.writeConfig(QStringLiteral("[programmSettings]\nlastLogin=Main\n[Main]\nid=1\nauth=clear-key\n"));
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     QSignalSpy lines(&game, &GameSession::lineLogged);
     QString named;
     {
         const test::DamagedKeyFile damaged(m_home.filePath(QStringLiteral("auth.key")));
-        HeadlessRun headless(game);
+        HeadlessRun headless(game, ProgramStart::sealedAccounts(game, KeyStorage::SealedOnly));
         named = damaged.path() + QStringLiteral(" повреждён или недоступен.");
     }
 
@@ -265,9 +265,9 @@ void TestHeadless::sealingKeepsTheFileEncoding()
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(encodeWindows1251(text));
     }
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     QSignalSpy lines(&game, &GameSession::lineLogged);
-    HeadlessRun headless(game);
+    HeadlessRun headless(game, ProgramStart::sealedAccounts(game, KeyStorage::SealedOnly));
 
     QCOMPARE(texts(lines), QStringList{QStringLiteral("Ключ аккаунта Вася зашифрован в config.ini")});
     QFile file(setup.configPath());
@@ -288,11 +288,11 @@ void TestHeadless::manyKeysSealedFromOneReadingInOneWrite()
     for (int i = 0; i < 40; ++i)
         text += QStringLiteral("[Игрок %1]\nid=%1\nauth=key-%1\n").arg(i);
     setup.writeConfig(text);
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     QSignalSpy lines(&game, &GameSession::lineLogged);
     FileWatch watch(setup.configPath());
     QVERIFY(watch.isWatching());
-    HeadlessRun headless(game);
+    HeadlessRun headless(game, ProgramStart::sealedAccounts(game, KeyStorage::SealedOnly));
 
     QCOMPARE(watch.opens(), 1);
     QCOMPARE(watch.replacements(), 1);
@@ -318,9 +318,9 @@ void TestHeadless::olderCopyWithKeysInClearIsSealed()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[programmSettings]\nlastLogin=Main\n[Main]\nid=1\nauth=clear-key\nзаметка\n");
     }
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     QSignalSpy lines(&game, &GameSession::lineLogged);
-    HeadlessRun headless(game);
+    HeadlessRun headless(game, ProgramStart::sealedAccounts(game, KeyStorage::SealedOnly));
 
     QFile file(copy);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -339,10 +339,10 @@ void TestHeadless::failedLoginIsTriedAgain()
     setup.writeConfig(QStringLiteral("[programmSettings]\nload=manual\nlastLogin=Main\n[Main]\nid=1\nauth=k\n"));
     for (int i = 1; i <= 6; ++i)
         setup.server(i).setReply(QStringLiteral("office"), NoIdeas);
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     game.setServers(setup.serverTable());
     QSignalSpy lines(&game, &GameSession::lineLogged);
-    HeadlessRun headless(game);
+    HeadlessRun headless(game, ProgramStart::sealedAccounts(game, KeyStorage::SealedOnly));
     headless.start(QString());
     QVERIFY(!headless.isLoggedIn());
     QVERIFY(headless.retryTimer().isActive());
@@ -368,10 +368,10 @@ void TestHeadless::emptyUserIdProbesNothing()
     setup.writeConfig(QStringLiteral("[programmSettings]\nload=manual\nlastLogin=Main\n[Main]\nid=\nauth=k\n"));
     for (int i = 1; i <= 6; ++i)
         setup.server(i).setReply(QStringLiteral("office"), LoggedIn); // any id would be taken
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     game.setServers(setup.serverTable());
     QSignalSpy lines(&game, &GameSession::lineLogged);
-    HeadlessRun headless(game);
+    HeadlessRun headless(game, ProgramStart::sealedAccounts(game, KeyStorage::SealedOnly));
     headless.start(QString());
     QVERIFY(!headless.isLoggedIn());
     QVERIFY(texts(lines).contains(QStringLiteral("Ошибка: Не указан ID игрока")));

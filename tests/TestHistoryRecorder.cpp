@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The local history as the session feeds it: which log lines are outcomes, and a session played
+// The local history as the session feeds it: the outcomes each feature notes, and a session played
 // against the stand-in server's demo game, checked against what the game and the panel say.
 #include "SteppingClock.h"
 #include "TestGameContext.h"
@@ -9,9 +9,7 @@
 #include "bosses/BossActions.h"
 #include "friends/FriendAttack.h"
 #include "friends/FriendWorker.h"
-#include "session/GameRun.h"
-#include "session/GameSession.h"
-#include "session/HistoryLines.h"
+#include "session/Game.h"
 #include "session/HistoryRecorder.h"
 #include "session/PlayerInfo.h"
 
@@ -103,8 +101,8 @@ class TestHistoryRecorder final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void lineOutcomes_data();
-    void lineOutcomes();
+    void featureOutcomes_data();
+    void featureOutcomes();
     void stampedWithTimeAndAccount();
     void urgentTaskOncePerGameDay();
     void demoSession();
@@ -112,83 +110,97 @@ private Q_SLOTS:
     void duelRatingAsTheAttackWindowCountsIt();
 };
 
-void TestHistoryRecorder::lineOutcomes_data()
+void TestHistoryRecorder::featureOutcomes_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("outcome");
-    QTest::addColumn<HistoryKind>("kind");
-    QTest::addColumn<qint64>("amount");
-    QTest::addColumn<qint64>("total");
-    QTest::addColumn<QString>("detail");
-    const auto none = [](const char* name, const QString& text) {
-        QTest::newRow(name) << text << false << HistoryKind::Cigarettes << qint64(0) << qint64(0) << QString();
-    };
-    const auto event = [](const char* name, const QString& text, HistoryKind kind, qint64 amount = 1, qint64 total = 0,
-                           const QString& detail = {}) {
-        QTest::newRow(name) << text << true << kind << amount << total << detail;
-    };
-    event("cigarettes", "Собрано 20 папирос", HistoryKind::Cigarettes, 20);
-    none("empty yard", "Нет папирос во дворе");
-    none("cigarette limit", "Достигнут лимит сбора папирос!");
-    none("profit's first line", "Прибыль собрана: ");
-    event("profit's amount", "120 папирос", HistoryKind::Profit, 120);
-    event("profit without an amount", " папирос", HistoryKind::Profit, 0);
-    none("profit's rating", "15 авторитета");
-    none("profit's respect", "3 уважения");
-    event("toilet paper", "Туалетка успешно собрана", HistoryKind::ToiletPaper);
-    none("toilet paper refused", "Нельзя собрать туалетку");
-    event("shave", "Вы успешно побрились", HistoryKind::Shave);
-    event("free cards", "Вы бесплатно сыграли в карты", HistoryKind::FreeCards);
-    none("free cards played already", "Вы уже играли бесплатно сегодня");
-    event("paid cards", "Вы платно сыграли в карты", HistoryKind::PaidCards);
-    none("paid cards refused", "Мало рублей для игры в карты");
-    event("presents eaten", "Вы съели подогревы", HistoryKind::PresentsEaten);
-    none("present limit", "Исчерпан лимит подогревов");
-    none("no presents", "У вас нет подогревов");
-    event("stash", "Найдена нычка на зоне Красная пресня!", HistoryKind::StashFound, 1, 0, "Красная пресня");
-    event("key", "Вы купили ключ для босса Кирпич", HistoryKind::KeyBought, 1, 0, "Кирпич");
-    none("key refused", "Нельзя купить ключ от босса Кирпич");
-    none("no money for a key", "Нет денег для покупки ключа");
-    event("presents sent", "Подогревы отправлены (48 из 50)", HistoryKind::FriendRun, 48, 50, "Подогревы");
-    event("strength", "Качнул бицуху (7 из 90)", HistoryKind::FriendRun, 7, 90, "Бицуха");
-    event("soup", "Харкнул (90 из 92)", HistoryKind::FriendRun, 90, 92, "Харчки");
-    none("presents starting", "Отправка подогревов 50 корешам...");
-    none("strength's first end line", "Прокачка бицух завершена: ");
-    none("attack summary", "Выиграл раз (3 из 5)");
-    none("attack rating", "Поднял авторитета: 12");
-    event("urgent task done", "Отправить подогрев - 3/3", HistoryKind::UrgentTask, 1, 0, "Отправить подогрев");
-    event("urgent task past its goal", "Подняться - 5/3", HistoryKind::UrgentTask, 1, 0, "Подняться");
-    none("urgent task under way", "Харкнуть в баланду - 2/3");
-    none("urgent task without a goal", "Собрать прибыль - 0/0");
-    none("not an urgent task", "Отправить письмо - 3/3");
-    none("all urgent tasks counted", "Выполнить всё - 4/4");
-    none("urgent tasks' date", "Мои срочняки  на 02.01.2027");
-    none("urgent tasks done (their notice)", "Срочняки выполнены");
-    // These come from the features with what their lines leave out.
-    none("battle started", "Успешно напали на босса - Кирпич");
-    none("battle won", "Вы победили босса - Кирпич");
-    none("hit", "Вы нанесли боссу 30 урона!");
-    none("buff", "Вы активировали усиление!");
-    none("stash buff", "Заныканый шмот активирован");
-    none("stamped line", "[12:00:00] Собрано 20 папирос");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("replies"); // method, reply, …; a method named twice gets a sequence
+    QTest::addColumn<QStringList>("events");  // "key amount total detail", in order
+    const QString info = QStringLiteral("getAllBuildingsRewardsInfo");
+    const QString collect = QStringLiteral("getAllBuildingsRewards");
+    const QString ready = QStringLiteral("<timetoprofit>28800</timetoprofit>");
+    QTest::newRow("cigarettes") << "cigarettes"
+                                << QStringList{"office", "<ideascount>4</ideascount>", "office", "<result>1</result>"}
+                                << QStringList{"cigarettes 20 0 "};
+    QTest::newRow("empty yard") << "cigarettes" << QStringList{"office", "<ideascount>0</ideascount>"} << QStringList{};
+    QTest::newRow("cigarette limit") << "cigarettes" << QStringList{"office", "<ideascount>-1</ideascount>"}
+                                     << QStringList{};
+    QTest::newRow("profit") << "profit"
+                            << QStringList{info, ready, collect, "<code>0</code><money>120</money><rating>15</rating>"}
+                            << QStringList{"profit 120 0 "};
+    QTest::newRow("profit without an amount")
+        << "profit" << QStringList{info, ready, collect, "<code>0</code>"} << QStringList{"profit 0 0 "};
+    QTest::newRow("profit's amount not a number")
+        << "profit" << QStringList{info, ready, collect, "<code>0</code><money>-3</money>"} << QStringList{};
+    QTest::newRow("profit refused") << "profit" << QStringList{info, ready, collect, "<code>1</code>"} << QStringList{};
+    QTest::newRow("toilet paper") << "toilet" << QStringList{"collectToiletPaper", "<code>0</code>"}
+                                  << QStringList{"toilet_paper 1 0 "};
+    QTest::newRow("toilet paper refused")
+        << "toilet" << QStringList{"collectToiletPaper", "<code>1</code>"} << QStringList{};
+    QTest::newRow("shave") << "shave" << QStringList{"shaveBeard", "<code>0</code>"} << QStringList{"shave 1 0 "};
+    QTest::newRow("shave refused") << "shave" << QStringList{"shaveBeard", "<code>1</code>"} << QStringList{};
+    QTest::newRow("free cards") << "free cards"
+                                << QStringList{"cardGameInit", "<canPlay>1</canPlay>", "cardGameFinish",
+                                       "<result>0</result>"}
+                                << QStringList{"free_cards 1 0 "};
+    QTest::newRow("free cards played already")
+        << "free cards" << QStringList{"cardGameInit", "<canPlay>0</canPlay>"} << QStringList{};
+    QTest::newRow("paid cards") << "paid cards"
+                                << QStringList{"cardGameBuy", "<result>0</result>", "cardGameFinish",
+                                       "<result>0</result>"}
+                                << QStringList{"paid_cards 1 0 "};
+    QTest::newRow("paid cards refused") << "paid cards" << QStringList{"cardGameBuy", "<result>1</result>"}
+                                        << QStringList{};
+    QTest::newRow("key") << "key" << QStringList{"buyKey", "<code>0</code>"} << QStringList{"key_bought 1 0 Кирпич"};
+    QTest::newRow("key refused") << "key" << QStringList{"buyKey", "<code>1</code>"} << QStringList{};
+    // Only the tasks shown done, and each once a game day however often shown.
+    const QString tasks = QStringLiteral("<date>02.01.2027</date>"
+                                         "<job><id>1</id><count>3</count><amount>3</amount></job>"
+                                         "<job><id>5</id><count>5</count><amount>3</amount></job>"
+                                         "<job><id>3</id><count>3</count><amount>3</amount></job>"
+                                         "<job><id>1</id><count>4</count><amount>3</amount></job>");
+    QTest::newRow("urgent tasks") << "urgent tasks" << QStringList{"getUsersTasks", tasks}
+                                  << QStringList{"urgent_task 1 0 Отправить подогрев", "urgent_task 1 0 Подняться"};
 }
 
-void TestHistoryRecorder::lineOutcomes()
+void TestHistoryRecorder::featureOutcomes()
 {
-    QFETCH(QString, text);
-    QFETCH(bool, outcome);
-    const std::optional<HistoryLine> found = HistoryLines::forText(text);
-    QCOMPARE(found.has_value(), outcome);
-    if (!found)
-        return;
-    QFETCH(HistoryKind, kind);
-    QFETCH(qint64, amount);
-    QFETCH(qint64, total);
-    QFETCH(QString, detail);
-    QCOMPARE(int(found->kind), int(kind));
-    QCOMPARE(found->amount, amount);
-    QCOMPARE(found->total, total);
-    QCOMPARE(found->detail, detail);
+    QFETCH(QString, action);
+    QFETCH(QStringList, replies);
+    TestGameContext context;
+    writeConfig(context);
+    Game& game = context.game();
+    game.clockTimer().stop();
+    QMap<QString, QStringList> scripted;
+    for (qsizetype i = 0; i + 1 < replies.size(); i += 2)
+        scripted[replies[i]] << replies[i + 1];
+    for (auto it = scripted.cbegin(); it != scripted.cend(); ++it)
+        context.server().setReplySequence(it.key(), it.value());
+    FakeHistory history;
+    game.setHistory(&history);
+    Game& run = game;
+    if (action == u"cigarettes")
+        run.actions().collectCigarettes();
+    else if (action == u"profit")
+        run.actions().collectProfit();
+    else if (action == u"toilet")
+        run.actions().stealToiletPaper();
+    else if (action == u"shave")
+        run.actions().shave();
+    else if (action == u"free cards")
+        run.actions().playCardsFree();
+    else if (action == u"paid cards")
+        run.actions().playCardsPaid();
+    else if (action == u"key")
+        run.bosses().buyBossKey(1);
+    else
+        run.urgentTasks().doUserTasks(true);
+    QStringList events;
+    for (const HistoryEvent& event : history.events()) {
+        QCOMPARE(event.account, "Test");
+        events << historyKey(event.kind) + u' ' + QString::number(event.amount) + u' ' + QString::number(event.total)
+                + u' ' + event.detail;
+    }
+    QTEST(events, "events");
 }
 
 void TestHistoryRecorder::stampedWithTimeAndAccount()
@@ -196,23 +208,23 @@ void TestHistoryRecorder::stampedWithTimeAndAccount()
     const QDateTime start(QDate(2027, 1, 2), QTime(14, 5, 6));
     test::SteppingClock clock(start);
     TestGameContext context;
-    GameSession& game = context.game();
+    Game& game = context.game();
     game.clockTimer().stop();
     FakeHistory history;
 
     // No history yet: nothing is kept.
-    game.Log(QStringLiteral("Собрано 20 папирос"));
+    game.noteOutcome(HistoryKind::Cigarettes, {}, 20);
     game.noteOutcome(HistoryKind::Hit, QStringLiteral("Удар в пах"));
 
     game.setHistory(&history);
-    game.Log(QStringLiteral("Собрано 20 папирос"));
+    game.noteOutcome(HistoryKind::Cigarettes, {}, 20);
     clock.advance(5);
     game.noteOutcome(HistoryKind::WeaponUsed, QStringLiteral("Яд"), 3);
-    // A line without the time stamp (the friend count of the start) is no outcome.
-    game.logRaw(QStringLiteral("Собрано 5 папирос"));
-    game.Log(QStringLiteral("Нет папирос во дворе"));
+    // A log line alone is no outcome, whatever it says: the history never reads the log.
+    game.Log(QStringLiteral("Собрано 5 папирос"));
+    game.logRaw(QStringLiteral("[12:00:00] Вы успешно побрились"));
     context.session().accountName = QStringLiteral("Второй");
-    game.Log(QStringLiteral("Вы успешно побрились"));
+    game.noteOutcome(HistoryKind::Shave);
 
     const QList<HistoryEvent> events = history.events();
     QCOMPARE(events.size(), 3);
@@ -227,11 +239,11 @@ void TestHistoryRecorder::stampedWithTimeAndAccount()
     QCOMPARE(int(events[2].kind), int(HistoryKind::Shave));
     QCOMPARE(events[2].account, "Второй");
     // A refresh that the game does not answer leaves the panel as it was: no values.
-    game.run().refreshInformation();
+    game.refreshInformation();
     QVERIFY(history.values().isEmpty());
 
     game.setHistory(nullptr);
-    game.Log(QStringLiteral("Собрано 20 папирос"));
+    game.noteOutcome(HistoryKind::Cigarettes, {}, 20);
     game.noteOutcome(HistoryKind::Hit, QStringLiteral("Удар в пах"));
     QCOMPARE(history.events().size(), 3);
 }
@@ -240,17 +252,15 @@ void TestHistoryRecorder::urgentTaskOncePerGameDay()
 {
     test::SteppingClock clock(QDateTime(QDate(2027, 1, 2), QTime(3, 29, 58)));
     TestGameContext context;
-    GameSession& game = context.game();
+    Game& game = context.game();
     game.clockTimer().stop();
     FakeHistory history;
     game.setHistory(&history);
 
-    // Each click of "Выполнить срочняки" logs the tasks done again.
-    for (int click = 0; click < 2; ++click) {
-        game.Log(QStringLiteral("Отправить подогрев - 3/3"));
-        game.Log(QStringLiteral("Подняться - 1/3"));
-    }
-    game.Log(QStringLiteral("Подняться - 3/3"));
+    // Each click of "Выполнить срочняки" shows the tasks done again.
+    for (int click = 0; click < 2; ++click)
+        game.noteOutcome(HistoryKind::UrgentTask, QStringLiteral("Отправить подогрев"));
+    game.noteOutcome(HistoryKind::UrgentTask, QStringLiteral("Подняться"));
     QCOMPARE(history.events(HistoryKind::UrgentTask).size(), 2);
 
     // The game's day turns at 3:30:00: the same tasks are new ones.
@@ -258,7 +268,7 @@ void TestHistoryRecorder::urgentTaskOncePerGameDay()
         clock.advance(1);
         game.uptimeClock().tick();
     }
-    game.Log(QStringLiteral("Отправить подогрев - 3/3"));
+    game.noteOutcome(HistoryKind::UrgentTask, QStringLiteral("Отправить подогрев"));
     const QList<HistoryEvent> tasks = history.events(HistoryKind::UrgentTask);
     QCOMPARE(tasks.size(), 3);
     QCOMPARE(tasks[0].detail, "Отправить подогрев");
@@ -274,8 +284,8 @@ void TestHistoryRecorder::demoSession()
     TestGameContext context;
     writeConfig(context);
     context.server().enableDemoGame(true);
-    GameSession& game = context.game();
-    GameRun& run = game.run();
+    Game& game = context.game();
+    Game& run = game;
     game.clockTimer().stop();
     FakeHistory history;
     game.setHistory(&history);
@@ -417,10 +427,10 @@ void TestHistoryRecorder::duelRatingAsTheAttackWindowCountsIt()
     QFETCH(qint64, rating);
     TestGameContext context;
     writeConfig(context);
-    GameSession& game = context.game();
+    Game& game = context.game();
     FakeHistory history;
     game.setHistory(&history);
-    FriendAttack& attack = game.run().attack();
+    FriendAttack& attack = game.attack();
     int wins = 0;
     for (const QString& reply : replies) {
         const FriendAttack::Outcome outcome = FriendAttack::outcomeOf(reply);

@@ -5,7 +5,7 @@
 #include "bosses/BossQueue.h"
 #include "bosses/BossWatch.h"
 #include "bosses/BossWatchDisplay.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "session/InfoRefresh.h"
 #include "session/InfoRefreshDisplay.h"
 

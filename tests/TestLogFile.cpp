@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SteppingClock.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "shell/process/LogFile.h"
 
 #include <QDir>
@@ -44,7 +44,7 @@ void TestLogFile::linesBeginWithTheirDate()
     QTemporaryDir dir;
     test::SteppingClock clock(QDateTime(QDate(2026, 3, 9), QTime(23, 59, 59)));
     const QString config = dir.filePath(QStringLiteral("config.ini"));
-    GameSession game(config);
+    Game game(config);
     QSignalSpy panel(&game, &GameSession::lineLogged);
     game.Log(QStringLiteral("Собрано сиг: 5"));
     clock.advance(1);
@@ -166,7 +166,7 @@ void TestLogFile::fileThatCannotBeOpenedSaysWhy()
     } else {
         config = dir.filePath(QStringLiteral("new/folder/config.ini"));
     }
-    GameSession game(config);
+    Game game(config);
     game.Log(QStringLiteral("строка"));
     const QString failure = game.logFileFailure();
     const QString log = LogFile::pathBeside(config);

@@ -4,7 +4,7 @@
 #include "ShellTestSetup.h"
 #include "game/Notices.h"
 #include "session/Accounts.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "session/LoginFlow.h"
 #include "session/LoginProbe.h"
 #include "session/ServerSettings.h"
@@ -111,7 +111,7 @@ void TestLoginFlow::login()
     QFETCH(int, serverNumber);
 
     test::ShellTestSetup setup;
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     // A fresh config.ini's servers, or the six stand-in ones.
     game.setServers(Servers(servers) == Servers::Placeholders
             ? serverTable(ProgramSettings(ConfigFile(setup.configPath() + QStringLiteral(".none"))))
@@ -206,7 +206,7 @@ void TestLoginFlow::emptyUserIdSendsNothing()
     QFETCH(QString, userId);
     QFETCH(bool, keyUnreadable);
     test::ShellTestSetup setup;
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     game.setServers(setup.serverTable());
     for (int i = 1; i <= 6; ++i)
         setup.server(i).setReply(QStringLiteral("office"), LoggedIn); // any id would be taken
@@ -258,7 +258,7 @@ void TestLoginFlow::failedProbeSaysWhereTheReasonsAre()
     test::ShellTestSetup setup;
     if (!logWritten)
         QVERIFY(QDir().mkpath(setup.logPath())); // a folder in its place
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     QCOMPARE(game.logFile().isOpen(), logWritten);
     game.setServers(setup.serverTable());
     for (int i = 1; i <= 6; ++i) {

@@ -3,7 +3,7 @@
 #include "ShellTestSetup.h"
 #include "app/AppStart.h"
 #include "session/Accounts.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "session/LoginProbe.h"
 #include "session/ServerSettings.h"
 #include "shell/secrets/KeyProtection.h"
@@ -50,6 +50,20 @@ QString accountsConfig(const QString& program = {})
         + QStringLiteral("[Main]\nid=12345\nauth=key-main\n[Second]\nid=777\nauth=key-second\n");
 }
 
+/// A box of the session's logic as a step taken: what it runs when shown.
+class StepNotices final : public Notices
+{
+public:
+    explicit StepNotices(std::function<void()> shown)
+        : m_shown(std::move(shown))
+    { }
+    void show(const QString&, const QString&, Icon) override { m_shown(); }
+    bool ask(const QString&, const QString&, Icon, bool) override { return false; }
+
+private:
+    std::function<void()> m_shown;
+};
+
 QStringList comboItems(QComboBox& box)
 {
     QStringList items;
@@ -69,7 +83,7 @@ struct Windows
         game.setServers(setup.serverTable());
         AppStart::connectWindows(login, main);
     }
-    GameSession game;
+    Game game;
     TForm2 main;
     TForm1 login;
 };
@@ -691,14 +705,24 @@ void TestLoginWindow::probe()
 void TestLoginWindow::sessionStart()
 {
     test::ShellTestSetup setup;
-    setup.writeConfig(accountsConfig());
+    // The account asks for its stored settings, one of which cannot be applied: the settings step
+    // then says so in a box, which shows what the session start had requested by then.
+    setup.writeConfig(accountsConfig().replace(
+        QStringLiteral("auth=key-main\n"), QStringLiteral("auth=key-main\nsaveLoadSettings=1\nprison=x\n")));
     setup.refuse(1);
     setup.server(2).setReply(QStringLiteral("office"), LoggedIn);
     setup.server(2).setReply(QStringLiteral("getFriendRatings"), ThreeFriends);
     Windows w(setup);
     QStringList steps;
-    connect(&w.main.game(), &GameSession::refreshStep, this, [&] { steps << QStringLiteral("refresh"); });
-    connect(&w.main.game(), &GameSession::settingsStep, this, [&] { steps << QStringLiteral("settings"); });
+    sim::SimServer& server = setup.server(2);
+    StepNotices settingsBox([&] {
+        for (const sim::RecordedRequest& request : server.requests()) {
+            if (request.method == QLatin1String("getInfo"))
+                steps << QStringLiteral("refresh");
+        }
+        steps << QStringLiteral("settings");
+    });
+    w.main.game().setNotices(&settingsBox);
     QVERIFY(w.login.FormCreate());
     w.login.Button1Click();
 
@@ -1036,7 +1060,7 @@ int closeDuringRequestChild(const QString& window)
     file.write(accountsConfig().toUtf8());
     file.close();
 
-    GameSession game(config);
+    Game game(config);
     TForm2 main(game);
     ServerTable table;
     table.servers.fill(silent.address());

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ShellTestSetup.h"
 #include "SteppingClock.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "ui/ActionsGroup.h"
 #include "ui/BossBattleGroup.h"
 #include "ui/BossInventoryGroup.h"
@@ -54,7 +54,7 @@ private Q_SLOTS:
 void TestMainWindow::frame()
 {
     test::ShellTestSetup setup;
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 w(game);
     QCOMPARE(w.windowTitle(), QStringLiteral("Vortak by Ostrel"));
     QCOMPARE(w.size(), QSize(766, 596));
@@ -137,7 +137,7 @@ void TestMainWindow::fitsTheScreen()
     QFETCH(bool, across);
     QFETCH(bool, down);
     test::ShellTestSetup setup;
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 w(game);
     const QSize client(766, 596);
     const QRect logGroup = w.logGroup().geometry();
@@ -181,7 +181,7 @@ void TestMainWindow::logLinesAndTheirFile()
 {
     test::ShellTestSetup setup;
     test::SteppingClock clock(QDateTime(QDate(2026, 3, 1), QTime(3, 4, 5)));
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 w(game);
     QCOMPARE(w.logPanel().lineCount(), 1);
     QCOMPARE(w.logPanel().toPlainText(), QStringLiteral("Vortak by Ostrel"));
@@ -207,7 +207,7 @@ void TestMainWindow::logLinesAndTheirFile()
 void TestMainWindow::logKeepsTheNewestLineInView()
 {
     test::ShellTestSetup setup;
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 w(game);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -225,7 +225,7 @@ void TestMainWindow::clockDrivesTheLabels()
 {
     test::ShellTestSetup setup;
     test::SteppingClock clock;
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 w(game);
     QStringList order;
     connect(&w.uptimeClock(), &UptimeClock::countdownsTick, this, [&] { order << w.uptimeLabel().text(); });
@@ -244,7 +244,7 @@ void TestMainWindow::dailyResetSetsTheFlags()
 {
     test::ShellTestSetup setup;
     test::SteppingClock clock(QDateTime(QDate(2026, 3, 1), QTime(3, 30, 0)));
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 w(game);
     QSignalSpy resets(&w.uptimeClock(), &UptimeClock::dailyReset);
     w.session().flags.cigarettes = false;
@@ -271,7 +271,7 @@ void TestMainWindow::automaticLoginFlag()
     QFETCH(bool, autoLogin);
     test::ShellTestSetup setup;
     setup.writeConfig(config);
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 w(game);
     QCOMPARE(w.session().autoLogin, autoLogin);
 }
@@ -279,7 +279,7 @@ void TestMainWindow::automaticLoginFlag()
 void TestMainWindow::getFriends()
 {
     test::ShellTestSetup setup;
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 w(game);
     game.setServers(setup.serverTable());
     w.session().serverNumber = 2;
@@ -303,7 +303,7 @@ void TestMainWindow::minimiseAndTray()
 {
     test::ShellTestSetup setup;
     TrayIcon::setAvailableForTesting(true);
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 w(game);
     w.showAfterLogin();
     QVERIFY(w.isVisible());
@@ -323,7 +323,7 @@ void TestMainWindow::doubleClickOnTheTrayTogglesOnce()
 {
     test::ShellTestSetup setup;
     TrayIcon::setAvailableForTesting(true);
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 w(game);
     w.showAfterLogin();
     QVERIFY(w.isVisible());
@@ -354,7 +354,7 @@ void TestMainWindow::minimiseWithoutTray()
 {
     test::ShellTestSetup setup;
     TrayIcon::setAvailableForTesting(false);
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 w(game);
     w.showAfterLogin();
     w.showMinimized();
@@ -368,7 +368,7 @@ void TestMainWindow::realTray()
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         QSKIP("this desktop has no notification area");
     test::ShellTestSetup setup;
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 w(game);
     QVERIFY(TrayIcon::isAvailable());
     w.showAfterLogin();
@@ -382,7 +382,7 @@ void TestMainWindow::realTray()
 void TestMainWindow::creditLine()
 {
     test::ShellTestSetup setup;
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 w(game);
     w.setCredit(QStringLiteral("Vortak by Ostrel"), QStringLiteral("https://vk.com/ostrel"));
     w.show();
@@ -407,7 +407,7 @@ void TestMainWindow::closeEndsTheProgram()
 {
     test::ShellTestSetup setup;
     TrayIcon::setAvailableForTesting(true);
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 w(game);
     w.showAfterLogin();
     w.Log(QStringLiteral("последняя строка"));

@@ -2,8 +2,7 @@
 // "Действия" and "Движухи" inside the main window, played against the stand-in server's demo game.
 #include "ShellTestSetup.h"
 #include "bosses/BossBattle.h"
-#include "session/GameRun.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "ui/ActionsGroup.h"
 #include "ui/BossBattleGroup.h"
 #include "ui/BossQueuePanel.h"
@@ -30,7 +29,7 @@ namespace
 struct DemoWindow
 {
     test::ShellTestSetup setup;
-    GameSession game{setup.configPath()};
+    Game game{setup.configPath()};
     TForm2 w{game};
 
     DemoWindow()
@@ -231,9 +230,9 @@ void TestMainWindowActions::demoMissionWalk()
     d.click("BitBtn9");
     QCOMPARE(d.newLines(), QStringList{"Прохождение движух включено"});
     QCOMPARE(captionColour(missions.walkButton()), SwitchOnColour);
-    QVERIFY(d.w.game().run().missionWalk().walkOn());
-    QVERIFY(d.w.game().run().missionWalk().ticker().isActive());
-    QCOMPARE(d.w.game().run().missionWalk().ticker().interval(), 60000);
+    QVERIFY(d.w.game().missionWalk().walkOn());
+    QVERIFY(d.w.game().missionWalk().ticker().isActive());
+    QCOMPARE(d.w.game().missionWalk().ticker().interval(), 60000);
     QVERIFY(!missions.prisonBox().isEnabled());
     QVERIFY(!missions.nightBox().isEnabled() && !missions.presentsBox().isEnabled());
     const auto steps = [&d] {
@@ -246,7 +245,7 @@ void TestMainWindowActions::demoMissionWalk()
     QCOMPARE(steps(), 7);
 
     // The second tick runs out of energy and eats the presents, which bring a stash.
-    d.w.game().run().missionWalk().Timer1Timer();
+    d.w.game().missionWalk().Timer1Timer();
     QCOMPARE(d.newLines(), (QStringList{"Вы съели подогревы", "Найдена нычка на зоне Бутырка!"}));
     QCOMPARE(d.info("Нашел нычек"), "1");
     QVERIFY(d.info("Энергия").toInt() > 0);
@@ -261,7 +260,7 @@ void TestMainWindowActions::demoMissionWalk()
     d.click("BitBtn9");
     QCOMPARE(d.newLines(), QStringList{"Прохождение движух выключено"});
     QCOMPARE(captionColour(missions.walkButton()), windowTextColour());
-    QVERIFY(!d.w.game().run().missionWalk().ticker().isActive());
+    QVERIFY(!d.w.game().missionWalk().ticker().isActive());
     QVERIFY(missions.prisonBox().isEnabled() && missions.nightBox().isEnabled() && missions.presentsBox().isEnabled());
 }
 
@@ -332,7 +331,7 @@ void TestMainWindowActions::switchesTellTheirNextTick()
 
     DemoWindow d;
     d.w.startSession();
-    d.w.game().run().autoExecution().setMarked(AutoExecution::Cigarettes, true);
+    d.w.game().autoExecution().setMarked(AutoExecution::Cigarettes, true);
     // A keyless boss to fight, so that the attack stays on after its first step.
     d.w.bossBattle().queuePanel().BossListAdd(QStringLiteral("Кирпич"));
     for (QLineEdit* edit : d.w.findChildren<QLineEdit*>()) {

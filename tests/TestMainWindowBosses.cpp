@@ -2,8 +2,7 @@
 // The boss groups inside the main window: a session start fills them, and a queued battle starts.
 #include "ShellTestSetup.h"
 #include "bosses/BossBattle.h"
-#include "session/GameRun.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "ui/BossBattleGroup.h"
 #include "ui/BossInventoryGroup.h"
 #include "ui/BossQueuePanel.h"
@@ -72,7 +71,7 @@ void TestMainWindowBosses::sessionFillsThePanelsAndAQueuedBattleStarts()
     server.setReply("getAllBuildingsRewardsInfo", "<timetoprofit>3600</timetoprofit>");
     server.setReply("startBattle", "<code>0</code>");
 
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 w(game);
     game.setServers(setup.serverTable());
     w.session().accountName = "Main";
@@ -135,11 +134,11 @@ void TestMainWindowBosses::clockCountsBothCountdowns()
     test::ShellTestSetup setup;
     setup.server(1).setReply("getBoss",
         "<screen>battle</screen><id>14</id><h_full>10</h_full><h_now>5</h_now><battle_time>21601</battle_time>");
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 w(game);
     game.setServers(setup.serverTable());
     w.getBoss();
-    game.run().information().setValue(InfoCaption::ProfitCountdown, "0:00:02");
+    game.information().setValue(InfoCaption::ProfitCountdown, "0:00:02");
     CurrentBattleGroup& panel = w.bossBattle().currentBattle();
     QCOMPARE(panel.battleTimeText().text(), "6:00:01");
     Q_EMIT game.uptimeClock().countdownsTick();
@@ -155,7 +154,7 @@ void TestMainWindowBosses::windowOperationsFillTheirGroups()
     test::ShellTestSetup setup;
     sim::SimServer& server = setup.server(1);
     server.setReply("getBoss", battleScreen());
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 w(game);
     game.setServers(setup.serverTable());
 
@@ -182,7 +181,7 @@ void TestMainWindowBosses::demoGameBattle()
     // The stand-in server's own small game: a keyless boss behind one that needs a key.
     test::ShellTestSetup setup;
     setup.server(1).enableDemoGame();
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 w(game);
     game.setServers(setup.serverTable());
     w.session().accountName = "Demo";

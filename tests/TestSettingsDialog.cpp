@@ -4,8 +4,7 @@
 #include "actions/MissionWalk.h"
 #include "app/AppStart.h"
 #include "bosses/BossBattle.h"
-#include "session/GameRun.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "shell/process/Autostart.h"
 #include "shell/process/ProcessExit.h"
 #include "shell/settings/AppPaths.h"
@@ -170,7 +169,7 @@ void TestSettingsDialog::marksByTheRightButtonOnly()
     options.demo = true;
     QVERIFY(start.start(options));
     ActionsGroup& actions = start.mainWindow().actions();
-    const AutoExecution& autoExecution = start.game().run().autoExecution();
+    const AutoExecution& autoExecution = start.game().autoExecution();
     RightClickButton& cigarettes = actions.markableButton(0);
     QTest::mouseClick(&cigarettes, Qt::RightButton);
     QVERIFY(autoExecution.isMarked(AutoExecution::Cigarettes));
@@ -327,7 +326,7 @@ void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin()
         start.loginWindow().Button1Click();
         QVERIFY(start.loginWindow().isLoggedIn());
         TForm2& main = start.mainWindow();
-        AutoExecution& autoExecution = main.game().run().autoExecution();
+        AutoExecution& autoExecution = main.game().autoExecution();
         autoExecution.setMarked(AutoExecution::Profit, true);
         autoExecution.setMarked(AutoExecution::FreeCards, true);
         main.actions().BitBtn7Click();
@@ -335,7 +334,7 @@ void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin()
         main.missions().prisonBox().setCurrentIndex(3);
         main.missions().nightBox().setChecked(true);
         main.missions().BitBtn9Click();
-        QVERIFY(main.game().run().missionWalk().walkOn());
+        QVERIFY(main.game().missionWalk().walkOn());
         main.bosses().setAutomaticHit(4);
         TForm3& dialog = start.settingsDialog();
         dialog.CheckBox1().setChecked(loadSettings);
@@ -361,7 +360,7 @@ void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin()
     QVERIFY(start.start(options));
     QVERIFY(start.loginWindow().isLoggedIn());
     TForm2& main = start.mainWindow();
-    const AutoExecution& autoExecution = main.game().run().autoExecution();
+    const AutoExecution& autoExecution = main.game().autoExecution();
     for (int position = 1; position <= AutoExecution::MarkCount; ++position)
         QCOMPARE(autoExecution.isMarked(position),
             loadSettings && (position == AutoExecution::Profit || position == AutoExecution::FreeCards));
@@ -369,7 +368,7 @@ void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin()
     QCOMPARE(main.missions().prisonBox().currentIndex() == 3, loadSettings);
     QCOMPARE(main.missions().nightBox().isChecked(), loadSettings);
     QVERIFY(!main.missions().presentsBox().isChecked());
-    QCOMPARE(main.game().run().missionWalk().walkOn(), loadSettings);
+    QCOMPARE(main.game().missionWalk().walkOn(), loadSettings);
     QCOMPARE(main.bosses().automaticHit(), loadSettings ? 4 : 0);
     QVERIFY2(!main.bosses().bossAttackOn(), "the boss attack was off and stays off");
     QCOMPARE(start.settingsDialog().CheckBox1().isChecked(), loadSettings);

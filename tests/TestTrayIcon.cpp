@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ShellTestSetup.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "ui/TForm2.h"
 #include "ui/TrayIcon.h"
 
@@ -119,7 +119,7 @@ void TestTrayIcon::menuShowsHidesAndEnds()
 {
     test::ShellTestSetup setup;
     TrayIcon::setAvailableForTesting(true);
-    GameSession game(setup.configPath());
+    Game game(setup.configPath());
     TForm2 main(game);
     TrayIcon& tray = main.trayIcon();
     main.showAfterLogin();

@@ -1,42 +1,59 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The tray's balloons: which moments of the session become one, as the features note them.
+#include "TestGameContext.h"
+#include "bosses/BossBattle.h"
+#include "session/Game.h"
 #include "session/TrayNotices.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace vortak;
+
+Q_DECLARE_METATYPE(vortak::SessionEvent)
 
 class TestTrayNotices final : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void forLogLine_data();
-    void forLogLine();
+    void forEvent_data();
+    void forEvent();
+    void noticeSaysWhatTheLogSays();
 };
 
-void TestTrayNotices::forLogLine_data()
+void TestTrayNotices::forEvent_data()
 {
-    QTest::addColumn<QString>("line");
+    QTest::addColumn<SessionEvent>("event");
     QTest::addColumn<QString>("notice"); // empty: none
-    QTest::newRow("queue empty") << QStringLiteral("[14:03:09] Все боссы завалены!")
-                                 << QStringLiteral("Все боссы завалены!");
-    QTest::newRow("urgent tasks done") << QStringLiteral("[3:30:00] Срочняки выполнены")
-                                       << QStringLiteral("Срочняки выполнены");
-    QTest::newRow("an error of the urgent tasks")
-        << QStringLiteral("[3:30:00] Ошибка при выполнении срочняков") << QString();
-    QTest::newRow("more after the text") << QStringLiteral("[3:30:00] Срочняки выполнены: 4/4") << QString();
-    QTest::newRow("unstamped line") << QStringLiteral("Все боссы завалены!") << QString();
-    QTest::newRow("quoted inside another line")
-        << QStringLiteral("[1:00:00] Друг написал: [1:00:00] Все боссы завалены!") << QString();
+    QTest::newRow("queue empty") << SessionEvent::BossQueueEmpty << QStringLiteral("Все боссы завалены!");
+    QTest::newRow("urgent tasks done") << SessionEvent::UrgentTasksDone << QStringLiteral("Срочняки выполнены");
+    QTest::newRow("a refresh") << SessionEvent::InformationRefreshed << QString();
 }
 
-void TestTrayNotices::forLogLine()
+void TestTrayNotices::forEvent()
 {
-    QFETCH(QString, line);
+    QFETCH(SessionEvent, event);
     QFETCH(QString, notice);
-    const std::optional<QString> found = TrayNotices::forLogLine(line);
+    const std::optional<QString> found = TrayNotices::forEvent(event);
     QCOMPARE(found.value_or(QString()), notice);
     QCOMPARE(found.has_value(), !notice.isEmpty());
+}
+
+void TestTrayNotices::noticeSaysWhatTheLogSays()
+{
+    // "Атаковать" with an empty queue: the session notes it once, beside the line that says so.
+    TestGameContext context;
+    Game& game = context.game();
+    QSignalSpy events(&game, &Game::eventNoted);
+    context.server().setReply(QStringLiteral("getBoss"), QStringLiteral("<screen>boss</screen>"));
+    BossBattle& bosses = game.bosses();
+    bosses.BitBtn14Click();
+    QCOMPARE(events.size(), 1);
+    const auto event = events.at(0).at(0).value<SessionEvent>();
+    QCOMPARE(int(event), int(SessionEvent::BossQueueEmpty));
+    QVERIFY(context.logLines().contains(*TrayNotices::forEvent(event)));
+    QVERIFY(!bosses.bossAttackOn());
 }
 
 QTEST_GUILESS_MAIN(TestTrayNotices)

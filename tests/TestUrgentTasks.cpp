@@ -124,6 +124,15 @@ void TestUrgentTasks::allDone()
     f.context.session().flags.urgentTasks = flag;
     f.tasks.BitBtn6Click();
     QCOMPARE(f.context.logLines(), log);
+    // The tray's notice once; each task line shown done is noted for the history (which keeps one a day).
+    QCOMPARE(f.context.events(), QList<SessionEvent>{SessionEvent::UrgentTasksDone});
+    QStringList noted;
+    for (const TestGameContext::Outcome& outcome : f.context.outcomes()) {
+        QCOMPARE(int(outcome.kind), int(HistoryKind::UrgentTask));
+        noted << outcome.detail;
+    }
+    const QStringList shown{"Отправить подогрев", "Харкнуть в баланду", "Подняться", "Собрать прибыль"};
+    QCOMPARE(noted, flag ? shown + shown : shown);
     QVERIFY(!f.context.session().flags.urgentTasks);
     QCOMPARE(f.actions.calls, QStringList());
     QCOMPARE(f.context.requests("getUsersTasks").size(), flag ? 2 : 1);

@@ -8,8 +8,7 @@
 // with throw-away per-user folders.
 #include "app/AppStart.h"
 #include "bosses/BossBattle.h"
-#include "session/GameRun.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "shell/history/HistoryStore.h"
 #include "shell/settings/AppPaths.h"
 #include "ui/ActionsGroup.h"
@@ -172,7 +171,7 @@ int main(int argc, char* argv[])
     // "Автовыполнение" on, and the pointer resting on it.
     main.show();
     main.raise();
-    main.game().run().autoExecution().setMarked(AutoExecution::Cigarettes, true);
+    main.game().autoExecution().setMarked(AutoExecution::Cigarettes, true);
     QPushButton& autoButton = *main.actions().findChild<QPushButton*>(QStringLiteral("BitBtn7"));
     autoButton.click();
     settle();
@@ -193,7 +192,7 @@ int main(int argc, char* argv[])
     ok = saveWhileOpen([&] { Q_EMIT bar.customContextMenuRequested(QPoint(bar.width() / 2, bar.height() / 2)); },
              {&friends}, dir, QStringLiteral("friend-run"))
         && ok;
-    main.game().run().friendRuns().stop(FriendRunKind::Strength);
+    main.game().friendRuns().stop(FriendRunKind::Strength);
     settle();
     main.hide();
 
@@ -218,7 +217,7 @@ int main(int argc, char* argv[])
     const QString account = main.game().session().accountName;
     HistoryStore& history = start.history();
     // The values climb to what the demo's panel shows now.
-    const InfoPanel& panel = main.game().run().information();
+    const InfoPanel& panel = main.game().information();
     const qint64 authority = panel.value(QStringLiteral("Авторитет")).toLongLong();
     const qint64 roubles = panel.value(QStringLiteral("Рубли")).toLongLong();
     const QDateTime morning(QDate::currentDate(), QTime(9, 0));

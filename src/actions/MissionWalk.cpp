@@ -141,10 +141,12 @@ void MissionWalk::eatPresents(const Prison& prison, const QString& actionReply)
             flags.presents = false;
         } else {
             m_context.Log(QStringLiteral("Вы съели подогревы"));
+            m_context.noteOutcome(HistoryKind::PresentsEaten);
         }
     }
     if (!Pars(latest, QStringLiteral("new_collection_element")).isEmpty()) {
         m_context.Log(QStringLiteral("Найдена нычка на зоне ") + prison.name + u'!');
+        m_context.noteOutcome(HistoryKind::StashFound, prison.name);
         const int found = wholeNumber(m_labels.value(InfoCaption::StashesFound));
         m_labels.setValue(InfoCaption::StashesFound, QString::number(qint64(found) + 1));
     }

@@ -7,6 +7,8 @@
 #include "game/GameContext.h"
 #include "game/RunLogged.h"
 
+#include <optional>
+
 namespace vortak
 {
 
@@ -14,6 +16,19 @@ namespace
 {
 // Ready profit is reported as a full cycle: eight hours in seconds.
 const QString ProfitReady = QStringLiteral("28800");
+
+/// The profit's cigarettes as the history counts them: a reply without an amount counts 0, one
+/// that is not a number of cigarettes nothing at all.
+std::optional<qint64> profitAmount(const QString& money)
+{
+    for (const QChar c : money) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 amount = money.toLongLong(&ok);
+    return ok ? amount : 0;
+}
 } // namespace
 
 SingleActions::SingleActions(GameContext& context, InfoLabels& labels)
@@ -47,6 +62,8 @@ void SingleActions::collectCigarettes()
         // Each idea in the yard is five cigarettes; the count sent is the one the yard showed.
         const qint64 collected = qint64(wholeNumber(ideas)) * 5;
         m_context.Log(QStringLiteral("Собрано ") + QString::number(collected) + QStringLiteral(" папирос"));
+        if (collected >= 0)
+            m_context.noteOutcome(HistoryKind::Cigarettes, {}, collected);
         const qint64 total = wholeNumber(m_labels.value(InfoCaption::CollectedCigarettes)) + collected;
         m_labels.setValue(InfoCaption::CollectedCigarettes, QString::number(total));
         m_labels.setValue(InfoCaption::Cigarettes, Pars(latest, QStringLiteral("money")));
@@ -66,7 +83,10 @@ void SingleActions::collectProfit()
         if (Pars(latest, QStringLiteral("code")) != u"0")
             return;
         m_context.Log(QStringLiteral("Прибыль собрана: "));
-        m_context.Log(Pars(latest, QStringLiteral("money")) + QStringLiteral(" папирос"));
+        const QString money = Pars(latest, QStringLiteral("money"));
+        m_context.Log(money + QStringLiteral(" папирос"));
+        if (const std::optional<qint64> amount = profitAmount(money))
+            m_context.noteOutcome(HistoryKind::Profit, {}, *amount);
         m_context.Log(Pars(latest, QStringLiteral("rating")) + QStringLiteral(" авторитета"));
         m_context.Log(Pars(latest, QStringLiteral("love")) + QStringLiteral(" уважения"));
     });
@@ -78,6 +98,8 @@ void SingleActions::stealToiletPaper()
         const QString code = Pars(m_context.call(QStringLiteral("collectToiletPaper")), QStringLiteral("code"));
         m_context.Log(
             code == u"0" ? QStringLiteral("Туалетка успешно собрана") : QStringLiteral("Нельзя собрать туалетку"));
+        if (code == u"0")
+            m_context.noteOutcome(HistoryKind::ToiletPaper);
         // Taken or refused, the game allows no second try today.
         flags().toiletPaper = false;
     });
@@ -91,6 +113,7 @@ void SingleActions::shave()
         if (code != u"0")
             return;
         m_context.Log(QStringLiteral("Вы успешно побрились"));
+        m_context.noteOutcome(HistoryKind::Shave);
         flags().shave = false;
     });
 }
@@ -107,8 +130,10 @@ void SingleActions::playCardsFree()
         const QString init = m_context.call(QStringLiteral("cardGameInit"));
         if (Pars(init, QStringLiteral("canPlay")) != u"1")
             m_context.Log(QStringLiteral("Вы уже играли бесплатно сегодня"));
-        else if (playAndFinish())
+        else if (playAndFinish()) {
             m_context.Log(QStringLiteral("Вы бесплатно сыграли в карты"));
+            m_context.noteOutcome(HistoryKind::FreeCards);
+        }
         flags().freeCards = false;
     });
 }
@@ -122,8 +147,10 @@ void SingleActions::playCardsPaid()
             return;
         }
         m_labels.setValue(InfoCaption::Roubles, Pars(buy, QStringLiteral("diamondsLeft")));
-        if (playAndFinish())
+        if (playAndFinish()) {
             m_context.Log(QStringLiteral("Вы платно сыграли в карты"));
+            m_context.noteOutcome(HistoryKind::PaidCards);
+        }
     });
 }
 

@@ -83,6 +83,9 @@ void UrgentTasks::runPasses(bool LogOn)
                 m_context.Log(taskName(id) + QLatin1String(" - ") + count + u'/' + amount);
             const int have = wholeNumber(count);
             const int need = wholeNumber(amount);
+            // Shown done: the history keeps each task once a game day.
+            if (LogOn && need > 0 && have >= need && !taskName(id).isEmpty())
+                m_context.noteOutcome(HistoryKind::UrgentTask, taskName(id));
             if (need != 0 && have >= need)
                 ++done;
             else
@@ -101,6 +104,7 @@ void UrgentTasks::runPasses(bool LogOn)
             doUserTasks(true); // as a click of "Выполнить срочняки", finished before the pass goes on
         } else {
             m_context.Log(QStringLiteral("Срочняки выполнены"));
+            m_context.noteEvent(SessionEvent::UrgentTasksDone);
         }
     }
 }

@@ -2,7 +2,7 @@
 #include "app/AppHistory.h"
 
 #include "app/CommandLine.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "session/HistoryTable.h"
 #include "shell/history/HistoryLock.h"
 #include "shell/history/HistoryReader.h"
@@ -30,7 +30,7 @@ void print(std::FILE* stream, const QString& text)
 }
 } // namespace
 
-std::unique_ptr<HistoryStore> openHistory(GameSession& game)
+std::unique_ptr<HistoryStore> openHistory(Game& game)
 {
     // The store calls the log function on its worker thread; the log is written on the session's.
     auto store = std::make_unique<HistoryStore>(HistoryStore::pathFor(game.configPath()), [&game](const QString& line) {

@@ -7,13 +7,13 @@ namespace vortak
 {
 
 struct CommandLine;
-class GameSession;
+class Game;
 class HistoryStore;
 
 /// The history of the session's config file, which the session records into from now on. The
 /// store's lines (a damaged file moved aside) go to the session's log. The session must stop
 /// recording (setHistory(nullptr)) before the store goes; the store's end writes what is queued.
-std::unique_ptr<HistoryStore> openHistory(GameSession& game);
+std::unique_ptr<HistoryStore> openHistory(Game& game);
 
 /// vortak --stats: the per-day table of a config file's history on standard output, read-only and
 /// beside a program that may be running on the same config file: it claims nothing, needs no

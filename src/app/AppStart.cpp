@@ -1,21 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppStart.h"
 
-#include "SimServer.h"
 #include "app/AppHistory.h"
 #include "app/HeadlessProgram.h"
-#include "session/Accounts.h"
-#include "session/GameRun.h"
-#include "session/GameSession.h"
-#include "session/ServerSettings.h"
+#include "session/Game.h"
 #include "session/TrayNotices.h"
 #include "session/UpdateCheck.h"
-#include "shell/history/HistoryStore.h"
 #include "shell/process/ProcessExit.h"
 #include "shell/process/SingleInstance.h"
-#include "shell/process/TerminationSignals.h"
-#include "shell/settings/AppPaths.h"
-#include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
 #include "ui/HistoryWindow.h"
 #include "ui/LogPanel.h"
@@ -127,23 +119,19 @@ AppStart::AppStart() = default;
 
 AppStart::~AppStart()
 {
+    m_program.end();
+}
+
+void AppStart::tearDown()
+{
     // The login window is connected to the main window; the demo server outlives every window.
-    m_signals.reset();
-    m_instance.reset();
     m_login.reset();
     m_attack.reset();
     m_historyWindow.reset();
-    if (m_game)
-        m_game->run().setSettingsDialog(nullptr);
+    if (m_program.hasGame())
+        game().setSettingsDialog(nullptr);
     m_settings.reset();
     m_main.reset();
-    // The store writes what is queued as it goes; before the session, which its log function uses.
-    if (m_history)
-        ProcessExit::setFinalStep({}); // this start's, not one that gave up on a running one
-    if (m_game)
-        m_game->setHistory(nullptr);
-    m_history.reset();
-    m_game.reset();
 }
 
 std::optional<int> AppStart::parseCommandLine(const QStringList& arguments, Options& options)
@@ -153,76 +141,62 @@ std::optional<int> AppStart::parseCommandLine(const QStringList& arguments, Opti
 
 bool AppStart::start(const Options& options)
 {
-    // A logout or systemctl stop ends the program as closing its main window does, also during the
-    // start: the sealing of the keys and the automatic login's probe come before the message loop.
-    m_signals = std::make_unique<TerminationSignals>();
-    QObject::connect(m_signals.get(), &TerminationSignals::received, m_signals.get(), [this] {
-        if (m_main)
-            m_main->close();
-        else
-            ProcessExit::now(0);
-    });
-    AppPaths::setConfigPath(options.demo ? AppPaths::demoConfigPath() : options.configOption);
-    m_configPath = AppPaths::configPath();
-    // Before anything touches the file: a second demo would rewrite the first one's server port.
-    m_instance = std::make_unique<SingleInstance>(m_configPath);
-    if (!m_instance->claim()) {
-        QTextStream(stderr) << "vortak: " << QDir::toNativeSeparators(m_configPath)
-                            << " уже используется запущенной программой Vortak; её окно выведено вперёд" << Qt::endl;
-        m_endCode = 0;
-        return false;
-    }
-    if (options.demo) {
-        if (!startDemoServer())
-            return false;
-        writeDemoConfig();
-    }
-    // Debris of saves that a kill interrupted; a minute is far longer than any save takes, so a
-    // save that another running instance is making now is left alone.
-    removeStaleWriteTemporaries(m_configPath, std::chrono::minutes(1));
-    // A key that an older version left readable by everyone is hidden before anything else runs.
-    ConfigFile(m_configPath).restrictReadersOfKeys();
-    if (const QString reason = ConfigFile(m_configPath).unusableReason(); !reason.isEmpty())
-        MessageBox::show(nullptr, QStringLiteral("Ошибка"), ConfigFile::unusableMessage(m_configPath, reason),
-            MessageBox::Icon::Warning);
+    return m_program.start(options);
+}
 
-    const ProgramSettings settings{ConfigFile(m_configPath)};
-    m_game = std::make_unique<GameSession>(m_configPath);
-    m_game->setServers(serverTable(settings));
-    if (const QString failure = m_game->logFileFailure(); !failure.isEmpty())
-        MessageBox::show(nullptr, QStringLiteral("Ошибка"), failure, MessageBox::Icon::Warning);
-    m_history = openHistory(*m_game);
-    // Closing the main window ends the process without destructors: what is queued is written
-    // first, and the file closed, with no write-ahead log left beside it.
-    ProcessExit::setFinalStep([history = m_history.get()] { history->close(); });
-    m_main = std::make_unique<TForm2>(*m_game);
-    m_main->setCredit(settings.creditText(), settings.creditUrl());
+void AppStart::close()
+{
+    if (m_main)
+        m_main->close();
+    else
+        ProcessExit::now(0);
+}
+
+void AppStart::sayClaimed(const QString& configPath)
+{
+    QTextStream(stderr) << "vortak: " << QDir::toNativeSeparators(configPath)
+                        << " уже используется запущенной программой Vortak; её окно выведено вперёд" << Qt::endl;
+}
+
+void AppStart::sayLogFileFailure(const QString& failure)
+{
+    m_startNotices.show(QStringLiteral("Ошибка"), failure, Notices::Icon::Warning);
+}
+
+KeyStorage AppStart::keyStorage(const Options& options) const
+{
     // The demo keeps its keys sealed: it must never write into the user's keyring.
-    Accounts accounts(m_configPath, options.demo ? KeyStorage::SealedOnly : KeyStorage::KeyringOrSealed);
-    // Keys written in clear, by hand or by an older version, in config.ini and in the copy that
-    // version kept: sealed before the login reads them, as the start without windows does, and
-    // logged once the panel is there to show it.
-    for (const QString& line : accounts.sealAtStart())
-        m_game->Log(line);
+    return options.demo ? KeyStorage::SealedOnly : KeyStorage::KeyringOrSealed;
+}
+
+void AppStart::showSession(Game& game, const ProgramSettings& settings)
+{
+    // The keys' lines of the start come next: the panel is there to show them.
+    m_main = std::make_unique<TForm2>(game);
+    m_main->setCredit(settings.creditText(), settings.creditUrl());
+}
+
+bool AppStart::finish(Accounts accounts, const ProgramSettings& settings, const Options& options)
+{
     // The main window owns the other windows: they get no taskbar button of their own and stay
     // over it.
     m_settings = std::make_unique<TForm3>(m_main.get());
     bindSettingsDialog(options);
-    m_attack = std::make_unique<TForm4>(*m_game, m_main.get());
+    m_attack = std::make_unique<TForm4>(game(), m_main.get());
     QObject::connect(m_main.get(), &TForm2::attackWindowRequested, m_attack.get(), &TForm4::Button32Click);
     m_main->addCompanion(*m_settings);
     m_main->addCompanion(*m_attack);
     m_settings->setAnchor(m_main.get());
-    m_login = std::make_unique<TForm1>(*m_game, std::move(accounts), settings.updateHost());
+    m_login = std::make_unique<TForm1>(game(), std::move(accounts), settings.updateHost());
     connectWindows(*m_login, *m_main);
     QObject::connect(&m_main->trayIcon(), &TrayIcon::statisticsRequested, m_main.get(), [this] { showHistory(); });
     QObject::connect(&m_main->logPanel(), &LogPanel::statisticsRequested, m_main.get(), [this] { showHistory(); });
-    QObject::connect(m_instance.get(), &SingleInstance::raiseRequested, m_main.get(), [this] { raiseWindow(); });
-    QObject::connect(m_game.get(), &GameSession::lineLogged, m_main.get(), [this](const QString& line) {
+    QObject::connect(&m_program.instance(), &SingleInstance::raiseRequested, m_main.get(), [this] { raiseWindow(); });
+    QObject::connect(&game(), &Game::eventNoted, m_main.get(), [this](SessionEvent event) {
         if (!m_login->isLoggedIn())
             return;
-        if (const std::optional<QString> notice = TrayNotices::forLogLine(line))
-            m_main->trayIcon().notify(QStringLiteral("Vortak - ") + m_game->session().accountName, *notice);
+        if (const std::optional<QString> notice = TrayNotices::forEvent(event))
+            m_main->trayIcon().notify(QStringLiteral("Vortak - ") + game().session().accountName, *notice);
     });
     return m_login->FormCreate();
 }
@@ -230,11 +204,11 @@ bool AppStart::start(const Options& options)
 void AppStart::showHistory()
 {
     if (!m_historyWindow) {
-        m_historyWindow = std::make_unique<HistoryWindow>(*m_history, m_main.get());
+        m_historyWindow = std::make_unique<HistoryWindow>(history(), m_main.get());
         m_main->addCompanion(*m_historyWindow);
         placeOver(*m_historyWindow, m_main.get());
     }
-    m_historyWindow->showFor(m_game->session().accountName);
+    m_historyWindow->showFor(game().session().accountName);
 }
 
 void AppStart::raiseWindow()
@@ -257,8 +231,8 @@ void AppStart::bindSettingsDialog(const Options& options)
     if (options.demo)
         autostartArguments << QStringLiteral("--demo");
     else if (!options.configOption.isEmpty())
-        autostartArguments << QStringLiteral("--config") << QFileInfo(m_configPath).absoluteFilePath();
-    GameRun& run = m_game->run();
+        autostartArguments << QStringLiteral("--config") << QFileInfo(configPath()).absoluteFilePath();
+    Game& run = game();
     run.setAutostartArguments(autostartArguments);
     run.setSettingsDialog(m_settings.get());
     m_main->setSettingsDialog(m_settings.get());
@@ -274,17 +248,6 @@ void AppStart::connectWindows(TForm1& login, TForm2& main)
         main.startSession();
     });
     QObject::connect(&login, &TForm1::closedBeforeLogin, &main, &TForm2::close);
-}
-
-bool AppStart::startDemoServer()
-{
-    m_demoServer = DemoSetup::startServer();
-    return m_demoServer != nullptr;
-}
-
-void AppStart::writeDemoConfig()
-{
-    DemoSetup::writeConfig(m_configPath, *m_demoServer);
 }
 
 int AppStart::run(int& argc, char** argv)

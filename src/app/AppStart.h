@@ -3,6 +3,8 @@
 
 #include "app/CommandLine.h"
 #include "app/DemoSetup.h"
+#include "app/ProgramStart.h"
+#include "ui/widgets/MessageBox.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,30 +14,24 @@
 namespace vortak
 {
 
-namespace sim
-{
-class SimServer;
-}
-class GameSession;
+class Game;
 class HistoryStore;
 class HistoryWindow;
-class SingleInstance;
-class TerminationSignals;
 class TForm1;
 class TForm2;
 class TForm3;
 class TForm4;
 
-/// The program's start: the command line, the demo's stand-in server, then the windows in their
-/// order (main window, settings dialog, attack window, login window), all hidden until the login
-/// window decides what to show.
-class AppStart final
+/// The program's start with windows: the command line and the display, the sequence every start
+/// shares (ProgramStart), then the windows in their order (main window, settings dialog, attack
+/// window, login window), all hidden until the login window decides what to show.
+class AppStart final : private StartFace
 {
 public:
     using Options = CommandLine;
 
     AppStart();
-    ~AppStart();
+    ~AppStart() override;
     AppStart(const AppStart&) = delete;
     AppStart& operator=(const AppStart&) = delete;
 
@@ -46,7 +42,7 @@ public:
     /// Creates the windows; false when the program ends at once (the demo server could not start,
     /// the update was taken, or another program runs for the same config.ini), with endCode().
     bool start(const Options& options);
-    int endCode() const { return m_endCode; }
+    int endCode() const { return m_program.endCode(); }
 
     /// main(): the command line, the application object, the start, the message loop.
     static int run(int& argc, char** argv);
@@ -56,19 +52,19 @@ public:
     /// program when the login window is closed before a login.
     static void connectWindows(TForm1& login, TForm2& main);
 
-    GameSession& game() { return *m_game; }
+    Game& game() { return m_program.game(); }
     TForm2& mainWindow() { return *m_main; }
     TForm1& loginWindow() { return *m_login; }
     TForm3& settingsDialog() { return *m_settings; }
     TForm4& attackWindow() { return *m_attack; }
-    HistoryStore& history() { return *m_history; }
+    HistoryStore& history() { return m_program.history(); }
     /// "Статистика" of the tray menu and the log's menu: the window of the logged-in account.
     void showHistory();
     /// The window "Статистика" once it was opened, else nullptr.
     HistoryWindow* historyWindow() { return m_historyWindow.get(); }
     /// The demo's stand-in server, or nullptr.
-    sim::SimServer* demoServer() { return m_demoServer.get(); }
-    const QString& configPath() const { return m_configPath; }
+    sim::SimServer* demoServer() { return m_program.demoServer(); }
+    const QString& configPath() const { return m_program.configPath(); }
 
     /// The demo account that a new user finds in the demo config.ini.
     static constexpr auto DemoAccount = DemoSetup::DemoAccount;
@@ -76,25 +72,28 @@ public:
     static constexpr auto DemoKey = DemoSetup::DemoKey;
 
 private:
-    bool startDemoServer();
+    // StartFace
+    Notices& startNotices() override { return m_startNotices; }
+    void sayClaimed(const QString& configPath) override;
+    void sayLogFileFailure(const QString& failure) override;
+    void close() override;
+    KeyStorage keyStorage(const Options& options) const override;
+    void showSession(Game& game, const ProgramSettings& settings) override;
+    bool finish(Accounts accounts, const ProgramSettings& settings, const Options& options) override;
+    void tearDown() override;
+
     /// A later start for the same config.ini: the login window before the login, else the main one.
     void raiseWindow();
     /// The settings dialog's button, its save, the stored settings at login and the daily reset.
     void bindSettingsDialog(const Options& options);
-    void writeDemoConfig();
 
-    std::unique_ptr<sim::SimServer> m_demoServer;
-    QString m_configPath;
-    std::unique_ptr<GameSession> m_game;
-    std::unique_ptr<HistoryStore> m_history;
+    BoxNotices m_startNotices;
     std::unique_ptr<TForm2> m_main;
     std::unique_ptr<TForm3> m_settings;
     std::unique_ptr<TForm4> m_attack;
     std::unique_ptr<TForm1> m_login;
     std::unique_ptr<HistoryWindow> m_historyWindow;
-    std::unique_ptr<TerminationSignals> m_signals;
-    std::unique_ptr<SingleInstance> m_instance;
-    int m_endCode = 1;
+    ProgramStart m_program{*this}; // last: it ends first, the windows with it
 };
 
 } // namespace vortak

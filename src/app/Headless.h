@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "app/ProgramStart.h"
 #include "game/Notices.h"
 #include "session/Accounts.h"
 #include "session/LoginFlow.h"
@@ -14,19 +15,12 @@ class QTimer;
 namespace vortak
 {
 
-namespace sim
-{
-class SimServer;
-}
-class GameSession;
+class Game;
 class HistoryStore;
-class SingleInstance;
-class TerminationSignals;
 
 /// The game without anyone at the screen (--headless, a systemd user service): no window and no
-/// widget at all. Every box becomes a log line with its safe answer (No, no file), every log line
-/// is echoed to standard output for the journal, keys are sealed rather than kept in a keyring
-/// nobody can unlock, the login is automatic and a failed one is tried again.
+/// widget at all. Every box becomes a log line with its safe answer (No, no file), the login is
+/// automatic and a failed one is tried again.
 class HeadlessRun final : public QObject
 {
     Q_OBJECT
@@ -34,8 +28,9 @@ class HeadlessRun final : public QObject
 public:
     static constexpr int RetryInterval = 10 * 60 * 1000;
 
-    /// Seals the keys of the session's config.ini; game must outlive the run.
-    explicit HeadlessRun(GameSession& game, QObject* parent = nullptr);
+    /// accounts: those of the session's config.ini (ProgramStart::sealedAccounts); game must outlive
+    /// the run.
+    HeadlessRun(Game& game, Accounts accounts, QObject* parent = nullptr);
     ~HeadlessRun() override;
 
     /// The boxes of the run, as log lines.
@@ -48,10 +43,9 @@ public:
     QTimer& retryTimer() { return *m_retry; }
 
 private:
-    void sealKeys();
     void login();
 
-    GameSession& m_game;
+    Game& m_game;
     LoggedNotices m_notices;
     LoginFlow m_flow;
     Accounts m_accounts;
@@ -59,23 +53,25 @@ private:
     bool m_loggedIn = false;
 };
 
-/// vortak-headless: the program's start without windows, on a QCoreApplication.
-class HeadlessStart final
+/// vortak-headless: the program's start without windows, on a QCoreApplication. Its face: every
+/// log line echoed to standard output for the journal, keys sealed rather than kept in a keyring
+/// nobody can unlock, a signal's end with the history closed.
+class HeadlessStart final : private StartFace
 {
 public:
     HeadlessStart();
-    ~HeadlessStart();
+    ~HeadlessStart() override;
     HeadlessStart(const HeadlessStart&) = delete;
     HeadlessStart& operator=(const HeadlessStart&) = delete;
 
     /// False when the program ends at once (the demo server could not start, or another program
     /// runs for the same config.ini), with endCode().
     bool start(const CommandLine& options);
-    int endCode() const { return m_endCode; }
+    int endCode() const { return m_program.endCode(); }
 
-    GameSession& game() { return *m_game; }
+    Game& game() { return m_program.game(); }
     HeadlessRun& headless() { return *m_headless; }
-    HistoryStore& history() { return *m_history; }
+    HistoryStore& history() { return m_program.history(); }
 
     /// main() of vortak-headless: the command line, the application object, the start, the loop.
     static int run(int& argc, char** argv);
@@ -83,13 +79,19 @@ public:
     static int runWith(int& argc, char** argv, const CommandLine& options);
 
 private:
-    std::unique_ptr<sim::SimServer> m_demoServer;
-    std::unique_ptr<TerminationSignals> m_signals;
-    std::unique_ptr<SingleInstance> m_instance;
-    std::unique_ptr<GameSession> m_game;
-    std::unique_ptr<HistoryStore> m_history;
+    // StartFace
+    Notices& startNotices() override { return m_startNotices; }
+    void sayClaimed(const QString& configPath) override;
+    void sayLogFileFailure(const QString& failure) override;
+    void close() override { m_program.endNow(); }
+    KeyStorage keyStorage(const CommandLine& options) const override;
+    void showSession(Game& game, const ProgramSettings& settings) override;
+    bool finish(Accounts accounts, const ProgramSettings& settings, const CommandLine& options) override;
+    void tearDown() override { m_headless.reset(); }
+
+    LoggedNotices m_startNotices;
     std::unique_ptr<HeadlessRun> m_headless;
-    int m_endCode = 1;
+    ProgramStart m_program{*this}; // last: it ends first, the face's parts with it
 };
 
 } // namespace vortak

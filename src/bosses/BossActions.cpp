@@ -188,6 +188,7 @@ bool BossActions::buyKey(int keyId)
         code(m_context.call(QStringLiteral("buyKey"), {QStringLiteral("key_id=") + QString::number(keyId)}));
     if (answer == u"0") {
         m_context.Log(QStringLiteral("Вы купили ключ для босса ") + name);
+        m_context.noteOutcome(HistoryKind::KeyBought, name);
         return true;
     }
     if (answer == u"1")

@@ -94,6 +94,7 @@ BossWatch::Next BossWatch::watchOnce()
         if (m_attack.bossAttackOn()) {
             if (m_queue.isEmpty()) {
                 m_context.Log(QStringLiteral("Все боссы завалены!"));
+                m_context.noteEvent(SessionEvent::BossQueueEmpty);
                 m_attack.switchBossAttackOff();
             } else {
                 const QueuedBattle battle = queuedBattle(m_queue.takeFirst());

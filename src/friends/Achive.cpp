@@ -46,6 +46,7 @@ void Achive::Execute()
         m_owner.Log(QStringLiteral("Харчки завершены: "));
         m_owner.Log(QStringLiteral("Харкнул (") + QString::number(num) + QStringLiteral(" из ")
             + QString::number(m_setup.friendCount) + QLatin1Char(')'));
+        m_owner.noteRun(QStringLiteral("Харчки"), num, m_setup.friendCount);
         m_owner.leave(FriendRunKind::Soup);
         releaseHttp();
     });

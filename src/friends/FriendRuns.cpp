@@ -99,6 +99,11 @@ void FriendRuns::Log(const QString& Str)
     m_game.Log(Str);
 }
 
+void FriendRuns::noteRun(const QString& kind, qint64 counted, qint64 of)
+{
+    m_game.noteOutcome(HistoryKind::FriendRun, kind, counted, of);
+}
+
 const Session& FriendRuns::session() const
 {
     return m_game.session();

@@ -61,6 +61,8 @@ public:
     void progress(FriendRunKind kind, int position);
     void leave(FriendRunKind kind);
     void Log(const QString& Str);
+    /// A run's end for the history: friends counted of how many; kind: "Подогревы", "Бицуха", "Харчки".
+    void noteRun(const QString& kind, qint64 counted, qint64 of);
     const Session& session() const;
 
 private:

@@ -63,6 +63,7 @@ void Present::Execute()
     synchronised([this] {
         m_owner.Log(QStringLiteral("Подогревы отправлены (") + QString::number(num) + QStringLiteral(" из ")
             + QString::number(j) + QLatin1Char(')'));
+        m_owner.noteRun(QStringLiteral("Подогревы"), num, j);
         m_owner.leave(FriendRunKind::Presents);
         releaseHttp();
     });

@@ -51,6 +51,7 @@ void Strength::Execute()
         m_owner.Log(QStringLiteral("Прокачка бицух завершена: "));
         m_owner.Log(QStringLiteral("Качнул бицуху (") + QString::number(num) + QStringLiteral(" из ")
             + QString::number(j) + QLatin1Char(')'));
+        m_owner.noteRun(QStringLiteral("Бицуха"), num, j);
         m_owner.leave(FriendRunKind::Strength);
         releaseHttp();
     });

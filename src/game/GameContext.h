@@ -13,6 +13,14 @@ namespace vortak
 
 class FriendList;
 
+/// A moment of the session that is no history kind of its own: the panel holds a complete refresh,
+/// or something the player would rather be told of than read in the log.
+enum class SessionEvent {
+    InformationRefreshed, ///< every step of "Обновить информацию" ran
+    UrgentTasksDone,      ///< the day's urgent tasks are done
+    BossQueueEmpty,       ///< the boss queue ran empty while "Атаковать" was on
+};
+
 /// What every feature needs from the game session: the game request, the log and the session
 /// values. The session implements it; tests and fuzz targets use small ones of their own.
 class GameContext
@@ -27,14 +35,17 @@ public:
     /// A log line exactly as given, without the time stamp.
     virtual void logRaw(const QString& line) = 0;
     virtual Session& session() = 0;
-    /// An outcome for the history that its log line does not tell in full (the boss mode, the hit or
-    /// weapon, each duel, a mission step, which is not logged at all). Kept nowhere by default.
-    virtual void noteOutcome(HistoryKind kind, const QString& detail = {}, qint64 amount = 1)
+    /// An outcome for the history, noted where it happens beside its log line (which stays the
+    /// player's text and is never read back). total: only a friend run has one. Kept nowhere by default.
+    virtual void noteOutcome(HistoryKind kind, const QString& detail = {}, qint64 amount = 1, qint64 total = 0)
     {
         (void)kind;
         (void)detail;
         (void)amount;
+        (void)total;
     }
+    /// A moment of the session, noted where it happens. Kept nowhere by default.
+    virtual void noteEvent(SessionEvent event) { (void)event; }
 
     /// Func with the session's user id and key.
     QString call(const QString& method, const QStringList& fields = {})

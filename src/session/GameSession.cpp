@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/GameSession.h"
 
-#include "session/GameRun.h"
-#include "session/HistoryRecorder.h"
 #include "session/SessionStart.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
@@ -30,8 +28,6 @@ GameSession::GameSession(QString configPath, QObject* parent)
     m_clockTimer->setInterval(1000);
     connect(m_clockTimer, &QTimer::timeout, this, &GameSession::Timer3Timer);
     m_clockTimer->start();
-    m_history = new HistoryRecorder(*this);
-    m_run = std::make_unique<GameRun>(*this);
 }
 
 GameSession::~GameSession() = default;
@@ -64,16 +60,6 @@ void GameSession::logRaw(const QString& line)
     Q_EMIT lineLogged(line);
 }
 
-void GameSession::noteOutcome(HistoryKind kind, const QString& detail, qint64 amount)
-{
-    m_history->note(kind, detail, amount);
-}
-
-void GameSession::setHistory(HistorySink* history)
-{
-    m_history->setHistory(history);
-}
-
 int GameSession::getFriends()
 {
     const QString reply = call(QStringLiteral("getFriendRatings"));
@@ -82,13 +68,11 @@ int GameSession::getFriends()
     return m_friends.load(reply);
 }
 
-void GameSession::startSession()
+void GameSession::loadFriendsAtStart()
 {
     m_session.friendCount = getFriends();
     logRaw(SessionStart::friendCountLine(m_session.friendCount));
     Q_EMIT friendCountChanged(m_session.friendCount);
-    Q_EMIT refreshStep();
-    Q_EMIT settingsStep();
 }
 
 void GameSession::end()

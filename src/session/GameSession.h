@@ -11,24 +11,16 @@
 #include "shell/process/LogFile.h"
 
 #include <QObject>
-#include <memory>
 
 class QTimer;
 
 namespace vortak
 {
-class GameRun;
-class HistoryRecorder;
-class HistorySink;
-} // namespace vortak
 
-namespace vortak
-{
-
-/// The game session without its windows: the session values, the signature table, the GameClient
-/// behind Func, the friend list, the log with its file mirror and the one-second clock. The windows
-/// bind their widgets to it; the friend workers and the settings load and save use it directly.
-class GameSession final : public QObject, public SessionContext
+/// The connection and the log of a game session: the session values, the signature table, the
+/// GameClient behind Func, the friend list, the log with its file mirror and the one-second clock.
+/// It knows nothing of the features: Game, the session a start holds, is built over it.
+class GameSession : public QObject, public SessionContext
 {
     Q_OBJECT
 
@@ -45,8 +37,6 @@ public:
     /// Announces the stamped line with lineLogged and mirrors it to vortak.log.
     void Log(const QString& Str) override;
     void logRaw(const QString& line) override;
-    /// Goes to the history with the account and the time.
-    void noteOutcome(HistoryKind kind, const QString& detail = {}, qint64 amount = 1) override;
     Session& session() override { return m_session; }
     const Session& session() const { return m_session; }
 
@@ -64,19 +54,13 @@ public:
     /// the list untouched when the request failed).
     int getFriends() override;
     const FriendList& friends() const override { return m_friends; }
-    /// Where the local history of this session goes; nullptr (the start) keeps none. The sink
-    /// must outlive the session or be replaced first.
-    void setHistory(HistorySink* history);
-    /// The feature objects of the game, which the windows bind to.
-    GameRun& run() { return *m_run; }
 
     UptimeClock& uptimeClock() { return m_uptime; }
     /// The 1000 ms clock ("Timer3"), running from the creation on.
     QTimer& clockTimer() const { return *m_clockTimer; }
 
-    /// Runs after a successful login: the friend list and its count line, friendCountChanged, then
-    /// refreshStep and settingsStep.
-    void startSession();
+    /// The session start's first step: the friend list and its count line, friendCountChanged.
+    void loadFriendsAtStart();
     /// The program ends: the log file is closed, nothing more is written.
     void end();
 
@@ -85,11 +69,6 @@ Q_SIGNALS:
     void lineLogged(const QString& line);
     /// The friend list was loaded at the session start.
     void friendCountChanged(int count);
-    /// At the session start, after the friend list: the information refresh.
-    void refreshStep();
-    /// At the session start, after the refresh: the account's stored window settings, when it asks
-    /// for them.
-    void settingsStep();
 
 private:
     void Timer3Timer();
@@ -102,8 +81,6 @@ private:
     LogFile m_logFile;
     UptimeClock m_uptime;
     QTimer* m_clockTimer = nullptr;
-    HistoryRecorder* m_history = nullptr; // a child: it follows lineLogged
-    std::unique_ptr<GameRun> m_run;       // last: its runs still going are let go before the rest
 };
 
 } // namespace vortak

@@ -1,65 +1,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/HistoryRecorder.h"
 
-#include "session/GameRun.h"
 #include "session/GameSession.h"
+#include "session/InfoPanel.h"
 #include "session/PlayerInfo.h"
 #include "shell/time/Clock.h"
 
 namespace vortak
 {
 
-namespace
+HistoryRecorder::HistoryRecorder(GameSession& game, const InfoPanel& panel)
+    : m_game(game)
+    , m_panel(panel)
 {
-// InfoRefresh logs it only when every step of the refresh ran: the panel then holds the new values.
-const QString RefreshDone = QStringLiteral("Информация обновлена");
-} // namespace
-
-HistoryRecorder::HistoryRecorder(GameSession& game)
-    : QObject(&game)
-    , m_game(game)
-{
-    connect(&game, &GameSession::lineLogged, this, &HistoryRecorder::recordLine);
     connect(&game.uptimeClock(), &UptimeClock::dailyReset, this, [this] { m_tasksDone.clear(); });
 }
 
-void HistoryRecorder::note(HistoryKind kind, const QString& detail, qint64 amount)
-{
-    record({kind, amount, 0, detail});
-}
-
-void HistoryRecorder::recordLine(const QString& line)
+void HistoryRecorder::note(HistoryKind kind, const QString& detail, qint64 amount, qint64 total)
 {
     if (!m_sink)
         return;
-    const std::optional<QString> text = HistoryLines::unstamped(line);
-    if (!text)
-        return;
-    if (*text == RefreshDone)
-        recordRefresh();
-    else if (const std::optional<HistoryLine> outcome = HistoryLines::forText(*text))
-        record(*outcome);
-}
-
-void HistoryRecorder::record(const HistoryLine& line)
-{
-    if (!m_sink)
-        return;
-    // A manual "Выполнить срочняки" logs the done tasks again at every click.
-    if (line.kind == HistoryKind::UrgentTask) {
-        if (m_tasksDone.contains(line.detail))
+    // A manual "Выполнить срочняки" shows the done tasks again at every click.
+    if (kind == HistoryKind::UrgentTask) {
+        if (m_tasksDone.contains(detail))
             return;
-        m_tasksDone.insert(line.detail);
+        m_tasksDone.insert(detail);
     }
-    m_sink->record(HistoryEvent{
-        Clock::instance().now(), m_game.session().accountName, line.kind, line.amount, line.total, line.detail});
+    m_sink->record(HistoryEvent{Clock::instance().now(), m_game.session().accountName, kind, amount, total, detail});
+}
+
+void HistoryRecorder::noteEvent(SessionEvent event)
+{
+    if (m_sink && event == SessionEvent::InformationRefreshed)
+        recordRefresh();
 }
 
 void HistoryRecorder::recordRefresh()
 {
     const QDateTime now = Clock::instance().now();
     const QString account = m_game.session().accountName;
-    const InfoPanel& panel = m_game.run().information();
+    const InfoPanel& panel = m_panel;
     for (const PlayerInfo::Row& row : PlayerInfo::rows()) {
         const QString caption = QString::fromUtf16(row.caption);
         m_sink->record(HistoryValue{now, account, caption, panel.value(caption)});

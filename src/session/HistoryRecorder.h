@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "session/HistoryLines.h"
+#include "game/GameContext.h"
 #include "shell/history/HistoryEvent.h"
 
 #include <QObject>
@@ -12,33 +12,34 @@ namespace vortak
 {
 
 class GameSession;
+class InfoPanel;
 
-/// Turns what the session does into the local history: the outcome lines of its log, the outcomes
-/// its features note beside them, and after each complete refresh the values of "Основная
-/// информация" with the level. Each is stamped with the clock's time and the session's account.
+/// Turns what the session does into the local history: the outcomes its features note, and after
+/// each complete refresh the values of "Основная информация" with the level. Each is stamped with
+/// the clock's time and the session's account.
 class HistoryRecorder final : public QObject
 {
     Q_OBJECT
 
 public:
-    /// game must outlive the recorder; its log lines are followed from now on.
-    explicit HistoryRecorder(GameSession& game);
+    /// game and panel (whose values a complete refresh records) must outlive the recorder.
+    HistoryRecorder(GameSession& game, const InfoPanel& panel);
 
     /// Where the history goes; nullptr (the start) records nothing. The sink must outlive the
     /// recorder or be replaced first.
     void setHistory(HistorySink* sink) { m_sink = sink; }
     HistorySink* history() const { return m_sink; }
 
-    /// An outcome a feature noted (GameContext::noteOutcome).
-    void note(HistoryKind kind, const QString& detail, qint64 amount);
-    /// One log line as lineLogged carries it.
-    void recordLine(const QString& line);
+    /// An outcome a feature noted (GameContext::noteOutcome). An urgent task is kept once a game day.
+    void note(HistoryKind kind, const QString& detail, qint64 amount, qint64 total);
+    /// A moment a feature noted (GameContext::noteEvent): a complete refresh records the panel.
+    void noteEvent(SessionEvent event);
 
 private:
-    void record(const HistoryLine& line);
     void recordRefresh();
 
     GameSession& m_game;
+    const InfoPanel& m_panel;
     HistorySink* m_sink = nullptr;
     QSet<QString> m_tasksDone; ///< the urgent tasks recorded since the game's daily reset
 };

@@ -21,7 +21,7 @@ struct Column
     const char16_t* title;
     HistoryKind kind;
     Figure figure;
-    const char16_t* detail = nullptr; ///< the friend run's kind (HistoryLines)
+    const char16_t* detail = nullptr; ///< the friend run's kind (as FriendRuns notes it)
     /// A second kind whose figures the column adds: the rating of the duels lost and won, as the
     /// attack window and its log line sum it.
     std::optional<HistoryKind> plus = std::nullopt;

@@ -39,8 +39,10 @@ void InfoRefresh::refresh(const QString& getInfo)
         session.maxAttacks = *info.maxAttacks;
     if (info.level)
         session.level = *info.level;
-    if (info.complete)
+    if (info.complete) {
         m_context.Log(QStringLiteral("Информация обновлена"));
+        m_context.noteEvent(SessionEvent::InformationRefreshed);
+    }
 }
 
 void InfoRefresh::bossRefresh(const QString& getInfo)

@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/TrayNotices.h"
 
-#include <QRegularExpression>
-
 namespace vortak
 {
 
-std::optional<QString> TrayNotices::forLogLine(const QString& line)
+std::optional<QString> TrayNotices::forEvent(SessionEvent event)
 {
-    static const QRegularExpression stamped(QStringLiteral("^\\[\\d{1,2}:\\d\\d:\\d\\d\\] (.*)$"));
-    const QRegularExpressionMatch match = stamped.match(line);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const QString text = match.captured(1);
-    if (text == QStringLiteral("Срочняки выполнены") || text == QStringLiteral("Все боссы завалены!"))
-        return text;
+    switch (event) {
+    case SessionEvent::UrgentTasksDone:
+        return QStringLiteral("Срочняки выполнены");
+    case SessionEvent::BossQueueEmpty:
+        return QStringLiteral("Все боссы завалены!");
+    case SessionEvent::InformationRefreshed:
+        break;
+    }
     return std::nullopt;
 }
 

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "game/GameContext.h"
+
 #include <QString>
 #include <optional>
 
-/// The two events a player would rather be told of than read in the log: the boss queue ran empty
-/// and the day's urgent tasks are done. The log line that reports one is the notice's text.
+/// The two moments a player would rather be told of than read in the log: the boss queue ran empty
+/// and the day's urgent tasks are done. The notice says what the log line says.
 namespace vortak::TrayNotices
 {
-/// The notice for a log line as the panel shows it ("[H:MM:SS] " and the text), or nullopt.
-std::optional<QString> forLogLine(const QString& line);
+/// The notice for a moment the session noted, or nullopt.
+std::optional<QString> forEvent(SessionEvent event);
 } // namespace vortak::TrayNotices

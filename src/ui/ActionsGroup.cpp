@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ActionsGroup.h"
 
-#include "session/GameRun.h"
+#include "session/Game.h"
 #include "ui/widgets/CaptionColour.h"
 #include "ui/widgets/NextTickToolTip.h"
 #include "ui/widgets/RightClickButton.h"
@@ -23,7 +23,7 @@ QRect row(int number, int x = Left, int width = Width)
 }
 } // namespace
 
-ActionsGroup::ActionsGroup(GameRun& run, QWidget* parent)
+ActionsGroup::ActionsGroup(Game& run, QWidget* parent)
     : QGroupBox(QStringLiteral("Действия"), parent)
     , m_run(run)
 {

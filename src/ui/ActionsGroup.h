@@ -11,7 +11,7 @@ class QPushButton;
 namespace vortak
 {
 
-class GameRun;
+class Game;
 class RightClickButton;
 
 /// "Действия": the routine actions, one button each, the urgent tasks and the auto-execution with
@@ -22,7 +22,7 @@ class ActionsGroup final : public QGroupBox, private AutoExecutionDisplay
 
 public:
     /// run must outlive the group.
-    explicit ActionsGroup(GameRun& run, QWidget* parent = nullptr);
+    explicit ActionsGroup(Game& run, QWidget* parent = nullptr);
     ~ActionsGroup() override;
 
     void BitBtn1Click();
@@ -53,7 +53,7 @@ private:
     void showMark(int position, bool marked) override;
     void showAutoExecution(bool on) override;
 
-    GameRun& m_run;
+    Game& m_run;
     std::array<RightClickButton*, 6> m_markable{};
     QPushButton* m_paidCards = nullptr;
     QPushButton* m_allActions = nullptr;

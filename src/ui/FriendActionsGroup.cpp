@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/FriendActionsGroup.h"
 
-#include "session/GameRun.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "ui/widgets/KeyboardMenu.h"
 
 #include <QMenu>
@@ -14,7 +13,7 @@
 namespace vortak
 {
 
-FriendActionsGroup::FriendActionsGroup(GameSession& game, QWidget* parent)
+FriendActionsGroup::FriendActionsGroup(Game& game, QWidget* parent)
     : QGroupBox(parent)
     , m_game(game)
 {
@@ -73,37 +72,37 @@ FriendActionsGroup::FriendActionsGroup(GameSession& game, QWidget* parent)
         for (QProgressBar* bar : m_bars)
             bar->setMaximum(count);
     });
-    m_game.run().friendRuns().setDisplay(this);
+    m_game.friendRuns().setDisplay(this);
 }
 
 FriendActionsGroup::~FriendActionsGroup()
 {
-    m_game.run().friendRuns().setDisplay(nullptr);
+    m_game.friendRuns().setDisplay(nullptr);
 }
 
 QMenu* FriendActionsGroup::createBarMenu(FriendRunKind kind)
 {
     auto* menu = new QMenu(this);
-    if (m_game.run().friendRuns().running(kind) > 0) {
+    if (m_game.friendRuns().running(kind) > 0) {
         connect(menu->addAction(QStringLiteral("Остановить")), &QAction::triggered, this,
-            [this, kind] { m_game.run().friendRuns().stop(kind); });
+            [this, kind] { m_game.friendRuns().stop(kind); });
     }
     return menu;
 }
 
 void FriendActionsGroup::Button29Click()
 {
-    m_game.run().friendRuns().startStrength(m_game.session().friendCount);
+    m_game.friendRuns().startStrength(m_game.session().friendCount);
 }
 
 void FriendActionsGroup::Button30Click()
 {
-    m_game.run().friendRuns().startPresents(m_game.session().friendCount);
+    m_game.friendRuns().startPresents(m_game.session().friendCount);
 }
 
 void FriendActionsGroup::Button24Click()
 {
-    m_game.run().friendRuns().startSoup();
+    m_game.friendRuns().startSoup();
 }
 
 void FriendActionsGroup::showRunning(FriendRunKind kind, bool running)

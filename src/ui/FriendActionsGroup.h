@@ -13,7 +13,7 @@ class QPushButton;
 namespace vortak
 {
 
-class GameSession;
+class Game;
 
 /// The untitled group of the battle panel: the three mass actions on all friends, each with the
 /// progress bar that lies over its button while a run goes on ("n из N", and "Остановить" on the
@@ -23,7 +23,7 @@ class FriendActionsGroup final : public QGroupBox, public FriendRunsDisplay
     Q_OBJECT
 
 public:
-    explicit FriendActionsGroup(GameSession& game, QWidget* parent = nullptr);
+    explicit FriendActionsGroup(Game& game, QWidget* parent = nullptr);
     ~FriendActionsGroup() override;
 
     QPushButton& button(FriendRunKind kind) const { return *m_buttons[index(kind)]; }
@@ -54,7 +54,7 @@ private:
     void Button30Click();
     void Button24Click();
 
-    GameSession& m_game;
+    Game& m_game;
     std::array<QPushButton*, 3> m_buttons{};
     std::array<QProgressBar*, 3> m_bars{};
     QPushButton* m_settingsButton = nullptr;

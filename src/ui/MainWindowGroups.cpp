@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/MainWindowGroups.h"
 
-#include "session/GameRun.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "ui/BossBattleGroup.h"
 #include "ui/BossInventoryGroup.h"
 #include "ui/CurrentBattleGroup.h"
@@ -14,12 +13,12 @@
 namespace vortak
 {
 
-MainWindowGroups::MainWindowGroups(GameSession& game, QWidget& window)
+MainWindowGroups::MainWindowGroups(Game& game, QWidget& window)
     : QObject(&window)
     , m_game(game)
     , m_window(window)
 {
-    GameRun& run = game.run();
+    Game& run = game;
     m_info = new InfoGroup(&window);
     m_info->setGeometry(4, 0, 170, 230);
     run.information().setDisplay(m_info);
@@ -38,8 +37,8 @@ MainWindowGroups::MainWindowGroups(GameSession& game, QWidget& window)
 
 MainWindowGroups::~MainWindowGroups()
 {
-    m_game.run().setRefreshDisplay(nullptr);
-    m_game.run().information().setDisplay(nullptr);
+    m_game.setRefreshDisplay(nullptr);
+    m_game.information().setDisplay(nullptr);
 }
 
 void MainWindowGroups::showWindowCaption(const QString& caption)

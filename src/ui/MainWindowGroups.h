@@ -13,11 +13,11 @@ namespace vortak
 
 class BossBattleGroup;
 class BossInventoryGroup;
-class GameSession;
+class Game;
 class InfoGroup;
 
 /// The groups of the main window that "Обновить информацию" fills, created at their places and
-/// bound to the game run: the information panel, the boss inventory and "Бой с боссами". They show
+/// bound to the session (Game): the information panel, the boss inventory and "Бой с боссами". They show
 /// what the refresh brings (the window caption, the inventory and the selectors) and never hold
 /// each other. The main window and the tests of the groups build them the same way, here.
 class MainWindowGroups final : public QObject, private RefreshedWindow
@@ -27,7 +27,7 @@ class MainWindowGroups final : public QObject, private RefreshedWindow
 public:
     /// Creates the groups as children of window (whose caption refresh sets); window owns them and
     /// this object. game must outlive the window.
-    MainWindowGroups(GameSession& game, QWidget& window);
+    MainWindowGroups(Game& game, QWidget& window);
     ~MainWindowGroups() override;
 
     InfoGroup& information() const { return *m_info; }
@@ -41,7 +41,7 @@ private:
     void showWindowCaption(const QString& caption) override;
     void showBossInventory(const BossInventory& inventory) override;
 
-    GameSession& m_game;
+    Game& m_game;
     QWidget& m_window;
     InfoGroup* m_info = nullptr;
     QPushButton* m_refreshButton = nullptr;

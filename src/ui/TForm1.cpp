@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/TForm1.h"
 
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "session/LoginProbe.h"
 #include "session/UpdateCheck.h"
 #include "shell/settings/AppPaths.h"
@@ -49,7 +49,7 @@ QIcon eyeIcon()
 }
 } // namespace
 
-TForm1::TForm1(GameSession& game, Accounts accounts, QString updateHost, QWidget* parent)
+TForm1::TForm1(Game& game, Accounts accounts, QString updateHost, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_game(game)
     , m_accounts(std::move(accounts))

@@ -18,7 +18,7 @@ class QToolButton;
 namespace vortak
 {
 
-class GameSession;
+class Game;
 
 /// The login window: the accounts of config.ini, the update check at start, and the login that
 /// probes the six game servers; it says when the login is done (loggedIn) or the window was closed
@@ -30,7 +30,7 @@ class TForm1 final : public QWidget, private LoginDisplay
 public:
     /// game takes the session values and sends the probe; updateHost is the update site (empty: no
     /// check). game must outlive the window.
-    TForm1(GameSession& game, Accounts accounts, QString updateHost, QWidget* parent = nullptr);
+    TForm1(Game& game, Accounts accounts, QString updateHost, QWidget* parent = nullptr);
     ~TForm1() override;
 
     /// The window's creation steps: version, update check, accounts, then the login window or the
@@ -84,7 +84,7 @@ private:
     void setProbing(bool busy) override;
     void showProbeProgress(int serverNumber) override;
 
-    GameSession& m_game;
+    Game& m_game;
     Accounts m_accounts;
     QString m_updateHost;
     BoxNotices m_notices;

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/TForm2.h"
 
-#include "session/GameRun.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "session/InfoRefresh.h"
 #include "session/SessionStart.h"
 #include "shell/process/ProcessExit.h"
@@ -48,7 +47,7 @@ QGroupBox* groupBox(const QString& title, const QRect& geometry, QWidget* parent
 }
 } // namespace
 
-TForm2::TForm2(GameSession& game, QWidget* parent)
+TForm2::TForm2(Game& game, QWidget* parent)
     : QWidget(parent)
     , m_game(game)
 {
@@ -77,16 +76,16 @@ TForm2::TForm2(GameSession& game, QWidget* parent)
         m_dayLabel->setText(dayText);
     });
     connect(&m_game, &GameSession::friendCountChanged, this, &TForm2::showFriendCount);
-    // The run's boxes (a stored setting that cannot be applied) show over this window.
-    m_game.run().setNotices(&m_notices);
+    // The session's boxes (a stored setting that cannot be applied) show over this window.
+    m_game.setNotices(&m_notices);
 }
 
 TForm2::~TForm2()
 {
-    m_game.run().setNotices(nullptr);
+    m_game.setNotices(nullptr);
 }
 
-// Every group of the window is created here, at the place where it lives, bound to the game run's
+// Every group of the window is created here, at the place where it lives, bound to the session's
 // objects that it shows.
 void TForm2::createGroups()
 {
@@ -97,9 +96,9 @@ void TForm2::createGroups()
     m_bossBattle = &m_groups->bossBattle();
     m_inventory = &m_groups->bossInventory();
 
-    m_actions = new ActionsGroup(m_game.run(), this);
+    m_actions = new ActionsGroup(m_game, this);
     m_actions->move(360, 0);
-    m_missions = new MissionsGroup(m_game.run().missionWalk(), this);
+    m_missions = new MissionsGroup(m_game.missionWalk(), this);
     m_missions->move(360, m_actions->geometry().bottom() + 2);
 
     m_logGroup = groupBox(QStringLiteral("Логи"), QRect(564, 0, 198, 256), this);
@@ -152,22 +151,22 @@ int TForm2::getFriends()
 
 void TForm2::refresh(const QString& getInfo)
 {
-    m_game.run().infoRefresh().refresh(getInfo);
+    m_game.infoRefresh().refresh(getInfo);
 }
 
 void TForm2::bossRefresh(const QString& getInfo)
 {
-    m_game.run().infoRefresh().bossRefresh(getInfo);
+    m_game.infoRefresh().bossRefresh(getInfo);
 }
 
 void TForm2::getBoss()
 {
-    m_game.run().infoRefresh().getBoss();
+    m_game.infoRefresh().getBoss();
 }
 
 InfoRefresh& TForm2::infoRefresh()
 {
-    return m_game.run().infoRefresh();
+    return m_game.infoRefresh();
 }
 
 Session& TForm2::session()
@@ -197,17 +196,17 @@ UptimeClock& TForm2::uptimeClock()
 
 void TForm2::saveConfig()
 {
-    m_game.run().saveConfig(m_settingsNotices);
+    m_game.saveConfig(m_settingsNotices);
 }
 
 void TForm2::loadConfig()
 {
-    m_game.run().loadConfig();
+    m_game.loadConfig();
 }
 
 BossBattle& TForm2::bosses()
 {
-    return m_game.run().bosses();
+    return m_game.bosses();
 }
 
 void TForm2::setSettingsDialog(QWidget* dialog)

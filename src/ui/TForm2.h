@@ -25,7 +25,7 @@ class BossInventoryGroup;
 class CreditLabel;
 class FriendActionsGroup;
 class FriendList;
-class GameSession;
+class Game;
 class InfoGroup;
 class InfoRefresh;
 class LogPanel;
@@ -42,13 +42,13 @@ class TForm2 final : public QWidget
 
 public:
     /// game must outlive the window.
-    explicit TForm2(GameSession& game, QWidget* parent = nullptr);
+    explicit TForm2(Game& game, QWidget* parent = nullptr);
     ~TForm2() override;
 
     static constexpr int ClientWidth = 766;
     static constexpr int ClientHeight = 596;
 
-    GameSession& game() { return m_game; }
+    Game& game() { return m_game; }
     // The window's operations, as thin calls into the session.
     QString Func(const QStringList& X);
     void Log(const QString& Str);
@@ -129,7 +129,7 @@ private:
     /// To the tray, with the companions on screen.
     void hideToTray();
 
-    GameSession& m_game;
+    Game& m_game;
     QList<QPointer<QWidget>> m_companions;
     QList<QPointer<QWidget>> m_hiddenWithThis;
     TrayIcon* m_tray = nullptr;

@@ -2,8 +2,7 @@
 #include "ui/TForm4.h"
 
 #include "friends/FriendAttack.h"
-#include "session/GameRun.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "ui/AccessibleInterfaces.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/MessageBox.h"
@@ -45,7 +44,7 @@ QLabel* label(const QString& text, const QRect& geometry, QWidget* parent)
 }
 } // namespace
 
-TForm4::TForm4(GameSession& game, QWidget* parent)
+TForm4::TForm4(Game& game, QWidget* parent)
     : QWidget(parent,
         Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
             | Qt::WindowCloseButtonHint)
@@ -61,7 +60,7 @@ TForm4::TForm4(GameSession& game, QWidget* parent)
     frame->setGeometry(4, 2, Width - 8, Height - 6);
     createAttackGroup(frame);
     createFriendsGroup(frame);
-    m_attack = &m_game.run().attack();
+    m_attack = &m_game.attack();
     m_attack->setDisplay(this);
     // Opened with the focus on the friend id box, its grey hint would vanish before anyone saw it.
     m_listBox1->setFocus();

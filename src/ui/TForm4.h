@@ -17,7 +17,7 @@ namespace vortak
 {
 
 class FriendAttack;
-class GameSession;
+class Game;
 class UpDown;
 
 /// The attack window "Дополнительные функции": the attack on one friend with its statistics, and
@@ -29,7 +29,7 @@ class TForm4 final : public QWidget, public FriendAttackDisplay
 
 public:
     /// game must outlive the window.
-    explicit TForm4(GameSession& game, QWidget* parent = nullptr);
+    explicit TForm4(Game& game, QWidget* parent = nullptr);
     ~TForm4() override;
 
     /// The main window's "Дополнительные функции": the caption becomes the button's, then the
@@ -75,7 +75,7 @@ private:
     void createFriendsGroup(QWidget* parent);
     void ListBox1DblClick(QListWidgetItem* item);
 
-    GameSession& m_game;
+    Game& m_game;
     FriendAttack* m_attack = nullptr;
     QLineEdit* m_edit1 = nullptr;
     QLineEdit* m_edit2 = nullptr;

@@ -2,7 +2,7 @@
 #include "TestGameContext.h"
 
 #include "api/ServerTable.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 
 #include <QObject>
 #include <QRegularExpression>
@@ -32,7 +32,7 @@ QString withoutStamp(const QString& line)
 TestGameContext::TestGameContext()
 {
     m_server.start();
-    m_game = std::make_unique<GameSession>(m_dir.filePath(QStringLiteral("config.ini")));
+    m_game = std::make_unique<Game>(m_dir.filePath(QStringLiteral("config.ini")));
     m_game->setServers(tableFor(m_server.address()));
     Session& s = m_game->session();
     s.accountName = QStringLiteral("Test");

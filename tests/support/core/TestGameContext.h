@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own game session over the stand-in server, for tests of the logic and the groups
-// outside the main window: requests go through GameSession's Func, lines through its Log.
+// outside the main window: requests go through Game's Func, lines through its Log.
 #pragma once
 
 #include "SimServer.h"
@@ -13,7 +13,7 @@
 namespace vortak
 {
 
-class GameSession;
+class Game;
 
 class TestGameContext final : public SessionContext
 {
@@ -24,7 +24,7 @@ public:
     ~TestGameContext() override;
 
     /// The session itself, for what needs more than GameContext (the friend list, its signals).
-    GameSession& game() { return *m_game; }
+    Game& game() { return *m_game; }
 
     // GameContext, passed on to the session.
     QString Func(const QStringList& X) override;
@@ -36,10 +36,11 @@ public:
     const FriendList& friends() const override;
     int getFriends() override;
     /// Kept for the tests (the session itself keeps outcomes only with a history store).
-    void noteOutcome(HistoryKind kind, const QString& detail = {}, qint64 amount = 1) override
+    void noteOutcome(HistoryKind kind, const QString& detail = {}, qint64 amount = 1, qint64 total = 0) override
     {
-        m_outcomes << Outcome{kind, detail, amount};
+        m_outcomes << Outcome{kind, detail, amount, total};
     }
+    void noteEvent(SessionEvent event) override { m_events << event; }
 
     sim::SimServer& server() { return m_server; }
     /// The session's log lines, with the time stamp taken off, for exact comparisons.
@@ -55,18 +56,22 @@ public:
         HistoryKind kind;
         QString detail;
         qint64 amount;
+        qint64 total;
     };
     /// The outcomes noted, in order.
     const QList<Outcome>& outcomes() const { return m_outcomes; }
+    /// The session events noted, in order.
+    const QList<SessionEvent>& events() const { return m_events; }
     /// Forgets the log and the request record.
     void clear();
 
 private:
     QTemporaryDir m_dir;
     sim::SimServer m_server;
-    std::unique_ptr<GameSession> m_game;
+    std::unique_ptr<Game> m_game;
     QStringList m_log;
     QList<Outcome> m_outcomes;
+    QList<SessionEvent> m_events;
 };
 
 } // namespace vortak

@@ -5,8 +5,7 @@
 
 #include "TestGameContext.h"
 #include "bosses/BossBattle.h"
-#include "session/GameRun.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 #include "session/InfoRefresh.h"
 #include "ui/BossBattleGroup.h"
 #include "ui/BossInventoryGroup.h"
@@ -25,7 +24,7 @@ struct BossFixture
 {
     TestGameContext context;
     // The session's own, which outlives the groups that show it.
-    BossBattle& bosses = context.game().run().bosses();
+    BossBattle& bosses = context.game().bosses();
     QWidget window;
     MainWindowGroups* groups = nullptr;
     InfoGroup* info = nullptr;
@@ -45,7 +44,7 @@ struct BossFixture
     CurrentBattleGroup& panel() const { return battle->currentBattle(); }
     BossQueuePanel& queue() const { return battle->queuePanel(); }
     /// "Обновить информацию" and its parts.
-    InfoRefresh& refresh() { return context.game().run().infoRefresh(); }
+    InfoRefresh& refresh() { return context.game().infoRefresh(); }
 };
 
 } // namespace vortak

@@ -3,8 +3,7 @@
 // settings, the clock's countdown and daily reset, all on the run's own objects.
 #include "SteppingClock.h"
 #include "TestGameContext.h"
-#include "session/GameRun.h"
-#include "session/GameSession.h"
+#include "session/Game.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,7 +12,7 @@
 
 using namespace vortak;
 
-class TestGameRun final : public QObject
+class TestGame final : public QObject
 {
     Q_OBJECT
 
@@ -33,7 +32,7 @@ void writeConfig(TestGameContext& context, const QByteArray& account)
 }
 } // namespace
 
-void TestGameRun::sessionStartWithoutWindows_data()
+void TestGame::sessionStartWithoutWindows_data()
 {
     QTest::addColumn<QByteArray>("account");
     QTest::addColumn<bool>("applied");
@@ -46,7 +45,7 @@ void TestGameRun::sessionStartWithoutWindows_data()
     QTest::newRow("saveLoadSettings missing") << QByteArray(stored) << false;
 }
 
-void TestGameRun::sessionStartWithoutWindows()
+void TestGame::sessionStartWithoutWindows()
 {
     QFETCH(QByteArray, account);
     QFETCH(bool, applied);
@@ -56,7 +55,7 @@ void TestGameRun::sessionStartWithoutWindows()
     context.server().setReply(
         "getInfo", "<name>%D0%92%D0%B0%D1%81%D1%8F</name><money>1234</money><rating>300</rating>");
     context.server().setReply("getAllBuildingsRewardsInfo", "<timetoprofit>90</timetoprofit>");
-    GameRun& run = context.game().run();
+    Game& run = context.game();
     // The clock's own timer would take a second off the countdown while the start waits for its
     // replies on a slow machine; the seconds here are the test's.
     context.game().clockTimer().stop();
@@ -83,7 +82,7 @@ void TestGameRun::sessionStartWithoutWindows()
     }
 }
 
-void TestGameRun::clockDrivesTheRun()
+void TestGame::clockDrivesTheRun()
 {
     test::SteppingClock clock(QDateTime(QDate(2026, 3, 1), QTime(3, 29, 58)));
     TestGameContext context;
@@ -95,7 +94,7 @@ void TestGameRun::clockDrivesTheRun()
         file.write("Шайба - 1\r\n");
     }
     writeConfig(context, "loadBossList=1\nbossListPath=" + list.toUtf8() + "\nsaveLoadSettings=1\n");
-    GameRun& run = context.game().run();
+    Game& run = context.game();
     context.game().clockTimer().stop(); // the seconds here are the test's
     // The stored choice of the settings dialog, without a dialog: the load loads the list at once
     // and switches the attack on; the player then empties the queue and switches it off.
@@ -119,5 +118,5 @@ void TestGameRun::clockDrivesTheRun()
     QVERIFY(run.bosses().bossAttackOn());
 }
 
-QTEST_GUILESS_MAIN(TestGameRun)
-#include "TestGameRun.moc"
+QTEST_GUILESS_MAIN(TestGame)
+#include "TestGame.moc"

@@ -11,6 +11,8 @@
 #include "friends/FriendRuns.h"
 #include "game/Notices.h"
 #include "session/AutostartEntry.h"
+#include "session/GameSession.h"
+#include "session/HistoryRecorder.h"
 #include "session/InfoPanel.h"
 #include "session/InfoRefresh.h"
 #include "session/InfoRefreshDisplay.h"
@@ -23,29 +25,40 @@
 namespace vortak
 {
 
-class GameSession;
-
-/// The game of one session without its windows: every feature object the player drives — the
+/// One game session, the object a start holds: the connection and the log (GameSession, which the
+/// features see as their SessionContext) and, over it, every feature object the player drives — the
 /// routine actions, the urgent tasks, auto-execution, the mission walk, the boss battles, the friend
 /// runs and the attack, the information panel and its refresh, the window settings' load and save —
-/// created here and joined here. A window binds its widgets to these objects and shows them through
-/// their display interfaces; without windows they run just the same, and the session start's
-/// refresh and settings steps run here.
-class GameRun final : public QObject,
-                      private RoutineActions,
-                      private UrgentTaskActions,
-                      private InfoRefreshDisplay,
-                      private WindowFeatures
+/// and the recorder of the history, created here and joined here. A window binds its widgets to
+/// these objects and shows them through their display interfaces; without windows they run just the
+/// same.
+class Game final : public GameSession,
+                   private RoutineActions,
+                   private UrgentTaskActions,
+                   private InfoRefreshDisplay,
+                   private WindowFeatures
 {
     Q_OBJECT
 
 public:
-    /// game must outlive the run. tickers null: the real timers of auto-execution and the walk.
-    explicit GameRun(GameSession& game, std::unique_ptr<Ticker> autoExecutionTicker = {},
+    /// configPath: the config.ini in use (see GameSession). tickers null: the real timers of
+    /// auto-execution and the walk.
+    explicit Game(QString configPath, std::unique_ptr<Ticker> autoExecutionTicker = {},
         std::unique_ptr<Ticker> walkTicker = {}, QObject* parent = nullptr);
-    ~GameRun() override;
+    ~Game() override;
 
-    GameSession& game() { return m_game; }
+    // SessionContext: the outcomes and moments the features note go to the history; the moments
+    // then to eventNoted.
+    void noteOutcome(HistoryKind kind, const QString& detail = {}, qint64 amount = 1, qint64 total = 0) override;
+    void noteEvent(SessionEvent event) override;
+    /// Where the local history of this session goes; nullptr (the start) keeps none. The sink
+    /// must outlive the session or be replaced first.
+    void setHistory(HistorySink* history) { m_history.setHistory(history); }
+
+    /// Runs after a successful login: the friend list and its count line (GameSession), then the
+    /// information refresh, then the account's stored window settings when it asks for them.
+    void startSession();
+
     InfoPanel& information() { return m_information; }
     SingleActions& actions() { return m_actions; }
     UrgentTasks& urgentTasks() { return m_urgentTasks; }
@@ -81,6 +94,10 @@ public:
     void sessionSettingsStep();
     /// The clock's daily reset: the boss list reload.
     void dailyReset();
+
+Q_SIGNALS:
+    /// A moment of the session (the tray tells the player of some).
+    void eventNoted(vortak::SessionEvent event);
 
 private:
     // RoutineActions
@@ -120,7 +137,7 @@ private:
 
     WindowSettings settings();
 
-    GameSession& m_game;
+    HistoryRecorder m_history; // first: it records until every feature is gone
     InfoPanel m_information;
     SingleActions m_actions;
     UrgentTasks m_urgentTasks;
