@@ -152,10 +152,28 @@ void shutdownBoth(Socket socket)
 
 qsizetype send(Socket socket, const char* data, qsizetype size)
 {
-    // No SIGPIPE on Windows: a client that hung up is only an error here.
+    // A blocking send() to a client that stopped reading is woken by no shutdown() (under Wine it
+    // waits for ever, and stop() with it): the send goes out without blocking, and while the
+    // socket has no room it waits in slices and gives up once stop() shut it. No SIGPIPE on
+    // Windows: a client that hung up is only an error here.
     const int chunk = static_cast<int>(std::min<qsizetype>(size, 1 << 30));
-    const int sent = ::send(SOCKET(socket), data, chunk, 0);
-    return sent == SOCKET_ERROR ? -1 : sent;
+    for (;;) {
+        u_long nonBlocking = 1;
+        ::ioctlsocket(SOCKET(socket), FIONBIO, &nonBlocking);
+        const int sent = ::send(SOCKET(socket), data, chunk, 0);
+        const int error = sent == SOCKET_ERROR ? ::WSAGetLastError() : 0;
+        u_long blocking = 0;
+        ::ioctlsocket(SOCKET(socket), FIONBIO, &blocking);
+        if (sent != SOCKET_ERROR)
+            return sent;
+        if (error != WSAEWOULDBLOCK || isShut(socket)) {
+            ::WSASetLastError(error == WSAEWOULDBLOCK ? WSAESHUTDOWN : error);
+            return -1;
+        }
+        WSAPOLLFD room{SOCKET(socket), POLLOUT, 0};
+        if (::WSAPoll(&room, 1, kShutdownCheckMs) == SOCKET_ERROR)
+            return -1;
+    }
 }
 
 qsizetype receive(Socket socket, char* data, qsizetype size)
