@@ -62,10 +62,11 @@ in_root sh -c 'apt-get install -y -qq /tmp/vortak_*.deb >/tmp/apt.log 2>&1 || { 
 echo "check-deb: apt-get install took ${SECONDS}s"
 in_root vortak --version
 # Without a display it runs as the user unit does (offscreen), and the desktop's platform plug-in
-# loads with all its libraries: it gets as far as looking for the X display.
+# loads with all its libraries: it gets as far as looking for the X display, which the program
+# reports in its own line (a plug-in that does not load ends in Qt's words instead).
 in_root sh -c 'timeout 5 vortak --headless --config /tmp/vortak-check/config.ini; [ $? -eq 124 ]' \
   || { echo "check-deb: vortak --headless does not run in the pristine root" >&2; exit 1; }
-in_root sh -c 'QT_QPA_PLATFORM=xcb DISPLAY=:99 timeout 5 vortak 2>&1 | grep -q "could not connect to display"' 2>/dev/null \
+in_root sh -c 'QT_QPA_PLATFORM=xcb DISPLAY=:99 timeout 5 vortak 2>&1 | grep -qF "не удалось подключиться к :99"' 2>/dev/null \
   || { echo "check-deb: Qt's xcb platform plug-in does not load in the pristine root" >&2; exit 1; }
 unmount
 $SUDO rm -rf "$root"

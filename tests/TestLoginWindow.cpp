@@ -34,6 +34,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace vortak;
 
 namespace
@@ -71,6 +73,33 @@ QStringList comboItems(QComboBox& box)
         items << box.itemText(i);
     return items;
 }
+
+/// Runs an action the moment a widget is disabled: the login disables its fields before its first
+/// request, after it has taken their texts. A timer would fire only if the request's wait ran an
+/// event loop, which it skips when the reply is already in.
+class OnDisabled final : public QObject
+{
+public:
+    OnDisabled(QWidget& widget, std::function<void()> action)
+        : m_action(std::move(action))
+    {
+        widget.installEventFilter(this);
+    }
+    bool fired = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!fired && event->type() == QEvent::EnabledChange && !static_cast<QWidget*>(watched)->isEnabled()) {
+            fired = true;
+            m_action();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
 
 /// The windows of one start.
 struct Windows
@@ -1165,8 +1194,8 @@ void TestLoginWindow::emptyUserIdIsNeitherSentNorSaved()
 
 void TestLoginWindow::questionAfterLoginRefusesAnEmptyUserId()
 {
-    // The id emptied while the probe runs (its request lets events through): the login went with
-    // the id as it was, and the "Да" to the question after it must not write the empty one.
+    // The id emptied while the probe runs: the login went with the id as it was, and the "Да" to
+    // the question after it must not write the empty one.
     test::ShellTestSetup setup;
     setup.writeConfig(accountsConfig());
     setup.server(1).setReply(QStringLiteral("office"), LoggedIn);
@@ -1175,13 +1204,9 @@ void TestLoginWindow::questionAfterLoginRefusesAnEmptyUserId()
     const QString before = setup.readConfig();
     MessageBox::clearShown();
     MessageBox::setNextAnswer(true);
-    bool emptied = false;
-    QTimer::singleShot(0, &w.login, [&] {
-        emptied = true;
-        w.login.Edit1().clear();
-    });
+    OnDisabled emptied(w.login.Edit1(), [&] { w.login.Edit1().clear(); });
     w.login.Button1Click();
-    QVERIFY(emptied);
+    QVERIFY(emptied.fired);
 
     QVERIFY(w.login.isLoggedIn());
     QCOMPARE(w.main.session().userId, QStringLiteral("12345"));

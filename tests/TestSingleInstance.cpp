@@ -35,6 +35,7 @@ private Q_SLOTS:
     void anotherPathToTheSameFile_data();
     void anotherPathToTheSameFile();
     void savedFileStaysHeldByItsPath();
+    void replacedFileIsNoLongerHeld();
 
 private:
     QTemporaryDir m_runtime;
@@ -212,6 +213,33 @@ void TestSingleInstance::savedFileStaysHeldByItsPath()
     QVERIFY(writeFile(saved, "[Вася]\nsaved=1\n"));
     QVERIFY(QFile::remove(config));
     QVERIFY(QFile::rename(saved, config));
+    QVERIFY(!claimedElsewhere(config));
+}
+
+// After a save the running program's file is a new one. The old file, kept here by a second name
+// (or its freed number given to the next new file on the disk), is no longer that program's: a
+// start on it runs.
+void TestSingleInstance::replacedFileIsNoLongerHeld()
+{
+    const QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("config.ini"));
+    const QString old = dir.filePath(QStringLiteral("old.ini"));
+    QVERIFY(writeFile(config, "[Вася]\n"));
+#ifdef _WIN32
+    QVERIFY(CreateHardLinkW(QDir::toNativeSeparators(old).toStdWString().c_str(),
+        QDir::toNativeSeparators(config).toStdWString().c_str(), nullptr));
+#else
+    QCOMPARE(::link(QFile::encodeName(config).constData(), QFile::encodeName(old).constData()), 0);
+#endif
+    SingleInstance first(config);
+    QVERIFY(first.claim());
+    QVERIFY(!claimedElsewhere(old)); // the same file yet
+    const QString saved = dir.filePath(QStringLiteral("config.ini.new"));
+    QVERIFY(writeFile(saved, "[Вася]\nsaved=1\n"));
+    QVERIFY(QFile::remove(config));
+    QVERIFY(QFile::rename(saved, config));
+    SingleInstance byOld(old);
+    QVERIFY(byOld.claim());
     QVERIFY(!claimedElsewhere(config));
 }
 

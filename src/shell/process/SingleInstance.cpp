@@ -10,6 +10,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace vortak
@@ -49,6 +50,26 @@ QString hashed(const QString& text)
 {
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }
+
+// A holder names the path it started on beside the lock of the file's identity.
+bool writeHolderPath(const QString& notePath, const QString& configPath)
+{
+    QSaveFile note(notePath);
+    return note.open(QIODevice::WriteOnly) && note.write(QFileInfo(configPath).absoluteFilePath().toUtf8()) >= 0
+        && note.commit();
+}
+
+// A save replaces the holder's file and frees the old file's number, which the disk gives to the
+// next new file (ext4 at once): the lock of that number is then the holder's no longer. Without
+// the holder's note (a holder that is only starting) the lock counts as the holder's.
+bool holderMovedOn(const QString& notePath, const QString& identity)
+{
+    QFile note(notePath);
+    if (!note.open(QIODevice::ReadOnly))
+        return false;
+    const QString holderPath = QString::fromUtf8(note.readAll());
+    return !holderPath.isEmpty() && fileIdentity(holderPath) != identity;
+}
 } // namespace
 
 SingleInstance::SingleInstance(const QString& configPath, QObject* parent)
@@ -59,7 +80,11 @@ SingleInstance::SingleInstance(const QString& configPath, QObject* parent)
     m_path.socketPath = socketPathFor(keyFor(configPath));
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    if (!m_holderNote.isEmpty())
+        QFile::remove(m_holderNote);
+}
 
 QString SingleInstance::lockFileFor(const QString& configPath)
 {
@@ -132,11 +157,15 @@ bool SingleInstance::claim()
     // The path first: it tells a later start by the same path even after a save has given the file
     // a new identity.
     Taken byFile = Taken::Unavailable;
+    QString note;
     if (const QString identity = fileIdentity(m_configPath); !identity.isEmpty()) {
         const QString key = QStringLiteral("vortak-file-") + hashed(identity);
         m_file.lockPath = QDir(runtimeDir()).filePath(key + QStringLiteral(".lock"));
         m_file.socketPath = socketPathFor(key);
+        note = QDir(runtimeDir()).filePath(key + QStringLiteral(".path"));
         byFile = take(m_file);
+        if (byFile == Taken::Held && holderMovedOn(note, identity))
+            byFile = Taken::Unavailable;
         if (byFile == Taken::Held) {
             // Another path to the same file, held by the program that started on it.
             m_path.lock.reset();
@@ -147,8 +176,13 @@ bool SingleInstance::claim()
     // No lock can be made here (an unwritable folder): run rather than refuse to start.
     if (byPath == Taken::Yes)
         listen(m_path);
-    if (byFile == Taken::Yes)
+    if (byFile == Taken::Yes) {
         listen(m_file);
+        if (writeHolderPath(note, m_configPath)) {
+            m_holderNote = note;
+            ProcessExit::removeAtExit(note);
+        }
+    }
     return true;
 }
 

@@ -57,6 +57,7 @@ private:
     QString m_configPath;
     Hold m_path;
     Hold m_file;
+    QString m_holderNote; ///< the path this start wrote beside the lock of the file's identity
 };
 
 } // namespace vortak
