@@ -61,9 +61,9 @@ public:
 /// One session as a start makes it: its config.ini in a folder of its own, its history, its log.
 struct Player
 {
-    Player(const QString& account, const QString& userId, const QString& address)
-        : account(account)
-        , userId(userId)
+    Player(const QString& accountName, const QString& id, const QString& address)
+        : account(accountName)
+        , userId(id)
     {
         const QString path = dir.filePath(QStringLiteral("config.ini"));
         ConfigFile config(path);
