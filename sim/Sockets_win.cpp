@@ -154,7 +154,7 @@ qsizetype send(Socket socket, const char* data, qsizetype size)
 {
     // A blocking send() to a client that stopped reading is woken by no shutdown() (under Wine it
     // waits for ever, and stop() with it): the send goes out without blocking, and while the
-    // socket has no room it waits in slices and gives up once stop() shut it. No SIGPIPE on
+    // socket has no room it waits for room and gives up once stop() shut it. No SIGPIPE on
     // Windows: a client that hung up is only an error here.
     const int chunk = static_cast<int>(std::min<qsizetype>(size, 1 << 30));
     for (;;) {
@@ -170,8 +170,10 @@ qsizetype send(Socket socket, const char* data, qsizetype size)
             ::WSASetLastError(error == WSAEWOULDBLOCK ? WSAESHUTDOWN : error);
             return -1;
         }
+        // Wine does not always wake a wait for room as soon as there is some: short slices keep a
+        // large reply as fast as a blocking send.
         WSAPOLLFD room{SOCKET(socket), POLLOUT, 0};
-        if (::WSAPoll(&room, 1, kShutdownCheckMs) == SOCKET_ERROR)
+        if (::WSAPoll(&room, 1, 1) == SOCKET_ERROR)
             return -1;
     }
 }
