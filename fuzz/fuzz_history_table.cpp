@@ -6,24 +6,16 @@
 #include "HistoryFile.h"
 #include "session/HistoryTable.h"
 #include "shell/history/HistoryReader.h"
+#include "shell/history/HistorySchema.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 using namespace vortak;
 
 namespace
 {
-qint64 held(qint64 a, qint64 b)
-{
-    qint64 sum = 0;
-    if (!__builtin_add_overflow(a, b, &sum))
-        return sum;
-    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-}
-
 /// A cell's figures: "N", or "N из M" of a friend run.
 std::pair<qint64, std::optional<qint64>> figuresOf(const QString& cell)
 {
@@ -68,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 qint64 second = 0;
                 for (const QStringList& row : table.rows) {
                     const auto [counted, of] = figuresOf(row.at(column));
-                    first = held(first, counted);
-                    second = held(second, of.value_or(0));
+                    first = history::saturatingAdd(first, counted);
+                    second = history::saturatingAdd(second, of.value_or(0));
                 }
                 const auto [total, totalOf] = figuresOf(table.totals.at(column));
                 CHECK(total == first);

@@ -6,27 +6,14 @@
 
 #include <QFileInfo>
 
-#include <limits>
-
 namespace vortak
 {
 
-namespace
-{
-qint64 saturatedSum(qint64 a, qint64 b)
-{
-    qint64 sum = 0;
-    if (!__builtin_add_overflow(a, b, &sum))
-        return sum;
-    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-}
-} // namespace
-
 HistoryFigures& HistoryFigures::operator+=(const HistoryFigures& other)
 {
-    count = saturatedSum(count, other.count);
-    amount = saturatedSum(amount, other.amount);
-    total = saturatedSum(total, other.total);
+    count = history::saturatingAdd(count, other.count);
+    amount = history::saturatingAdd(amount, other.amount);
+    total = history::saturatingAdd(total, other.total);
     return *this;
 }
 

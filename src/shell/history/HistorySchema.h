@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace vortak::history
@@ -13,6 +14,16 @@ namespace vortak::history
 /// PRAGMA user_version of the files this version writes. A file with a greater one was written by a
 /// newer program: the writer moves it aside, the reader shows nothing from it.
 constexpr int SchemaVersion = 1;
+
+/// A server's amount may be as large as a qint64 holds: a sum of amounts stops at the end of the range
+/// instead of wrapping.
+inline qint64 saturatingAdd(qint64 sum, qint64 add)
+{
+    qint64 result = 0;
+    if (!__builtin_add_overflow(sum, add, &result))
+        return result;
+    return add > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+}
 
 /// The day column: 20270102 for 2 January 2027, which reads as a date in any SQLite shell and keeps
 /// the order of the days. It holds the years 1 to 9999: a date before or after them (a range that

@@ -214,16 +214,8 @@ COMMIT;
 )";
 static_assert(history::SchemaVersion == 1, "the schema above is version 1");
 
-// A server's amount may be as large as a qint64 holds: a sum stops at the end of the range instead
-// of wrapping (and SQLite's own sum would turn into a floating-point value there).
-qint64 saturatingAdd(qint64 sum, qint64 add)
-{
-    qint64 result = 0;
-    if (!__builtin_add_overflow(sum, add, &result))
-        return result;
-    return add > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-}
-
+// SQLite's own sum would turn into a floating-point value at the end of the range: the SQL sum
+// stops there as history::saturatingAdd does.
 QByteArray saturatingSumSql(const char* column)
 {
     const QByteArray name(column);
@@ -712,9 +704,9 @@ bool HistoryStore::Worker::write()
             ok = addEvent.run() == SQLITE_DONE;
             Figures& sum = totals[{
                 texts[event->account], event->day, kind, historyDetailCounts(event->kind) ? detail : QString()}];
-            sum.count = saturatingAdd(sum.count, 1);
-            sum.amount = saturatingAdd(sum.amount, event->amount);
-            sum.total = saturatingAdd(sum.total, event->total);
+            sum.count = history::saturatingAdd(sum.count, 1);
+            sum.amount = history::saturatingAdd(sum.amount, event->amount);
+            sum.total = history::saturatingAdd(sum.total, event->total);
             account = event->account;
         } else if (const auto* value = std::get_if<WaitingValue>(&entry)) {
             addValue.bind(1, texts[value->account]);
