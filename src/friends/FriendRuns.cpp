@@ -72,6 +72,9 @@ void FriendRuns::stop(FriendRunKind kind)
 void FriendRuns::enter(FriendRunKind kind, int barMaximum)
 {
     ++m_running[index(kind)];
+    m_done[index(kind)] = 0;
+    if (barMaximum >= 0)
+        m_total[index(kind)] = barMaximum;
     if (!m_display)
         return;
     m_display->showRunning(kind, true);
@@ -81,6 +84,7 @@ void FriendRuns::enter(FriendRunKind kind, int barMaximum)
 
 void FriendRuns::progress(FriendRunKind kind, int position)
 {
+    m_done[index(kind)] = position;
     if (m_display)
         m_display->setBarPosition(kind, position);
 }
