@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The seam between the HTTP server (transport, login, streams) and the handlers over the sessions.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace vortak::web
+{
+
+struct Request
+{
+    QByteArray method;
+    QByteArray path;
+    QByteArray query;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    QString peer;
+};
+
+struct Response
+{
+    int status = 200;
+    QByteArray contentType = "application/json; charset=utf-8";
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+};
+
+class Handler
+{
+public:
+    virtual ~Handler() = default;
+    /// Called on the Qt (game) thread, for authenticated requests only (the server has done login/logout/auth).
+    virtual Response handle(const Request& request) = 0;
+};
+
+class EventSink
+{
+public:
+    virtual ~EventSink() = default;
+    /// Sends one event to every open authenticated stream; callable from the Qt thread.
+    virtual void publish(const QByteArray& event, const QByteArray& jsonData) = 0;
+    virtual int streamCount() const = 0;
+};
+
+} // namespace vortak::web
