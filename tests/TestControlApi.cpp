@@ -129,6 +129,7 @@ private Q_SLOTS:
     void events();
     void question_data();
     void question();
+    void relayed();
 
 private:
     Response call(const QByteArray& method, const QByteArray& path, const QByteArray& body = {})
@@ -674,6 +675,31 @@ void TestControlApi::question()
         QCOMPARE(
             m_api->handle(request("POST", "/api/questions/" + asked.toLatin1(), R"({"answer": "yes"})")).status, 404);
     }
+}
+
+void TestControlApi::relayed()
+{
+    // The service's flows hold their notices from the start: set later, the stream's take over.
+    m_events.streams = 1;
+    m_api->questions().setTimeout(std::chrono::milliseconds(50));
+    QStringList lines;
+    LoggedNotices service([&lines](const QString& line) { lines << line; });
+    RelayedNotices relay(service);
+    QVERIFY(!relay.ask(QStringLiteral("Доступно обновление"), QStringLiteral("Скачать?")));
+    QCOMPARE(lines, QStringList{QStringLiteral("Доступно обновление: Скачать? — ответ: Нет")});
+    QVERIFY(m_events.of("question").isEmpty());
+
+    const std::unique_ptr<Notices> stream = m_api->noticesFor(QStringLiteral("Петя"), service);
+    relay.setTarget(stream.get());
+    QVERIFY(!relay.ask(QStringLiteral("Доступно обновление"), QStringLiteral("Скачать?")));
+    QCOMPARE(m_events.of("question").size(), 1);
+    QCOMPARE(m_events.of("question").at(0).data[QStringLiteral("account")].toString(), QStringLiteral("Петя"));
+    relay.show(QStringLiteral("Информация"), QStringLiteral("Готово"), Notices::Icon::Information);
+    QCOMPARE(lines.constLast(), QStringLiteral("Информация: Готово"));
+
+    relay.setTarget(nullptr);
+    QVERIFY(!relay.ask(QStringLiteral("Доступно обновление"), QStringLiteral("Скачать?")));
+    QCOMPARE(m_events.of("question").size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestControlApi)

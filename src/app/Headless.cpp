@@ -31,7 +31,7 @@ void echo(const QString& line)
 HeadlessRun::HeadlessRun(Game& game, Accounts accounts, QObject* parent)
     : QObject(parent)
     , m_game(game)
-    , m_notices([this](const QString& line) { m_game.Log(line); })
+    , m_logged([this](const QString& line) { m_game.Log(line); })
     , m_flow(game, m_notices)
     , m_accounts(std::move(accounts))
 {
@@ -42,7 +42,16 @@ HeadlessRun::HeadlessRun(Game& game, Accounts accounts, QObject* parent)
     connect(m_retry, &QTimer::timeout, this, &HeadlessRun::login);
 }
 
-HeadlessRun::~HeadlessRun() = default;
+HeadlessRun::~HeadlessRun()
+{
+    m_game.setNotices(nullptr);
+}
+
+void HeadlessRun::setNotices(Notices* notices)
+{
+    m_notices.setTarget(notices);
+    m_game.setNotices(notices);
+}
 
 void HeadlessRun::start(const QString& updateHost)
 {

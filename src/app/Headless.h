@@ -35,6 +35,9 @@ public:
 
     /// The boxes of the run, as log lines.
     Notices& notices() { return m_notices; }
+    /// Other boxes for the run and its session (the control page's questions); nullptr: log lines.
+    /// They must outlive the run or be replaced first.
+    void setNotices(Notices* notices);
 
     /// The start's login: the update check, then the account of the last login; the session starts
     /// after it. While it has not logged in, it tries again every RetryInterval.
@@ -46,7 +49,8 @@ private:
     void login();
 
     Game& m_game;
-    LoggedNotices m_notices;
+    LoggedNotices m_logged;
+    RelayedNotices m_notices{m_logged};
     LoginFlow m_flow;
     Accounts m_accounts;
     QTimer* m_retry = nullptr;
