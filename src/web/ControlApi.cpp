@@ -139,7 +139,7 @@ void startSoon(Game& game, std::function<void(Game&)> action)
 } // namespace
 
 ControlApi::ControlApi(
-    QList<ControlAccount> accounts, EventSink& events, QString historyPath, int logCapacity, QObject* parent)
+    QList<ControlAccount> accounts, EventSink& events, QString historyPath, int logLines, QObject* parent)
     : QObject(parent)
     , m_events(events)
     , m_historyPath(std::move(historyPath))
@@ -149,7 +149,7 @@ ControlApi::ControlApi(
         auto account = std::make_unique<Account>();
         account->name = entry.name;
         account->game = entry.game;
-        account->log = LogRing(logCapacity);
+        account->log = LogRing(logLines);
         account->stateTimer = new QTimer(this);
         account->stateTimer->setSingleShot(true);
         account->stateTimer->setTimerType(Qt::PreciseTimer); // a coarse one fires up to 5 % early
@@ -304,8 +304,7 @@ Response ControlApi::logReply(const Account& account, const QByteArray& query) c
     if (bad || (since && *since < 0))
         return badRequest(QStringLiteral("since — номер строки, целое число от 0"));
     const LogRing& ring = account.log;
-    // 0 asks from the very first line; a line that was logged and has gone from the ring is gone.
-    if (since && *since > 0 && ring.gone(*since)) {
+    if (since && ring.gone(*since)) {
         QJsonObject gone{
             {QStringLiteral("error"),
                 QStringLiteral("Эти строки журнала уже не хранятся; первая хранимая — %1").arg(ring.first())},

@@ -52,9 +52,10 @@ public:
     static constexpr int MaxLogLines = 1000;    ///< the most lines of one reply
 
     /// events: the open streams (the server's); historyPath: the history file of the service's
-    /// config.ini. Every game must outlive the API.
+    /// config.ini; logLines: the most lines kept of each account (LogRing). Every game must outlive
+    /// the API.
     ControlApi(QList<ControlAccount> accounts, EventSink& events, QString historyPath,
-        int logCapacity = LogRing::DefaultCapacity, QObject* parent = nullptr);
+        int logLines = LogRing::DefaultLines, QObject* parent = nullptr);
     ~ControlApi() override;
 
     Response handle(const Request& request) override;
