@@ -132,8 +132,9 @@ int main(int argc, char** argv)
     list.path = "/api/accounts";
     qsizetype size = 0;
     const Figures all = timed(rounds, [&] { size = api.handle(list).body.size(); });
-    out << line(QStringLiteral("GET /api/accounts, %1 accounts, %2 bytes, %3 rounds").arg(AccountCount).arg(size).arg(rounds),
-               all)
+    out << line(
+        QStringLiteral("GET /api/accounts, %1 accounts, %2 bytes, %3 rounds").arg(AccountCount).arg(size).arg(rounds),
+        all)
         << QStringLiteral(" (target p95 <= 20 ms)\n");
 
     Request one;
@@ -149,7 +150,8 @@ int main(int argc, char** argv)
     events.streams = 0;
     for (const std::unique_ptr<Game>& game : games) {
         for (int i = 0; i < LogRing::DefaultLines; ++i)
-            game->logRaw(QStringLiteral("2027-01-04 [17:05:%1] Собрано 12 сиг, всего 340").arg(i % 60, 2, 10, QChar(u'0')));
+            game->logRaw(
+                QStringLiteral("2027-01-04 [17:05:%1] Собрано 12 сиг, всего 340").arg(i % 60, 2, 10, QChar(u'0')));
     }
     const long after = bench::residentKiB();
     out << QStringLiteral("resident: +%1 KiB for the API with %2 full rings (up to %3 lines, %4 KiB of text each)\n")
@@ -161,7 +163,8 @@ int main(int argc, char** argv)
     Request log;
     log.method = "GET";
     log.path = one.path + "/log";
-    out << line(QStringLiteral("GET /api/accounts/{name}/log (the last 200 lines)"), timed(rounds, [&] { api.handle(log); }))
+    out << line(
+        QStringLiteral("GET /api/accounts/{name}/log (the last 200 lines)"), timed(rounds, [&] { api.handle(log); }))
         << '\n';
 
     for (const std::unique_ptr<Game>& game : games)
