@@ -33,10 +33,10 @@ public:
     HeadlessRun(Game& game, Accounts accounts, QObject* parent = nullptr);
     ~HeadlessRun() override;
 
-    /// The boxes of the run, as log lines.
-    Notices& notices() { return m_notices; }
-    /// Other boxes for the run and its session (the control page's questions); nullptr: log lines.
-    /// They must outlive the run or be replaced first.
+    /// The boxes of the run as log lines, whatever setNotices set: the answer when no one else gives it.
+    Notices& notices() { return m_logged; }
+    /// Other boxes for the run and its session (the control page's questions, which fall back on
+    /// notices()); nullptr: log lines again. They must outlive the run or be replaced first.
     void setNotices(Notices* notices);
 
     /// The start's login: the update check, then the account of the last login; the session starts
