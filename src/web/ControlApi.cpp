@@ -139,7 +139,7 @@ void startSoon(Game& game, std::function<void(Game&)> action)
 } // namespace
 
 ControlApi::ControlApi(
-    QList<ControlAccount> accounts, EventSink& events, QString historyPath, int logLines, QObject* parent)
+    const QList<ControlAccount>& accounts, EventSink& events, QString historyPath, int logLines, QObject* parent)
     : QObject(parent)
     , m_events(events)
     , m_historyPath(std::move(historyPath))

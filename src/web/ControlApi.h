@@ -54,7 +54,7 @@ public:
     /// events: the open streams (the server's); historyPath: the history file of the service's
     /// config.ini; logLines: the most lines kept of each account (LogRing). Every game must outlive
     /// the API.
-    ControlApi(QList<ControlAccount> accounts, EventSink& events, QString historyPath,
+    ControlApi(const QList<ControlAccount>& accounts, EventSink& events, QString historyPath,
         int logLines = LogRing::DefaultLines, QObject* parent = nullptr);
     ~ControlApi() override;
 
