@@ -54,7 +54,7 @@ AccountStatus accountStatus(const QString& name, const Game& game, const QString
         if (runs.running(run.kind) <= 0)
             continue;
         // A run that keeps the bar's maximum (the soup) goes through the whole list.
-        const int total = runs.total(run.kind) >= 0 ? runs.total(run.kind) : game.session().friendCount;
+        const int total = runs.total(run.kind) > 0 ? runs.total(run.kind) : game.session().friendCount;
         status.friendRuns.append(
             {QString::fromUtf16(run.id), QString::fromUtf16(run.caption), runs.done(run.kind), total});
     }

@@ -60,18 +60,20 @@ public:
     void startSession();
 
     InfoPanel& information() { return m_information; }
-    const InfoPanel& information() const { return m_information; }
     SingleActions& actions() { return m_actions; }
     UrgentTasks& urgentTasks() { return m_urgentTasks; }
     AutoExecution& autoExecution() { return m_autoExecution; }
-    const AutoExecution& autoExecution() const { return m_autoExecution; }
     MissionWalk& missionWalk() { return m_walk; }
-    const MissionWalk& missionWalk() const { return m_walk; }
     /// The mass actions on all friends; the urgent tasks start their runs through it too.
     FriendRuns& friendRuns() { return m_friendRuns; }
-    const FriendRuns& friendRuns() const { return m_friendRuns; }
     FriendAttack& attack() { return m_attack; }
     BossBattle& bosses() { return m_bosses; }
+    // What a look at the session reads (session/AccountStatus).
+    const InfoPanel& information() const { return m_information; }
+    const AutoExecution& autoExecution() const { return m_autoExecution; }
+    const MissionWalk& missionWalk() const { return m_walk; }
+    const FriendRuns& friendRuns() const { return m_friendRuns; }
+    const FriendAttack& attack() const { return m_attack; }
     const BossBattle& bosses() const { return m_bosses; }
 
     /// "Обновить информацию" and its parts (refresh, bossRefresh, getBoss).

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "session/AccountStatus.h"
-#include "web/Handler.h"
 #include "web/LogRing.h"
 #include "web/StreamNotices.h"
+#include "web/WebTypes.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>

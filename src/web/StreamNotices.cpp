@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "web/StreamNotices.h"
 
-#include "web/Handler.h"
+#include "web/WebTypes.h"
 
 #include <QEventLoop>
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The seam between the HTTP server (transport, login, streams) and the handlers over the sessions.
+// The seam between the control server's transport (HttpServer) and what answers its calls.
 #pragma once
 
 #include <QByteArray>
@@ -10,6 +10,7 @@
 namespace vortak::web
 {
 
+/// One request as it arrived: the path and the query still percent-encoded.
 struct Request
 {
     QByteArray method;
