@@ -116,14 +116,15 @@ int main(int argc, char** argv)
             return 2;
         game->startSession();
         game->bosses().queue().append(QStringLiteral("Кирпич - 1"));
-        accounts.append({name, game.get()});
+        accounts.append({name, game.get(), {}, {}});
         games.push_back(std::move(game));
     }
     out << QStringLiteral("%1 accounts logged in and refreshed in %2 ms\n").arg(AccountCount).arg(started.elapsed());
 
     CountingEvents events;
     const long before = bench::residentKiB();
-    ControlApi api(accounts, events, home.filePath(QStringLiteral("history.sqlite")));
+    ControlApi api(accounts, home.filePath(QStringLiteral("history.sqlite")));
+    api.setEvents(&events);
     for (const ControlAccount& account : accounts)
         api.setLoginState(account.name, true);
 

@@ -149,6 +149,7 @@ private:
     std::unique_ptr<Player> m_second;
     std::unique_ptr<Player> m_absent;
     FakeEvents m_events;
+    bool m_secondLoggedIn = true;
     std::unique_ptr<ControlApi> m_api;
 };
 
@@ -184,12 +185,16 @@ void TestControlApi::init()
 {
     m_events.streams = 0;
     m_events.sent.clear();
-    m_api = std::make_unique<ControlApi>(
-        QList<ControlAccount>{{m_first->account, m_first->game.get()}, {m_second->account, m_second->game.get()},
-            {m_absent->account, m_absent->game.get()}},
-        m_events, HistoryStore::pathFor(m_configPath), 50);
+    // The second account's login as the service tells it; the others' through setLoginState.
+    m_secondLoggedIn = true;
+    const auto secondIn = [this] { return m_secondLoggedIn; };
+    const auto secondFailure = [this] { return m_secondLoggedIn ? QString() : QStringLiteral("Неверный ключ"); };
+    m_api = std::make_unique<ControlApi>(QList<ControlAccount>{{m_first->account, m_first->game.get(), {}, {}},
+                                             {m_second->account, m_second->game.get(), secondIn, secondFailure},
+                                             {m_absent->account, m_absent->game.get(), {}, {}}},
+        HistoryStore::pathFor(m_configPath), 50);
+    m_api->setEvents(&m_events);
     m_api->setLoginState(m_first->account, true);
-    m_api->setLoginState(m_second->account, true);
     m_api->setLoginState(m_absent->account, false, QStringLiteral("Сервер не ответил"));
 }
 
@@ -337,6 +342,14 @@ void TestControlApi::accounts()
     QVERIFY(object[QStringLiteral("queue")].toObject()[QStringLiteral("lines")].isArray());
     // A trailing slash is the same address.
     QCOMPARE(call("GET", "/api/accounts/" + Vasya + "/").status, 200);
+
+    // What the service says of a login, asked at each call.
+    m_secondLoggedIn = false;
+    const QJsonObject second = json(call("GET", "/api/accounts")).array().at(1).toObject();
+    QCOMPARE(second[QStringLiteral("loggedIn")].toBool(), false);
+    QCOMPARE(second[QStringLiteral("loginFailure")].toString(), QStringLiteral("Неверный ключ"));
+    QCOMPARE(call("POST", "/api/accounts/%D0%9F%D0%B5%D1%82%D1%8F/actions/shave").status, 409);
+    m_secondLoggedIn = true;
 
     const Response actions = call("GET", "/api/actions");
     const QJsonArray ids = json(actions).array();

@@ -25,8 +25,12 @@ struct ControlApi::Account
     QString name;
     Game* game = nullptr;
     LogRing log;
+    std::function<bool()> loggedInOf;
+    std::function<QString()> loginFailureOf;
     bool loggedIn = false;
     QString loginFailure;
+    bool isLoggedIn() const { return loggedInOf ? loggedInOf() : loggedIn; }
+    QString failure() const { return loginFailureOf ? loginFailureOf() : loginFailure; }
     // The state event: the last one sent, when, and the timer that sends the next change.
     QByteArray sentState;
     QElapsedTimer sentAt;
@@ -138,17 +142,17 @@ void startSoon(Game& game, std::function<void(Game&)> action)
 }
 } // namespace
 
-ControlApi::ControlApi(
-    const QList<ControlAccount>& accounts, EventSink& events, QString historyPath, int logLines, QObject* parent)
+ControlApi::ControlApi(const QList<ControlAccount>& accounts, QString historyPath, int logLines, QObject* parent)
     : QObject(parent)
-    , m_events(events)
     , m_historyPath(std::move(historyPath))
-    , m_questions(events)
+    , m_questions(m_relay)
 {
     for (const ControlAccount& entry : accounts) {
         auto account = std::make_unique<Account>();
         account->name = entry.name;
         account->game = entry.game;
+        account->loggedInOf = entry.loggedIn;
+        account->loginFailureOf = entry.loginFailure;
         account->log = LogRing(logLines);
         account->stateTimer = new QTimer(this);
         account->stateTimer->setSingleShot(true);
@@ -203,7 +207,7 @@ ControlApi::Account* ControlApi::find(const QString& name) const
 
 AccountStatus ControlApi::statusOf(const Account& account) const
 {
-    return accountStatus(account.name, *account.game, account.loginFailure, account.loggedIn);
+    return accountStatus(account.name, *account.game, account.failure(), account.isLoggedIn());
 }
 
 QJsonObject ControlApi::accountJson(const AccountStatus& status)
@@ -378,7 +382,7 @@ Response ControlApi::setSwitches(Account& account, const QByteArray& body)
 Response ControlApi::startAction(Account& account, const QByteArray& id)
 {
     Game& game = *account.game;
-    if (!account.loggedIn)
+    if (!account.isLoggedIn())
         return error(409, "not-logged-in", QStringLiteral("Аккаунт %1 не в игре").arg(account.name));
     const std::map<QByteArray, std::function<void(Game&)>> runs{
         {"cigarettes", [](Game& g) { g.actions().collectCigarettes(); }},

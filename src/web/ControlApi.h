@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,11 +25,14 @@ class Notices;
 namespace vortak::web
 {
 
-/// One account the API serves: its section name in config.ini and its session.
+/// One account the API serves: its section name in config.ini, its session and, where the service
+/// knows them, whether it is logged in and why its last login failed (else setLoginState's).
 struct ControlAccount
 {
     QString name;
     Game* game = nullptr;
+    std::function<bool()> loggedIn;
+    std::function<QString()> loginFailure;
 };
 
 /// An action the API starts, as GET /api/actions lists it.
@@ -51,12 +55,16 @@ public:
     static constexpr int DefaultLogLines = 200; ///< the log call without since
     static constexpr int MaxLogLines = 1000;    ///< the most lines of one reply
 
-    /// events: the open streams (the server's); historyPath: the history file of the service's
-    /// config.ini; logLines: the most lines kept of each account (LogRing). Every game must outlive
-    /// the API.
-    ControlApi(const QList<ControlAccount>& accounts, EventSink& events, QString historyPath,
-        int logLines = LogRing::DefaultLines, QObject* parent = nullptr);
+    /// historyPath: the history file of the service's config.ini; logLines: the most lines kept of
+    /// each account (LogRing). Every game must outlive the API. Created with the sessions, before
+    /// their logins, its rings hold each account's log from its first line.
+    ControlApi(const QList<ControlAccount>& accounts, QString historyPath, int logLines = LogRing::DefaultLines,
+        QObject* parent = nullptr);
     ~ControlApi() override;
+
+    /// The open streams (the server, which is made with this handler); nullptr: none, as at the
+    /// start. It must outlive the API or be replaced first.
+    void setEvents(EventSink* events) { m_relay.target = events; }
 
     Response handle(const Request& request) override;
 
@@ -92,7 +100,19 @@ private:
     void stateChanged(Account& account);
     void sendState(Account& account);
 
-    EventSink& m_events;
+    struct Relay final : EventSink
+    {
+        void publish(const QByteArray& event, const QByteArray& jsonData) override
+        {
+            if (target)
+                target->publish(event, jsonData);
+        }
+        int streamCount() const override { return target ? target->streamCount() : 0; }
+        EventSink* target = nullptr;
+    };
+
+    Relay m_relay;
+    EventSink& m_events = m_relay;
     QString m_historyPath;
     Questions m_questions;
     std::vector<std::unique_ptr<Account>> m_accounts;
