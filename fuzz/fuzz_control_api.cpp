@@ -92,6 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CHECK(!error.value(QStringLiteral("error")).toString().isEmpty());
         CHECK(queue.lines() == before);
     }
+    // What the program's event loop would do between two requests: the finished request workers
+    // deleted, the timers run.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (response.status == 405) {
         bool allow = false;
         for (const auto& [header, value] : response.headers)
