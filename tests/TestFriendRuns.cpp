@@ -110,7 +110,7 @@ public:
         values.serverNumber = 1;
         server().setReply(QStringLiteral("getFriendRatings"), ratingsReply(friends));
         values.friendCount = game.getFriends();
-        game.friendRuns().setDisplay(&display);
+        binding = game.friendRuns().bindDisplay(display);
         QObject::connect(&game, &GameSession::lineLogged, &game, [this](const QString& line) {
             // Without the time stamp "[H:MM:SS] ".
             log << line.mid(line.indexOf(QStringLiteral("] ")) + 2);
@@ -154,6 +154,7 @@ public:
     mutable test::ShellTestSetup setup;
     Game game;
     RecordingDisplay display;
+    DisplayBinding<FriendRunsDisplay> binding;
     QStringList log;
 };
 
@@ -482,7 +483,7 @@ void TestFriendRuns::emptyReplyGoesUncounted()
     f.runs().setPause(std::chrono::milliseconds(0));
     AttackInputs inputs;
     FriendAttack attack(f.game);
-    attack.setDisplay(&inputs);
+    const DisplayBinding<FriendAttackDisplay> binding = attack.bindDisplay(inputs);
     if (run == WorkerRun::Strength) {
         f.runs().startStrength(6);
     } else if (run == WorkerRun::Presents) {

@@ -751,7 +751,7 @@ void TestLoginWindow::sessionStart()
         }
         steps << QStringLiteral("settings");
     });
-    w.main.game().setNotices(&settingsBox);
+    const DisplayBinding<Notices> boundBox = w.main.game().bindNotices(settingsBox);
     QVERIFY(w.login.FormCreate());
     w.login.Button1Click();
 

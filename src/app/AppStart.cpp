@@ -128,8 +128,7 @@ void AppStart::tearDown()
     m_login.reset();
     m_attack.reset();
     m_historyWindow.reset();
-    if (m_program.hasGame())
-        game().setSettingsDialog(nullptr);
+    m_settingsBinding.reset();
     m_settings.reset();
     m_main.reset();
 }
@@ -234,7 +233,7 @@ void AppStart::bindSettingsDialog(const Options& options)
         autostartArguments << QStringLiteral("--config") << QFileInfo(configPath()).absoluteFilePath();
     Game& run = game();
     run.setAutostartArguments(autostartArguments);
-    run.setSettingsDialog(m_settings.get());
+    m_settingsBinding = run.bindSettingsDialog(*m_settings);
     m_main->setSettingsDialog(m_settings.get());
     QObject::connect(m_settings.get(), &TForm3::saveRequested, m_main.get(), &TForm2::saveConfig);
     QObject::connect(m_main.get(), &TForm2::settingsRequested, m_settings.get(), &TForm3::toggleFrom);

@@ -72,12 +72,7 @@ ActionsGroup::ActionsGroup(Game& run, QWidget* parent)
         connect(m_markable[i], &RightClickButton::rightPressed, this,
             [this, position] { m_run.autoExecution().toggleMark(position); });
     }
-    m_run.autoExecution().setDisplay(this);
-}
-
-ActionsGroup::~ActionsGroup()
-{
-    m_run.autoExecution().setDisplay(nullptr);
+    m_binding = m_run.autoExecution().bindDisplay(*this);
 }
 
 RightClickButton* ActionsGroup::addMarkable(

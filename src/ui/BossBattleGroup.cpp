@@ -25,12 +25,7 @@ BossBattleGroup::BossBattleGroup(BossBattle& bosses, QWidget* parent)
     m_queue->move(4, 14);
     m_battle = new CurrentBattleGroup(bosses, this);
     m_battle->move(252, 14);
-    m_bosses.setDisplay(this);
-}
-
-BossBattleGroup::~BossBattleGroup()
-{
-    m_bosses.setDisplay(nullptr);
+    m_binding = m_bosses.bindDisplay(*this);
 }
 
 void BossBattleGroup::clearBattle()

@@ -72,12 +72,7 @@ FriendActionsGroup::FriendActionsGroup(Game& game, QWidget* parent)
         for (QProgressBar* bar : m_bars)
             bar->setMaximum(count);
     });
-    m_game.friendRuns().setDisplay(this);
-}
-
-FriendActionsGroup::~FriendActionsGroup()
-{
-    m_game.friendRuns().setDisplay(nullptr);
+    m_binding = m_game.friendRuns().bindDisplay(*this);
 }
 
 QMenu* FriendActionsGroup::createBarMenu(FriendRunKind kind)

@@ -57,12 +57,7 @@ MissionsGroup::MissionsGroup(MissionWalk& walk, QWidget* parent)
         if (checked != m_walk.eatPresents())
             m_walk.setEatPresents(checked);
     });
-    m_walk.setDisplay(this);
-}
-
-MissionsGroup::~MissionsGroup()
-{
-    m_walk.setDisplay(nullptr);
+    m_binding = m_walk.bindDisplay(*this);
 }
 
 void MissionsGroup::BitBtn9Click()

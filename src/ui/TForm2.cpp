@@ -77,13 +77,10 @@ TForm2::TForm2(Game& game, QWidget* parent)
     });
     connect(&m_game, &GameSession::friendCountChanged, this, &TForm2::showFriendCount);
     // The session's boxes (a stored setting that cannot be applied) show over this window.
-    m_game.setNotices(&m_notices);
+    m_noticesBinding = m_game.bindNotices(m_notices);
 }
 
-TForm2::~TForm2()
-{
-    m_game.setNotices(nullptr);
-}
+TForm2::~TForm2() = default;
 
 // Every group of the window is created here, at the place where it lives, bound to the session's
 // objects that it shows.

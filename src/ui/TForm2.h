@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "game/DisplayBinding.h"
 #include "game/Session.h"
 #include "ui/widgets/MessageBox.h"
 
@@ -139,6 +140,7 @@ private:
     MissionsGroup* m_missions = nullptr;
     BoxNotices m_notices{this};
     BoxNotices m_settingsNotices;
+    DisplayBinding<Notices> m_noticesBinding;
     QGroupBox* m_logGroup = nullptr;
     LogPanel* m_logPanel = nullptr;
     MainWindowGroups* m_groups = nullptr;
