@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Children.h"
 #include "ShellTestSetup.h"
 #include "friends/FriendAttack.h"
 #include "friends/FriendRuns.h"
@@ -762,7 +763,7 @@ void TestFriendRuns::mainWindowButtonsAndBars()
     TForm2 w(game);
     w.startSession();
     QVERIFY(game.session().friendCount >= 90);
-    FriendActionsGroup& group = w.friendActions();
+    FriendActionsGroup& group = test::child<FriendActionsGroup>(w, "friendActionsGroup");
     for (FriendRunKind kind : {FriendRunKind::Strength, FriendRunKind::Presents, FriendRunKind::Soup}) {
         QCOMPARE(group.bar(kind).maximum(), game.session().friendCount);
         // The bar lies over its button.
@@ -792,8 +793,8 @@ void TestFriendRuns::closingDuringRunsEndsAtOnce()
         w.startSession();
         w.show();
         for (FriendRunKind kind : {FriendRunKind::Strength, FriendRunKind::Presents, FriendRunKind::Soup})
-            w.friendActions().button(kind).click();
-        QTRY_VERIFY(w.friendActions().bar(FriendRunKind::Soup).value() > 0);
+            test::child<FriendActionsGroup>(w, "friendActionsGroup").button(kind).click();
+        QTRY_VERIFY(test::child<FriendActionsGroup>(w, "friendActionsGroup").bar(FriendRunKind::Soup).value() > 0);
         w.close();
         QCOMPARE(setup.exitCode(), std::optional<int>(0));
         // The window and the session go while the runs are under way (in the program the process
@@ -844,7 +845,7 @@ void TestFriendRuns::barTextAndStopMenu()
     const int friends = game.session().friendCount;
     QVERIFY(friends >= 90);
     w.show();
-    FriendActionsGroup& group = w.friendActions();
+    FriendActionsGroup& group = test::child<FriendActionsGroup>(w, "friendActionsGroup");
     QProgressBar& bar = group.bar(kind);
     // Nothing to stop yet.
     QVERIFY(std::unique_ptr<QMenu>(group.createBarMenu(kind))->isEmpty());

@@ -27,6 +27,7 @@ ActionsGroup::ActionsGroup(Game& run, QWidget* parent)
     : QGroupBox(QStringLiteral("Действия"), parent)
     , m_run(run)
 {
+    setObjectName(QStringLiteral("actionsGroup"));
     resize(200, FirstRow + 7 * RowStep + 4);
     // Seven rows in the window's narrow middle column: a small face keeps every
     // caption whole.

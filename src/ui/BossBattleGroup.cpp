@@ -15,6 +15,7 @@ BossBattleGroup::BossBattleGroup(BossBattle& bosses, QWidget* parent)
     : QGroupBox(QStringLiteral("Бой с боссами"), parent)
     , m_bosses(bosses)
 {
+    setObjectName(QStringLiteral("bossBattleGroup"));
     resize(758, 318);
     // The sixteen boss buttons, the hits and the queue buttons are many controls in little room:
     // a small face keeps their captions whole.

@@ -22,6 +22,7 @@ MainWindowGroups::MainWindowGroups(Game& game, QWidget& window)
     m_info->setGeometry(4, 0, 170, 230);
     m_infoBinding = run.information().bindDisplay(*m_info);
     m_refreshButton = new QPushButton(QStringLiteral("Обновить информацию"), &window);
+    m_refreshButton->setObjectName(QStringLiteral("refreshButton"));
     m_refreshButton->setGeometry(4, 232, 170, 24);
     // "Бой с боссами" fills the lower part: the boss queue on its left third, the battle panel
     // "Текущий бой с боссом" on the rest.

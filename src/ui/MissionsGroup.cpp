@@ -16,6 +16,7 @@ MissionsGroup::MissionsGroup(MissionWalk& walk, QWidget* parent)
     : QGroupBox(QStringLiteral("Движухи"), parent)
     , m_walk(walk)
 {
+    setObjectName(QStringLiteral("missionsGroup"));
     resize(200, 96);
     QFont small = font();
     small.setPointSize(8);
