@@ -14,6 +14,7 @@
 #include "ui/TForm2.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/CreditLabel.h"
+#include "ui/widgets/MessageBox.h"
 #include "ui/widgets/ScrollToFit.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <algorithm>
+#include <memory>
 
 using namespace vortak;
 
@@ -50,6 +53,7 @@ private Q_SLOTS:
     void realTray();
     void creditLine();
     void closeEndsTheProgram();
+    void sessionOutlivesItsWindow();
 };
 
 void TestMainWindow::frame()
@@ -428,6 +432,37 @@ void TestMainWindow::closeEndsTheProgram()
     QCOMPARE(setup.exitCode(), std::optional<int>(0));
     QVERIFY(!test::child<TrayIcon>(w, "trayIcon").isVisible());
     QVERIFY(setup.logText().endsWith(QStringLiteral("] последняя строка\n")));
+}
+
+void TestMainWindow::sessionOutlivesItsWindow()
+{
+    // A session whose window is gone runs on as one without windows: nothing it shows reaches the
+    // window's groups any more, and its boxes are log lines again.
+    test::ShellTestSetup setup;
+    setup.writeConfig(QStringLiteral("[Main]\nid=12345\nprison=x\n"));
+    Game game(setup.configPath());
+    game.session().accountName = QStringLiteral("Main");
+    auto window = std::make_unique<TForm2>(game);
+    window.reset();
+
+    QStringList lines;
+    connect(&game, &GameSession::lineLogged, this, [&lines](const QString& line) { lines << line; });
+    game.loadConfig();
+    game.autoExecution().toggleMark(AutoExecution::Profit);
+    game.missionWalk().setPrison(2);
+    game.bosses().setAutomaticHit(2);
+    game.information().setValue(InfoCaption::ProfitCountdown, QStringLiteral("0:00:05"));
+    game.information().countdownTick();
+    game.friendRuns().startSoup();
+    QVERIFY(game.autoExecution().isMarked(AutoExecution::Profit));
+    QCOMPARE(game.missionWalk().prison(), 2);
+    QCOMPARE(game.bosses().automaticHit(), 2);
+    QCOMPARE(game.information().value(InfoCaption::ProfitCountdown), QStringLiteral("0:00:04"));
+    QVERIFY(MessageBox::shownBoxes().isEmpty());
+    QVERIFY2(std::any_of(lines.cbegin(), lines.cend(),
+                 [](const QString& line) { return line.contains(QStringLiteral("Не удалось применить")); }),
+        qPrintable(lines.join(u'\n')));
+    QTRY_COMPARE_WITH_TIMEOUT(game.friendRuns().running(FriendRunKind::Soup), 0, 15000);
 }
 
 QTEST_MAIN(TestMainWindow)
