@@ -476,6 +476,9 @@ QByteArray IniDocument::replaceValues(const QByteArray& bytes, const QString& ke
         const char16_t second = uchar(bytes[at + 1]);
         return coding == TextCoding::Utf16LE ? char16_t(first | second << 8) : char16_t(first << 8 | second);
     };
+    // A U+FEFF that begins a line is a character of that line, not a mark to skip: the line's
+    // text must hold as many units as its bytes for the unchanged parts to be copied.
+    const TextReading lineReading{.keepLeadingFeff = true};
     const auto ascii = [](QStringView text) {
         return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
     };
@@ -504,7 +507,7 @@ QByteArray IniDocument::replaceValues(const QByteArray& bytes, const QString& ke
         at = next;
 
         // The line as the reader sees it (fromText's changes), a stray byte-order mark dropped.
-        QString text = decodeTextBody(lineBytes, coding);
+        QString text = decodeTextBody(lineBytes, coding, lineReading);
         const bool exact = !text.contains(QChar(0xFEFF)) && !text.contains(QChar(0));
         if (!exact)
             text.replace(QChar(0), u' ').remove(QChar(0xFEFF));
