@@ -53,12 +53,11 @@ QStringList splitLines(QStringView text)
     lines.squeeze();
     return lines;
 }
-
 } // namespace
 
 QueueFileText readQueueLines(const QByteArray& bytes)
 {
-    DecodedText decoded = decodeText(bytes, QueueFileReading);
+    const DecodedText decoded = decodeText(bytes, QueueFileReading);
     QueueFileText result;
     result.encoding = decoded.coding;
     result.lines = splitLines(decoded.text);
