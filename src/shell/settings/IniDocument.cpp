@@ -257,7 +257,7 @@ std::optional<QByteArray> IniDocument::toBytes() const
     // file would garble Cyrillic names that it found in UTF-8.
     if (m_store->encoding != Encoding::Windows1251)
         return encodeText(text, m_store->encoding);
-    const std::optional<QByteArray> bytes = encodeWindows1251Exactly(text);
+    std::optional<QByteArray> bytes = encodeWindows1251Exactly(text);
     if (!bytes)
         return std::nullopt;
     // Code page bytes that the reader would take for UTF-8 or a byte-order mark (possible once the

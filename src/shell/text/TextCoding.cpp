@@ -52,7 +52,7 @@ QString decodeUtf16(QByteArrayView bytes, bool bigEndian, const TextReading& rea
     // decoder has it.
     const bool half = bytes.size() % 2 != 0 && units > 0 && !reading.dropHalfCharacter;
     QString text(units + (half ? 1 : 0), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    auto* out = reinterpret_cast<char16_t*>(text.data());
     for (qsizetype i = 0; i < units; ++i) {
         const auto a = static_cast<unsigned char>(bytes[2 * i]);
         const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
