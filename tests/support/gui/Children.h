@@ -10,8 +10,7 @@ namespace vortak::test
 
 /// The child of parent (at any depth) of type T named name, as windows name their parts; a window
 /// without it ends the test, since every step after it would read a part that is not there.
-template <typename T>
-T& child(const QObject& parent, const QString& name)
+template <typename T> T& child(const QObject& parent, const QString& name)
 {
     T* found = parent.findChild<T*>(name);
     if (found == nullptr)
@@ -19,8 +18,7 @@ T& child(const QObject& parent, const QString& name)
     return *found;
 }
 
-template <typename T>
-T& child(const QObject& parent, const char* name)
+template <typename T> T& child(const QObject& parent, const char* name)
 {
     return child<T>(parent, QString::fromLatin1(name));
 }
