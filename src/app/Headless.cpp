@@ -42,15 +42,12 @@ HeadlessRun::HeadlessRun(Game& game, Accounts accounts, QObject* parent)
     connect(m_retry, &QTimer::timeout, this, &HeadlessRun::login);
 }
 
-HeadlessRun::~HeadlessRun()
-{
-    m_game.setNotices(nullptr);
-}
+HeadlessRun::~HeadlessRun() = default;
 
 void HeadlessRun::setNotices(Notices* notices)
 {
     m_notices.setTarget(notices);
-    m_game.setNotices(notices);
+    m_gameNotices = notices ? m_game.bindNotices(*notices) : DisplayBinding<Notices>();
 }
 
 void HeadlessRun::start(const QString& updateHost)

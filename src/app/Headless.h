@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ProgramStart.h"
+#include "game/DisplayBinding.h"
 #include "game/Notices.h"
 #include "session/Accounts.h"
 #include "session/LoginFlow.h"
@@ -51,6 +52,7 @@ private:
     Game& m_game;
     LoggedNotices m_logged;
     RelayedNotices m_notices{m_logged};
+    DisplayBinding<Notices> m_gameNotices; // the session's boxes while setNotices gives others
     LoginFlow m_flow;
     Accounts m_accounts;
     QTimer* m_retry = nullptr;
