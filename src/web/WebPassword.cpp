@@ -106,6 +106,12 @@ QByteArray randomPassword()
     return password;
 }
 
+void wipe(QByteArray& text)
+{
+    if (!text.isEmpty())
+        sodium_memzero(text.data(), size_t(text.size()));
+}
+
 std::optional<QByteArray> readSecretLine(std::FILE* input, std::FILE* prompt, const QString& question)
 {
     say(prompt, question);

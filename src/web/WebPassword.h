@@ -18,6 +18,9 @@ bool verify(const QByteArray& hash, const QByteArray& password);
 /// a stored one.
 QByteArray randomPassword();
 
+/// Overwrites the text's bytes (a password's) before it is freed.
+void wipe(QByteArray& text);
+
 /// One line of input without its end: from the terminal without echo when input is one, else
 /// as it comes. Nullopt at the end of input.
 std::optional<QByteArray> readSecretLine(std::FILE* input, std::FILE* prompt, const QString& question);
