@@ -245,7 +245,7 @@ void TestWebServer::safeByDefault_data()
     QTest::addColumn<QByteArray>("path");
     QTest::addColumn<QByteArray>("headers");
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<int>("status"); // 0: closed without a reply
+    QTest::addColumn<int>("status"); // 0: closed without a reply; below 0: the library's own reply
     QTest::addColumn<QByteArray>("code");
     QTest::addColumn<bool>("handled");
 
@@ -311,13 +311,15 @@ void TestWebServer::safeByDefault_data()
     // The limits.
     row("a header over 8 KiB", true, "GET", "/api/accounts", "X-Pad: " + QByteArray(8200, 'a') + "\r\n", {}, 431,
         "too-large", false);
+    // The library's own refusal, before the request is ours to answer.
     row("headers past the pool", true, "GET", "/api/accounts",
-        QByteArray("X-Pad: " + QByteArray(7000, 'a') + "\r\n").repeated(4), {}, 0, {}, false);
+        QByteArray("X-Pad: " + QByteArray(7000, 'a') + "\r\n").repeated(4), {}, -431, {}, false);
     row("a body over 64 KiB", true, "POST", "/api/accounts/x/queue", {}, QByteArray(64 * 1024 + 1, 'x'), 413,
         "too-large", false);
     row("a body of 64 KiB", true, "POST", "/api/accounts/x/queue", {}, QByteArray(64 * 1024, 'x'), 200, {}, true);
     row("a chunked body over 64 KiB", true, "POST", "/api/accounts/x/queue", "Transfer-Encoding: chunked\r\n",
-        "10000\r\n" + QByteArray(0x10000, 'x') + "\r\n10\r\n" + QByteArray(16, 'x') + "\r\n0\r\n\r\n", 0, {}, false);
+        "10000\r\n" + QByteArray(0x10000, 'x') + "\r\n10\r\n" + QByteArray(16, 'x') + "\r\n0\r\n\r\n", 413,
+        "too-large", false);
     scenario("a password check while one runs", Scenario::Busy);
     scenario("5 wrong passwords from one address", Scenario::Lockout);
     scenario("the session cookie", Scenario::Cookie);
@@ -373,8 +375,9 @@ void TestWebServer::requestRow()
         headers += cookie(token);
     }
     const Reply reply = exchange(request(method, path, headers, body));
-    checkEveryReply(reply);
-    QCOMPARE(reply.status, status);
+    if (status >= 0)
+        checkEveryReply(reply);
+    QCOMPARE(reply.status, std::abs(status));
     QCOMPARE(reply.code(), code);
     QCOMPARE(m_handler.calls.size(), handled ? 1 : 0);
     if (handled) {
@@ -388,7 +391,7 @@ void TestWebServer::requestRow()
     }
     if (status == 200 && !handled && method == "GET")
         QVERIFY(reply.header("Content-Type").startsWith("text/html"));
-    if (status == 0) {
+    if (status <= 0 || status == 413) {
         // The service is unharmed: the next request is served.
         QCOMPARE(exchange(request("GET", "/")).status, 200);
     }

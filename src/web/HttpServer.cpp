@@ -121,6 +121,7 @@ struct HttpServer::Core
     std::vector<std::shared_ptr<Stream>> streams; // the Qt thread's list
 
     std::thread check;
+    unsigned connections = 0; // the library's thread only
 
     // The arrival watchdog: MHD's own time-out counts from the last byte, so one byte a second
     // would hold a connection for ever; this one counts from the request's start.
@@ -326,9 +327,20 @@ void onCompleted(void* cls, MHD_Connection* connection, void** context, MHD_Requ
     core->setDeadline(connection, true);
 }
 
+MHD_Result acceptConnection(void* cls, const sockaddr* /*address*/, socklen_t /*length*/)
+{
+    // At its own limit the library stops accepting and leaves the rest waiting in the backlog; a
+    // connection past ours is closed at once instead.
+    return static_cast<HttpServer::Core*>(cls)->connections < HttpServer::ConnectionLimit ? MHD_YES : MHD_NO;
+}
+
 void onConnection(void* cls, MHD_Connection* connection, void** socketContext, MHD_ConnectionNotificationCode code)
 {
     auto* core = static_cast<HttpServer::Core*>(cls);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED)
+        ++core->connections;
+    else
+        --core->connections;
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
         auto* link = new Link;
         if (const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
@@ -432,8 +444,8 @@ bool HttpServer::listen(QString* error)
     }
     m_core->watchdog = std::thread([core = m_core.get()] { core->watch(); });
     errno = 0;
-    m_core->daemon = MHD_start_daemon(flags, m_options.listen.port, nullptr, nullptr, onRequest, m_core.get(),
-        MHD_OPTION_SOCK_ADDR, socketAddress, MHD_OPTION_CONNECTION_LIMIT, ConnectionLimit,
+    m_core->daemon = MHD_start_daemon(flags, m_options.listen.port, acceptConnection, m_core.get(), onRequest,
+        m_core.get(), MHD_OPTION_SOCK_ADDR, socketAddress, MHD_OPTION_CONNECTION_LIMIT, ConnectionLimit + 8,
         MHD_OPTION_PER_IP_CONNECTION_LIMIT, PerAddressLimit, MHD_OPTION_CONNECTION_TIMEOUT, unsigned(ArrivalSeconds),
         // The request line and the headers live in this pool: a header of more than 8 KiB is
         // refused by us, a set of them past this by the library itself.
@@ -539,6 +551,8 @@ void HttpServer::openStream(const std::shared_ptr<Exchange>& exchange, const QBy
     Response response;
     response.contentType = "text/event-stream; charset=utf-8";
     response.headers.emplaceBack("X-Accel-Buffering", "no");
+    // A stream that ends (logout, the session's hour) ends its connection too.
+    response.headers.emplaceBack("Connection", "close");
     MHD_Connection* connection = nullptr;
     RequestGate::secure(response);
     response.headers.emplaceBack("Cache-Control", "no-store");
