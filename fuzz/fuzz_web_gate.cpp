@@ -46,8 +46,8 @@ Request parseRequest(const QByteArray& text, const QByteArray& cookie)
 
 bool hasHeader(const Response& response, const QByteArray& name)
 {
-    return std::any_of(response.headers.cbegin(), response.headers.cend(),
-        [&](const auto& header) { return header.first == name; });
+    return std::any_of(
+        response.headers.cbegin(), response.headers.cend(), [&](const auto& header) { return header.first == name; });
 }
 } // namespace
 
@@ -71,8 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             case RequestGate::Route::Login: {
                 CHECK(request.method == "POST" && request.path == "/api/login");
                 response = gate.loginChecked(request.peer, decision.password == "secret");
-                const QByteArray set
-                    = response.headers.isEmpty() ? QByteArray() : response.headers.constFirst().second;
+                const QByteArray set = response.headers.isEmpty() ? QByteArray() : response.headers.constFirst().second;
                 if (response.status == 200) {
                     CHECK(set.startsWith("vortak_session=") && set.endsWith("; HttpOnly; SameSite=Strict; Path=/"));
                     cookie = set.mid(15, 32);

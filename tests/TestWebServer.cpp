@@ -74,11 +74,17 @@ public:
             m_socket.bind(from);
         m_socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
     }
-    bool connected() { return QTest::qWaitFor([this] { return m_socket.state() == QAbstractSocket::ConnectedState; }, 5000); }
+    bool connected()
+    {
+        return QTest::qWaitFor([this] { return m_socket.state() == QAbstractSocket::ConnectedState; }, 5000);
+    }
     void send(const QByteArray& bytes) { m_socket.write(bytes); }
     bool closed() const { return m_socket.state() == QAbstractSocket::UnconnectedState; }
     /// Waits until the server has closed the connection.
-    bool waitClosed(int ms = 15000) { return QTest::qWaitFor([this] { return closed(); }, ms); }
+    bool waitClosed(int ms = 15000)
+    {
+        return QTest::qWaitFor([this] { return closed(); }, ms);
+    }
     bool waitFor(const QByteArray& text, int ms = 5000)
     {
         return QTest::qWaitFor([&] { return m_data.contains(text); }, ms);
@@ -219,8 +225,8 @@ Reply TestWebServer::exchange(const QByteArray& raw, const QHostAddress& from)
 
 QByteArray TestWebServer::login(const QHostAddress& from)
 {
-    const Reply reply = exchange(request("POST", "/api/login",
-                                     "Content-Type: application/x-www-form-urlencoded\r\n", "password=" + Password),
+    const Reply reply = exchange(
+        request("POST", "/api/login", "Content-Type: application/x-www-form-urlencoded\r\n", "password=" + Password),
         from);
     const QRegularExpression token(QStringLiteral("^vortak_session=([0-9a-f]+);"));
     return token.match(QString::fromLatin1(reply.header("Set-Cookie"))).captured(1).toLatin1();
@@ -262,8 +268,8 @@ void TestWebServer::safeByDefault_data()
     // Before login only the page's own files and the login itself.
     row("before login: a call", false, "GET", "/api/accounts", {}, {}, 401, "unauthorized", false);
     row("before login: the stream", false, "GET", "/api/events", {}, {}, 401, "unauthorized", false);
-    row("before login: a state change", false, "POST", "/api/accounts/x/actions/urgent", {}, {}, 401,
-        "unauthorized", false);
+    row("before login: a state change", false, "POST", "/api/accounts/x/actions/urgent", {}, {}, 401, "unauthorized",
+        false);
     row("before login: a made-up cookie", false, "GET", "/api/accounts",
         "Cookie: vortak_session=00112233445566778899aabbccddeeff\r\n", {}, 401, "unauthorized", false);
     row("the page without login", false, "GET", "/", {}, {}, 200, {}, false);
@@ -279,10 +285,9 @@ void TestWebServer::safeByDefault_data()
     row("Host from webHosts", true, "GET", "/api/accounts", "Host: vortak.home.arpa:8090\r\n", {}, 200, {}, true);
     row("Host from webHosts, letter case", true, "GET", "/api/accounts", "Host: BOX.LAN\r\n", {}, 200, {}, true);
     // A state change from another site.
-    row("Origin of another site", true, "POST", "/api/accounts/x/actions/urgent", "Origin: http://evil.example\r\n",
-        {}, 403, "forbidden", false);
-    row("Origin null", true, "POST", "/api/accounts/x/actions/urgent", "Origin: null\r\n", {}, 403, "forbidden",
-        false);
+    row("Origin of another site", true, "POST", "/api/accounts/x/actions/urgent", "Origin: http://evil.example\r\n", {},
+        403, "forbidden", false);
+    row("Origin null", true, "POST", "/api/accounts/x/actions/urgent", "Origin: null\r\n", {}, 403, "forbidden", false);
     row("Referer of another site", true, "POST", "/api/accounts/x/actions/urgent",
         "Referer: http://evil.example/page\r\n", {}, 403, "forbidden", false);
     row("Sec-Fetch-Site cross-site", true, "POST", "/api/accounts/x/actions/urgent", "Sec-Fetch-Site: cross-site\r\n",
@@ -318,8 +323,8 @@ void TestWebServer::safeByDefault_data()
         "too-large", false);
     row("a body of 64 KiB", true, "POST", "/api/accounts/x/queue", {}, QByteArray(64 * 1024, 'x'), 200, {}, true);
     row("a chunked body over 64 KiB", true, "POST", "/api/accounts/x/queue", "Transfer-Encoding: chunked\r\n",
-        "10000\r\n" + QByteArray(0x10000, 'x') + "\r\n10\r\n" + QByteArray(16, 'x') + "\r\n0\r\n\r\n", 413,
-        "too-large", false);
+        "10000\r\n" + QByteArray(0x10000, 'x') + "\r\n10\r\n" + QByteArray(16, 'x') + "\r\n0\r\n\r\n", 413, "too-large",
+        false);
     scenario("a password check while one runs", Scenario::Busy);
     scenario("5 wrong passwords from one address", Scenario::Lockout);
     scenario("the session cookie", Scenario::Cookie);
@@ -404,8 +409,8 @@ void TestWebServer::busy()
         m_hold = true;
     }
     Client first(m_port);
-    first.send(request("POST", "/api/login", "Content-Type: application/json\r\n",
-        R"({"password": ")" + Password + R"("})"));
+    first.send(
+        request("POST", "/api/login", "Content-Type: application/json\r\n", R"({"password": ")" + Password + R"("})"));
     QVERIFY(QTest::qWaitFor(
         [this] {
             const std::lock_guard lock(m_mutex);
@@ -414,8 +419,8 @@ void TestWebServer::busy()
         5000));
     // The game's thread is free meanwhile: the page and a second attempt are answered at once.
     QCOMPARE(exchange(request("GET", "/")).status, 200);
-    const Reply second = exchange(request("POST", "/api/login", "Content-Type: application/json\r\n",
-        R"({"password": ")" + Password + R"("})"));
+    const Reply second = exchange(
+        request("POST", "/api/login", "Content-Type: application/json\r\n", R"({"password": ")" + Password + R"("})"));
     checkEveryReply(second);
     QCOMPARE(second.status, 429);
     QCOMPARE(second.code(), QByteArray("busy"));
@@ -432,8 +437,8 @@ void TestWebServer::busy()
 
 void TestWebServer::lockout()
 {
-    const QByteArray wrong = request(
-        "POST", "/api/login", "Content-Type: application/x-www-form-urlencoded\r\n", "password=nearly-right");
+    const QByteArray wrong =
+        request("POST", "/api/login", "Content-Type: application/x-www-form-urlencoded\r\n", "password=nearly-right");
     for (int i = 1; i < RequestGate::MaxFailures; ++i)
         QCOMPARE(exchange(wrong).status, 401);
     const Reply fifth = exchange(wrong);
@@ -444,8 +449,8 @@ void TestWebServer::lockout()
     QVERIFY2(fifth.body.contains(QByteArray("\"until\":\"" + until + '"')), fifth.body.constData());
     // The right password too, for the hour, from that address only.
     m_now = m_now.addSecs(3599);
-    const Reply right = exchange(request("POST", "/api/login", "Content-Type: application/json\r\n",
-        R"({"password": ")" + Password + R"("})"));
+    const Reply right = exchange(
+        request("POST", "/api/login", "Content-Type: application/json\r\n", R"({"password": ")" + Password + R"("})"));
     QCOMPARE(right.status, 403);
     QCOMPARE(right.code(), QByteArray("barred"));
     QVERIFY(right.header("Set-Cookie").isEmpty());
@@ -516,7 +521,8 @@ void TestWebServer::events()
     QCOMPARE(m_server->streamCount(), 2);
 
     m_server->publish("log", R"({"account":"Вася","n":18,"text":"строка"})");
-    const QByteArray expected = "event: log\ndata: " + QByteArray(R"({"account":"Вася","n":18,"text":"строка"})") + "\n\n";
+    const QByteArray expected =
+        "event: log\ndata: " + QByteArray(R"({"account":"Вася","n":18,"text":"строка"})") + "\n\n";
     QVERIFY(a.waitFor(expected));
     QVERIFY(b.waitFor(expected));
     // Logout closes that session's stream only.
@@ -642,19 +648,21 @@ void TestWebServer::programRows(Scenario scenario)
     for (QByteArray& password : passwords) {
         run({QStringLiteral("--demo"), QStringLiteral("--web"), QStringLiteral("0")});
         QByteArray out;
-        const QRegularExpression line(QStringLiteral("Пароль страницы управления \\(до перезапуска\\): ([A-Za-z0-9]{20})\n"));
+        const QRegularExpression line(
+            QStringLiteral("Пароль страницы управления \\(до перезапуска\\): ([A-Za-z0-9]{20})\n"));
         const QRegularExpression address(QStringLiteral("Страница управления: http://127\\.0\\.0\\.1:([0-9]+)/\n"));
         QVERIFY(QTest::qWaitFor(
             [&] {
                 out += program.readAllStandardOutput();
-                return line.match(QString::fromUtf8(out)).hasMatch() && address.match(QString::fromUtf8(out)).hasMatch();
+                return line.match(QString::fromUtf8(out)).hasMatch()
+                    && address.match(QString::fromUtf8(out)).hasMatch();
             },
             20000));
         password = line.match(QString::fromUtf8(out)).captured(1).toLatin1();
         m_port = quint16(address.match(QString::fromUtf8(out)).captured(1).toUInt());
         QCOMPARE(out.count(password), 1);
-        const Reply in = exchange(request("POST", "/api/login", "Content-Type: application/json\r\n",
-            R"({"password": ")" + password + R"("})"));
+        const Reply in = exchange(request(
+            "POST", "/api/login", "Content-Type: application/json\r\n", R"({"password": ")" + password + R"("})"));
         QCOMPARE(in.status, 200);
         program.terminate();
         QVERIFY(program.waitForFinished(20000));

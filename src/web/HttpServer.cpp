@@ -238,8 +238,8 @@ MHD_Result queue(MHD_Connection* connection, Response response, const std::share
         // A stream is quiet between its events: the library's idle time-out is not for it.
         MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, 0u);
     } else {
-        reply = MHD_create_response_from_buffer(
-            size_t(response.body.size()), response.body.data(), MHD_RESPMEM_MUST_COPY);
+        reply =
+            MHD_create_response_from_buffer(size_t(response.body.size()), response.body.data(), MHD_RESPMEM_MUST_COPY);
     }
     if (reply == nullptr)
         return MHD_NO;
@@ -376,8 +376,7 @@ HttpServer::HttpServer(Options options, Handler& handler, QObject* parent)
         m_options.verify = [](const QByteArray& hash, const QByteArray& password) {
             return WebPassword::verify(hash, password);
         };
-    m_gate = std::make_unique<RequestGate>(
-        m_options.listen.address.toString(), m_options.hosts, m_options.now);
+    m_gate = std::make_unique<RequestGate>(m_options.listen.address.toString(), m_options.hosts, m_options.now);
     m_keepAlive = new QTimer(this);
     m_keepAlive->setInterval(KeepAliveMs);
     connect(m_keepAlive, &QTimer::timeout, this, &HttpServer::keepAlive);
@@ -449,17 +448,17 @@ bool HttpServer::listen(QString* error)
         MHD_OPTION_PER_IP_CONNECTION_LIMIT, PerAddressLimit, MHD_OPTION_CONNECTION_TIMEOUT, unsigned(ArrivalSeconds),
         // The request line and the headers live in this pool: a header of more than 8 KiB is
         // refused by us, a set of them past this by the library itself.
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, size_t(16 * 1024), MHD_OPTION_NOTIFY_COMPLETED, onCompleted,
-        m_core.get(), MHD_OPTION_NOTIFY_CONNECTION, onConnection, m_core.get(), MHD_OPTION_UNESCAPE_CALLBACK,
-        keepEscaped, nullptr, MHD_OPTION_END);
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, size_t(16 * 1024), MHD_OPTION_NOTIFY_COMPLETED, onCompleted, m_core.get(),
+        MHD_OPTION_NOTIFY_CONNECTION, onConnection, m_core.get(), MHD_OPTION_UNESCAPE_CALLBACK, keepEscaped, nullptr,
+        MHD_OPTION_END);
     if (m_core->daemon == nullptr) {
         const int cause = errno;
         if (error != nullptr)
-            *error = QStringLiteral("Не удалось открыть адрес %1:%2 для страницы управления%3")
-                         .arg(address.toString())
-                         .arg(m_options.listen.port)
-                         .arg(cause != 0 ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(cause))
-                                         : QString());
+            *error =
+                QStringLiteral("Не удалось открыть адрес %1:%2 для страницы управления%3")
+                    .arg(address.toString())
+                    .arg(m_options.listen.port)
+                    .arg(cause != 0 ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(cause)) : QString());
         return false;
     }
     return true;

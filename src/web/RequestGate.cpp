@@ -24,8 +24,8 @@ Response errorResponse(int status, const QByteArray& code, const QString& text)
 {
     Response response;
     response.status = status;
-    response.body = QJsonDocument(QJsonObject{{"error", text}, {"code", QString::fromLatin1(code)}})
-                        .toJson(QJsonDocument::Compact);
+    response.body =
+        QJsonDocument(QJsonObject{{"error", text}, {"code", QString::fromLatin1(code)}}).toJson(QJsonDocument::Compact);
     return response;
 }
 
@@ -268,7 +268,8 @@ RequestGate::Decision RequestGate::admit(const Request& request, bool busy)
         m_sessions.remove(decision.session);
         decision.route = Route::Logout;
         decision.response = okResponse();
-        decision.response.headers.emplaceBack("Set-Cookie", QByteArray(CookieName) + "=; HttpOnly; SameSite=Strict; Path=/; Max-Age=0");
+        decision.response.headers.emplaceBack(
+            "Set-Cookie", QByteArray(CookieName) + "=; HttpOnly; SameSite=Strict; Path=/; Max-Age=0");
         return decision;
     }
     if (request.path == "/api/events") {
@@ -291,7 +292,8 @@ Response RequestGate::loginChecked(const QString& peer, bool right)
         const QByteArray token = newToken();
         m_sessions.insert(token, now);
         Response response = okResponse();
-        response.headers.emplaceBack("Set-Cookie", QByteArray(CookieName) + '=' + token + "; HttpOnly; SameSite=Strict; Path=/");
+        response.headers.emplaceBack(
+            "Set-Cookie", QByteArray(CookieName) + '=' + token + "; HttpOnly; SameSite=Strict; Path=/");
         return response;
     }
     if (m_failures.size() > 1024)
@@ -301,8 +303,8 @@ Response RequestGate::loginChecked(const QString& peer, bool right)
     if (++failures.count >= MaxFailures) {
         failures.count = 0;
         failures.barredUntil = now.addSecs(BarSeconds);
-        Response barred = errorResponse(403, "barred",
-            QStringLiteral("Слишком много неверных паролей с этого адреса: вход закрыт на час"));
+        Response barred = errorResponse(
+            403, "barred", QStringLiteral("Слишком много неверных паролей с этого адреса: вход закрыт на час"));
         QJsonObject object = QJsonDocument::fromJson(barred.body).object();
         object.insert(QLatin1String("until"), failures.barredUntil.toUTC().toString(Qt::ISODate));
         barred.body = QJsonDocument(object).toJson(QJsonDocument::Compact);

@@ -65,7 +65,10 @@ public:
     }
     NoEcho(const NoEcho&) = delete;
     NoEcho& operator=(const NoEcho&) = delete;
-    bool active() const { return m_active; }
+    bool active() const
+    {
+        return m_active;
+    }
 
 private:
     bool m_active = false;
@@ -130,8 +133,8 @@ std::optional<QByteArray> readSecretLine(std::FILE* input, std::FILE* prompt, co
 
 int setPassword(const QString& configPath, std::FILE* input)
 {
-    std::optional<QByteArray> first
-        = readSecretLine(input, stderr, QStringLiteral("Новый пароль страницы управления: "));
+    std::optional<QByteArray> first =
+        readSecretLine(input, stderr, QStringLiteral("Новый пароль страницы управления: "));
     std::optional<QByteArray> second = first ? readSecretLine(input, stderr, QStringLiteral("Ещё раз: ")) : first;
     const auto wipe = [&] {
         for (auto* text : {&first, &second})
@@ -153,7 +156,9 @@ int setPassword(const QString& configPath, std::FILE* input)
     }
     if (first->size() < MinLength || first->size() > MaxLength) {
         say(stderr,
-            QStringLiteral("Пароль должен быть от %1 до %2 символов; ничего не изменено.\n").arg(MinLength).arg(MaxLength));
+            QStringLiteral("Пароль должен быть от %1 до %2 символов; ничего не изменено.\n")
+                .arg(MinLength)
+                .arg(MaxLength));
         wipe();
         return 1;
     }
@@ -173,7 +178,8 @@ int setPassword(const QString& configPath, std::FILE* input)
         return 1;
     }
     say(stdout,
-        QStringLiteral("Пароль страницы управления сохранён (его хеш в %1).\n").arg(QDir::toNativeSeparators(configPath)));
+        QStringLiteral("Пароль страницы управления сохранён (его хеш в %1).\n")
+            .arg(QDir::toNativeSeparators(configPath)));
     return 0;
 }
 
