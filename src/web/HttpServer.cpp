@@ -454,11 +454,10 @@ bool HttpServer::listen(QString* error)
     if (m_core->daemon == nullptr) {
         const int cause = errno;
         if (error != nullptr)
-            *error =
-                QStringLiteral("Не удалось открыть адрес %1:%2 для страницы управления%3")
-                    .arg(address.toString())
-                    .arg(m_options.listen.port)
-                    .arg(cause != 0 ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(cause)) : QString());
+            *error = QStringLiteral("Не удалось открыть адрес %1:%2 для страницы управления%3")
+                         .arg(address.toString())
+                         .arg(m_options.listen.port)
+                         .arg(cause != 0 ? QStringLiteral(": ") + qt_error_string(cause) : QString());
         return false;
     }
     return true;

@@ -75,7 +75,7 @@ QByteArray originOf(const QByteArray& url)
 }
 } // namespace
 
-RequestGate::RequestGate(QString boundHost, QStringList hosts, Now now)
+RequestGate::RequestGate(const QString& boundHost, const QStringList& hosts, Now now)
     : m_boundHost(hostName(boundHost.toUtf8()))
     , m_now(now ? std::move(now) : Now([] { return QDateTime::currentDateTimeUtc(); }))
 {
@@ -142,7 +142,7 @@ QByteArray RequestGate::sessionOf(const Request& request)
         for (const QByteArray& part : value.split(';')) {
             const QByteArray cookie = part.trimmed();
             if (cookie.startsWith(prefix)) {
-                const QByteArray token = cookie.mid(prefix.size());
+                QByteArray token = cookie.mid(prefix.size());
                 if (sessionAlive(token))
                     return token;
             }

@@ -28,7 +28,7 @@ public:
     using Now = std::function<QDateTime()>;
 
     /// boundHost: the address the server listens on, as a Host header names it; hosts: webHosts.
-    RequestGate(QString boundHost, QStringList hosts, Now now = {});
+    RequestGate(const QString& boundHost, const QStringList& hosts, Now now = {});
 
     enum class Route {
         Reply,   ///< answered by response

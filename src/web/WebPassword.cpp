@@ -88,7 +88,7 @@ QByteArray hash(const QByteArray& password)
     if (crypto_pwhash_str(text, password.constData(), static_cast<unsigned long long>(password.size()), Passes, Memory)
         != 0)
         return {};
-    return QByteArray(text);
+    return {text};
 }
 
 bool verify(const QByteArray& hash, const QByteArray& password)
