@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The control server's safety rules, one row each, against the real server on 127.0.0.1 over raw
 // sockets: what the library parses and what the gate decides.
+#include "shell/settings/AppPaths.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
 #include "web/HttpServer.h"
@@ -84,6 +85,18 @@ public:
     bool waitClosed(int ms = 15000)
     {
         return QTest::qWaitFor([this] { return closed(); }, ms);
+    }
+    /// Waits until the server has closed the connection or a whole reply has come.
+    bool waitReply(int ms = 15000)
+    {
+        return QTest::qWaitFor([this] { return closed() || complete(); }, ms);
+    }
+    bool complete() const
+    {
+        const Reply reply = parse(m_data);
+        bool ok = false;
+        const qsizetype length = reply.header("Content-Length").toLongLong(&ok);
+        return reply.status != 0 && ok && reply.body.size() >= length;
     }
     bool waitFor(const QByteArray& text, int ms = 5000)
     {
@@ -218,8 +231,10 @@ Reply TestWebServer::exchange(const QByteArray& raw, const QHostAddress& from)
 {
     Client client(m_port, from);
     client.send(raw);
-    if (!client.waitClosed())
-        qWarning("the server kept the connection open");
+    // A refusal before the body is read may leave the connection open until the body's time is up
+    // (Wine): the reply counts.
+    if (!client.waitReply())
+        qWarning("no reply, and the server kept the connection open");
     return client.reply();
 }
 
@@ -664,9 +679,21 @@ void TestWebServer::programRows(Scenario scenario)
         const Reply in = exchange(request(
             "POST", "/api/login", "Content-Type: application/json\r\n", R"({"password": ")" + password + R"("})"));
         QCOMPARE(in.status, 200);
+#ifdef Q_OS_WIN
+        program.kill(); // a console program takes no WM_CLOSE; its log lines are on disk as written
+#else
         program.terminate();
+#endif
         QVERIFY(program.waitForFinished(20000));
-        QDirIterator logs(dir.path(), {QStringLiteral("vortak.log")}, QDir::Files, QDirIterator::Subdirectories);
+#ifdef Q_OS_WIN
+        // Wine keeps the per-user folders in its prefix, whatever the environment says: the demo's
+        // log is where the program's own names put it.
+        AppPaths::setApplicationNames();
+        const QString logDir = QFileInfo(AppPaths::demoConfigPath()).absolutePath();
+#else
+        const QString logDir = dir.path();
+#endif
+        QDirIterator logs(logDir, {QStringLiteral("vortak.log")}, QDir::Files, QDirIterator::Subdirectories);
         QVERIFY(logs.hasNext());
         while (logs.hasNext()) {
             QFile log(logs.next());
