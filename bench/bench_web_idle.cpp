@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the control server costs while no client is connected: the resident memory it adds (its
 // thread, the library's pools, the watchdog) and the CPU time and wake-ups of the whole process
-// over an idle period. Run:
+// over an idle period; then, with one client logged in and its event stream open, how long an
+// event takes from publish() to the client's socket (200 events, p50 and p95). Run:
 //   build/bench/bench_web_idle [SECONDS]   # SECONDS defaults to 30
 #include "web/HttpServer.h"
 #include "web/WebPassword.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTcpSocket>
+#include <QTest>
 #include <QTextStream>
 #include <QTimer>
 #include <sys/resource.h>
@@ -78,5 +83,50 @@ int main(int argc, char* argv[])
                         << " KiB)\n"
                         << "CPU time of the process while idle: " << (end.cpuSeconds - start.cpuSeconds) * 1000
                         << " ms; voluntary context switches: " << (end.voluntary - start.voluntary) << "\n";
+
+    // The stream's latency: a client logged in, its stream open.
+    QTcpSocket login;
+    QByteArray answer;
+    QObject::connect(&login, &QTcpSocket::readyRead, [&] { answer += login.readAll(); });
+    login.connectToHost(QHostAddress(QHostAddress::LocalHost), server.port());
+    const QByteArray body = R"({"password": "bench-password"})";
+    login.write("POST /api/login HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: application/json\r\n"
+                "Content-Length: "
+        + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    if (!QTest::qWaitFor([&] { return login.state() == QAbstractSocket::UnconnectedState; }, 10000))
+        return 1;
+    const qsizetype at = answer.indexOf("vortak_session=");
+    const QByteArray cookie = answer.mid(at, answer.indexOf(';', at) - at);
+    QTcpSocket stream;
+    QByteArray events;
+    QObject::connect(&stream, &QTcpSocket::readyRead, [&] { events += stream.readAll(); });
+    stream.connectToHost(QHostAddress(QHostAddress::LocalHost), server.port());
+    stream.write("GET /api/events HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + cookie + "\r\n\r\n");
+    if (!QTest::qWaitFor([&] { return events.contains(": open"); }, 10000))
+        return 1;
+    // The wait sleeps in an event loop that the arrival ends: QTest::qWaitFor would add its 10 ms steps.
+    QList<qint64> micros;
+    QElapsedTimer clock;
+    QByteArray mark;
+    QEventLoop wait;
+    QObject::connect(&stream, &QTcpSocket::readyRead, &wait, [&] {
+        if (events.contains(mark))
+            wait.quit();
+    });
+    for (int i = 0; i < 200; ++i) {
+        mark = "\"n\":" + QByteArray::number(i) + '}';
+        clock.start();
+        server.publish("log", R"({"account":"bench","text":"строка журнала",)" + mark);
+        QTimer::singleShot(5000, &wait, &QEventLoop::quit);
+        if (!events.contains(mark))
+            wait.exec();
+        if (!events.contains(mark))
+            return 1;
+        micros.append(clock.nsecsElapsed() / 1000);
+        events.clear();
+    }
+    std::sort(micros.begin(), micros.end());
+    QTextStream(stdout) << "an event from publish() to the stream's client, 200 events: p50 " << micros[100]
+                        << " us, p95 " << micros[190] << " us, max " << micros.back() << " us\n";
     return 0;
 }
