@@ -46,4 +46,10 @@ public:
     virtual int streamCount() const = 0;
 };
 
+/// The first value of a header by its name in any letter case; empty when missing.
+QByteArray headerValue(const Request& request, const QByteArray& name);
+
+/// {"error": text, "code": code} with the status; the JSON error of every call.
+Response errorResponse(int status, const QByteArray& code, const QString& text);
+
 } // namespace vortak::web
