@@ -5,9 +5,11 @@
 
 #include "session/Game.h"
 #include "session/UpdateCheck.h"
+#include "shell/history/HistoryStore.h"
 #include "shell/secrets/KeyringStore.h"
 #include "shell/settings/AppPaths.h"
 #include "shell/settings/ProgramSettings.h"
+#include "web/ControlApi.h"
 #include "web/HttpServer.h"
 #include "web/WebPassword.h"
 
@@ -34,16 +36,6 @@ void sayError(const QString& line)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
 }
-
-// Until the API's handlers are wired in: every call past the login is unknown.
-class NoCalls final : public web::Handler
-{
-public:
-    web::Response handle(const web::Request& /*request*/) override
-    {
-        return web::errorResponse(404, "not-found", QStringLiteral("Такого вызова нет"));
-    }
-};
 } // namespace
 
 HeadlessRun::HeadlessRun(Game& game, Accounts accounts, QObject* parent)
@@ -156,7 +148,18 @@ bool HeadlessStart::finish(Accounts accounts, const ProgramSettings& settings, c
         }
     }
     Game& game = m_program.game();
+    const QString account = accounts.lastLogin();
     m_headless = std::make_unique<HeadlessRun>(game, std::move(accounts));
+    if (listen) {
+        // Before the login, so that the API's log holds the account's lines from the first; its
+        // questions go to the page while one is open.
+        HeadlessRun* run = m_headless.get();
+        m_api = std::make_unique<web::ControlApi>(
+            QList<web::ControlAccount>{{account, &game, [run] { return run->isLoggedIn(); }, {}}},
+            HistoryStore::pathFor(m_program.configPath()));
+        m_apiNotices = m_api->noticesFor(account, run->notices());
+        run->setNotices(m_apiNotices.get());
+    }
     game.logRaw(AppPaths::programCaption());
     m_headless->start(settings.updateHost());
     return !listen || startWeb(options, settings);
@@ -174,8 +177,8 @@ bool HeadlessStart::startWeb(const CommandLine& options, const ProgramSettings& 
         password = web::WebPassword::randomPassword();
         web.passwordHash = web::WebPassword::hash(password);
     }
-    m_webHandler = std::make_unique<NoCalls>();
-    m_web = std::make_unique<web::HttpServer>(std::move(web), *m_webHandler);
+    m_web = std::make_unique<web::HttpServer>(std::move(web), *m_api);
+    m_api->setEvents(m_web.get());
     QString why;
     if (!m_web->listen(&why)) {
         sayError(why);
@@ -192,8 +195,13 @@ bool HeadlessStart::startWeb(const CommandLine& options, const ProgramSettings& 
 
 void HeadlessStart::tearDown()
 {
+    if (m_api)
+        m_api->setEvents(nullptr);
     m_web.reset();
-    m_webHandler.reset();
+    if (m_headless)
+        m_headless->setNotices(nullptr);
+    m_apiNotices.reset();
+    m_api.reset();
     m_headless.reset();
 }
 

@@ -20,7 +20,7 @@ class Game;
 class HistoryStore;
 namespace web
 {
-class Handler;
+class ControlApi;
 class HttpServer;
 } // namespace web
 
@@ -110,7 +110,8 @@ private:
 
     LoggedNotices m_startNotices;
     std::unique_ptr<HeadlessRun> m_headless;
-    std::unique_ptr<web::Handler> m_webHandler;
+    std::unique_ptr<web::ControlApi> m_api;
+    std::unique_ptr<Notices> m_apiNotices;
     std::unique_ptr<web::HttpServer> m_web;
     ProgramStart m_program{*this}; // last: it ends first, the face's parts with it
 };
