@@ -11,13 +11,20 @@
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/ProgramSettings.h"
 #include "web/ControlApi.h"
+#include "web/HttpServer.h"
+#include "web/WebPassword.h"
 
 #include "BenchEnvironment.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -168,7 +175,57 @@ int main(int argc, char** argv)
         QStringLiteral("GET /api/accounts/{name}/log (the last 200 lines)"), timed(rounds, [&] { api.handle(log); }))
         << '\n';
 
+    // The same call through the control server on 127.0.0.1: a new connection each time, as a
+    // script's curl makes it, the session cookie of one login.
+    web::HttpServer::Options options;
+    options.passwordHash = web::WebPassword::hash("bench-password");
+    web::HttpServer web(options, api);
+    api.setEvents(&web);
+    if (!web.listen())
+        return 4;
+    const auto exchange = [&web](const QByteArray& request) {
+        QTcpSocket socket;
+        QByteArray answer;
+        // Done at the reply's last byte (its Content-Length), not at the close that follows; the
+        // loop runs the Qt thread, which the server's calls need.
+        const auto complete = [&answer] {
+            const qsizetype head = answer.indexOf("\r\n\r\n");
+            const qsizetype at = answer.indexOf("Content-Length: ");
+            if (head < 0 || at < 0)
+                return false;
+            const qsizetype length = answer.mid(at + 16, answer.indexOf("\r\n", at) - at - 16).toLongLong();
+            return answer.size() >= head + 4 + length;
+        };
+        QEventLoop loop;
+        QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
+            answer += socket.readAll();
+            if (complete())
+                loop.quit();
+        });
+        QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        socket.connectToHost(QHostAddress(QHostAddress::LocalHost), web.port());
+        socket.write(request);
+        loop.exec();
+        return complete() ? answer : QByteArray();
+    };
+    const QByteArray body = R"({"password": "bench-password"})";
+    const QByteArray login = exchange("POST /api/login HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                                      "Content-Type: application/json\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    const qsizetype at = login.indexOf("vortak_session=");
+    if (at < 0)
+        return 5;
+    const QByteArray cookie = login.mid(at, login.indexOf(';', at) - at);
+    const QByteArray get =
+        "GET /api/accounts HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nCookie: " + cookie + "\r\n\r\n";
+    qsizetype received = 0;
+    const Figures http = timed(std::max(10, rounds / 2), [&] { received = exchange(get).size(); });
+    out << line(QStringLiteral("GET /api/accounts over HTTP, %1 bytes with the headers").arg(received), http)
+        << QStringLiteral(" (target p95 <= 20 ms)\n");
+    api.setEvents(nullptr);
+
     for (const std::unique_ptr<Game>& game : games)
         game->end();
-    return all.p95 <= 20.0 ? 0 : 3;
+    return all.p95 <= 20.0 && http.p95 <= 20.0 ? 0 : 3;
 }
