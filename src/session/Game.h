@@ -68,6 +68,13 @@ public:
     FriendRuns& friendRuns() { return m_friendRuns; }
     FriendAttack& attack() { return m_attack; }
     BossBattle& bosses() { return m_bosses; }
+    // What a look at the session reads (session/AccountStatus).
+    const InfoPanel& information() const { return m_information; }
+    const AutoExecution& autoExecution() const { return m_autoExecution; }
+    const MissionWalk& missionWalk() const { return m_walk; }
+    const FriendRuns& friendRuns() const { return m_friendRuns; }
+    const FriendAttack& attack() const { return m_attack; }
+    const BossBattle& bosses() const { return m_bosses; }
 
     /// "Обновить информацию" and its parts (refresh, bossRefresh, getBoss).
     InfoRefresh& infoRefresh() { return m_refresh; }
