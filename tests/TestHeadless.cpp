@@ -125,6 +125,19 @@ bool reachableByEveryone(const QString& path)
 }
 #endif
 
+// An account to play whose servers refuse every connection: the program logs in, fails and waits
+// for its retry, as it does while a game server is down.
+void writeAccountOfRefusingServers(const QString& config)
+{
+    QByteArray text = "[programmSettings]\nlastLogin=Main\n";
+    for (int i = 1; i <= 6; ++i)
+        text += "server" + QByteArray::number(i) + "=127.0.0.1:1\n";
+    text += "[Main]\nid=1\nauth=k\n";
+    QFile file(config);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), text.size());
+}
+
 void startHeadless(QProcess& process, const QProcessEnvironment& env, const QString& config)
 {
     process.setProcessEnvironment(env);
@@ -449,7 +462,7 @@ void TestHeadless::twoAccountsFromTheUnit()
     // One program per config file: a second main ends at once, the running one goes on.
     auto again = startInstance(accounts.at(0));
     QVERIFY(again->waitForFinished(10000));
-    QCOMPARE(again->exitCode(), 0);
+    QCOMPARE(again->exitCode(), 4); // not 0, which the unit's Restart=on-failure takes for a clean stop
     QVERIFY(again->readAllStandardError().contains(
         QStringLiteral("уже используется запущенной программой Vortak").toUtf8()));
     QCOMPARE(processes[0]->state(), QProcess::Running);
@@ -486,7 +499,7 @@ void TestHeadless::twoAccountsFromTheUnit()
 #endif
 
 // A config.ini that cannot be used is reported by a box before the session exists: without windows
-// it is a line on standard output, and the program goes on to its login.
+// it is a line on standard output, and the program goes on to its accounts.
 void TestHeadless::boxAtTheStartDoesNotWait()
 {
     QTemporaryDir home;
@@ -501,9 +514,10 @@ void TestHeadless::boxAtTheStartDoesNotWait()
     QByteArray journal;
     QTRY_VERIFY_WITH_TIMEOUT((journal += process.readAllStandardOutput()).contains("Vortak by Ostrel\n"), 10000);
     QVERIFY2(journal.startsWith("Ошибка: "), journal.constData());
-    process.terminate();
+    // Past the box to the accounts, of which such a file has none: said, naming the file, and the end.
     QVERIFY(process.waitForFinished(5000));
-    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QDir::toNativeSeparators(config)));
 }
 
 // Without windows a vortak.log that cannot be opened is one line on standard error, naming the file
@@ -514,6 +528,7 @@ void TestHeadless::logFileThatCannotBeOpenedOnStandardError()
     const QString config = home.filePath(QStringLiteral("config.ini"));
     const QString log = home.filePath(QStringLiteral("vortak.log"));
     QVERIFY(QDir().mkpath(log)); // a folder in its place
+    writeAccountOfRefusingServers(config);
     QProcess process;
     startHeadless(process, headlessEnvironment(home), config);
     QVERIFY(process.waitForStarted());
@@ -576,6 +591,9 @@ void TestHeadless::programIsNotDumpable()
     other.kill();
     other.waitForFinished();
 
+    writeAccountOfRefusingServers(home.filePath(QStringLiteral("config.ini")));
+    if (root)
+        QCOMPARE(::chown(QFile::encodeName(home.filePath(QStringLiteral("config.ini"))).constData(), user, group), 0);
     QProcess program;
     QProcessEnvironment env = headlessEnvironment(home);
     env.insert(QStringLiteral("HOME"), home.path());
@@ -604,7 +622,7 @@ void TestHeadless::stopDuringTheStart()
     QTemporaryDir home;
     const QString config = home.filePath(QStringLiteral("config.ini"));
     {
-        QByteArray text = "[programmSettings]\nlastLogin=Main0\n";
+        QByteArray text = "[programmSettings]\nlastLogin=Main0\nserver1=127.0.0.1:1\n";
         for (int i = 0; i < 50000; ++i)
             text += "[Main" + QByteArray::number(i) + "]\nid=1\nauth=clear-key\n";
         QFile file(config);

@@ -3,6 +3,7 @@
 
 #include "app/AppHistory.h"
 #include "app/HeadlessProgram.h"
+#include "app/ServiceStatus.h"
 #include "session/Game.h"
 #include "session/TrayNotices.h"
 #include "session/UpdateCheck.h"
@@ -262,7 +263,9 @@ int AppStart::run(int& argc, char** argv)
     // Before the claim of the config file and any display: beside a running program, over ssh.
     if (options.stats)
         return printHistoryStats(argc, argv, options);
-    if (options.headless)
+    if (options.status)
+        return printServiceStatus(argc, argv, options);
+    if (options.startsService())
         return runHeadlessProgram(argc, argv, options);
     if (!hasDisplay(platform)) {
         sayNoDisplay(QStringLiteral("не заданы DISPLAY и WAYLAND_DISPLAY"));

@@ -32,6 +32,12 @@ GameSession::GameSession(QString configPath, QObject* parent)
 
 GameSession::~GameSession() = default;
 
+void GameSession::useLogFile(const QString& path)
+{
+    m_logFile.close();
+    m_logFile.open(path);
+}
+
 void GameSession::setServers(const ServerTable& servers)
 {
     m_client.setServers(servers);

@@ -46,6 +46,8 @@ public:
     const SignatureTable& signatures() const { return m_signatures; }
     /// The log file mirror (closed when the program ends).
     LogFile& logFile() { return m_logFile; }
+    /// Mirrors the log to path from now on instead of vortak.log (one account of several).
+    void useLogFile(const QString& path);
     /// Why vortak.log could not be opened, naming the file, in one line; empty while it is written.
     /// The start shows it once: the window in a box, the headless start on standard error.
     QString logFileFailure() const { return m_logFile.failureText(); }
