@@ -81,3 +81,11 @@ if(TEST TestWindowsWindows)
   set_tests_properties(TestWindowsWindows PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=windows;DBUS_SESSION_BUS_ADDRESS=disabled:;LC_ALL=C.UTF-8")
 endif()
+
+# The service of several accounts: its accounts in this process (the start library), and the
+# program itself for --status, the stop and the exit codes.
+if(TARGET TestManyAccounts)
+  target_link_libraries(TestManyAccounts PRIVATE vortak_start)
+  add_dependencies(TestManyAccounts vortak-headless)
+  target_compile_definitions(TestManyAccounts PRIVATE VORTAK_HEADLESS_EXECUTABLE="$<TARGET_FILE:vortak-headless>")
+endif()

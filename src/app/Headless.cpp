@@ -135,22 +135,27 @@ QPair<QString, QString> AccountService::logFileClash(const QString& configPath, 
     return {};
 }
 
-QString AccountService::add(const QString& name, const Accounts& accounts)
+QString AccountService::logFileOf(const QString& name) const
+{
+    return LogFile::pathForAccount(m_configPath, name);
+}
+
+QString AccountService::add(const QString& name, const Accounts& accounts, std::unique_ptr<Game> game)
 {
     Player player;
     player.name = name;
-    player.game = std::make_unique<Game>(m_configPath);
-    Game& game = *player.game;
-    game.useLogFile(LogFile::pathForAccount(m_configPath, name));
-    game.setServers(m_servers);
-    game.setHistory(&m_history);
-    connect(&game, &GameSession::lineLogged, &game, [this, name](const QString& line) { m_echo(name + u": " + line); });
-    player.run = std::make_unique<HeadlessRun>(game, accounts);
+    player.game = game ? std::move(game) : std::make_unique<Game>(m_configPath, logFileOf(name));
+    Game& played = *player.game;
+    played.setServers(m_servers);
+    played.setHistory(&m_history);
+    connect(
+        &played, &GameSession::lineLogged, &played, [this, name](const QString& line) { m_echo(name + u": " + line); });
+    player.run = std::make_unique<HeadlessRun>(played, accounts);
     player.run->setAccount(name);
-    game.session().versionText = UpdateCheck::GetFileVersion();
-    game.logRaw(AppPaths::programCaption());
+    played.session().versionText = UpdateCheck::GetFileVersion();
+    played.logRaw(AppPaths::programCaption());
     m_players.push_back(std::move(player));
-    return game.logFileFailure();
+    return played.logFileFailure();
 }
 
 void AccountService::start(int spacingMs)

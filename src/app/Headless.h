@@ -86,8 +86,11 @@ public:
     /// file, or an empty pair.
     static QPair<QString, QString> logFileClash(const QString& configPath, const QStringList& names);
 
+    /// The log file of an account of this service.
+    QString logFileOf(const QString& name) const;
     /// Adds the session of an account (before start()); the log file's failure, if any, in one line.
-    QString add(const QString& name, const Accounts& accounts);
+    /// game: a session made for it with logFileOf (tests give theirs timers they drive), else a new one.
+    QString add(const QString& name, const Accounts& accounts, std::unique_ptr<Game> game = {});
     /// The logins, spacingMs apart; the first one now.
     void start(int spacingMs);
     /// Every session ends now: their log files closed, nothing more recorded.

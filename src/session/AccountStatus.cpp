@@ -68,7 +68,8 @@ QString statusLine(const AccountStatus& status)
     else
         parts << QStringLiteral("ещё не вошёл");
     QStringList values;
-    for (const auto& [caption, value] : status.panel) {
+    // Before a login the panel holds nothing of the player.
+    for (const auto& [caption, value] : status.loggedIn ? status.panel : QList<QPair<QString, QString>>()) {
         if (!value.isEmpty())
             values << caption + QStringLiteral(" ") + value;
     }

@@ -28,6 +28,8 @@ public:
     /// configPath is the config.ini in use: the automatic-login flag is read from it and the log
     /// file is kept beside it. Fills the signature table and sets the daily flags.
     explicit GameSession(QString configPath, QObject* parent = nullptr);
+    /// logPath: the log file instead of vortak.log (one account of a service's several).
+    GameSession(QString configPath, const QString& logPath, QObject* parent = nullptr);
     ~GameSession() override;
 
     // GameContext
@@ -46,8 +48,6 @@ public:
     const SignatureTable& signatures() const { return m_signatures; }
     /// The log file mirror (closed when the program ends).
     LogFile& logFile() { return m_logFile; }
-    /// Mirrors the log to path from now on instead of vortak.log (one account of several).
-    void useLogFile(const QString& path);
     /// Why vortak.log could not be opened, naming the file, in one line; empty while it is written.
     /// The start shows it once: the window in a box, the headless start on standard error.
     QString logFileFailure() const { return m_logFile.failureText(); }
