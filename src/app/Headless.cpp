@@ -97,11 +97,11 @@ void HeadlessRun::login()
     m_game.startSession();
 }
 
-AccountService::AccountService(const QString& configPath, const ServerTable& servers, HistorySink& history,
+AccountService::AccountService(QString configPath, ServerTable servers, HistorySink& history,
     std::function<void(const QString&)> echo, QObject* parent)
     : QObject(parent)
-    , m_configPath(configPath)
-    , m_servers(servers)
+    , m_configPath(std::move(configPath))
+    , m_servers(std::move(servers))
     , m_history(history)
     , m_echo(std::move(echo))
 {

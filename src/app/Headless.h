@@ -78,7 +78,7 @@ class AccountService final : public QObject
 
 public:
     /// history must outlive the service; echo shows each account's lines (after its name).
-    AccountService(const QString& configPath, const ServerTable& servers, HistorySink& history,
+    AccountService(QString configPath, ServerTable servers, HistorySink& history,
         std::function<void(const QString&)> echo, QObject* parent = nullptr);
     ~AccountService() override;
 

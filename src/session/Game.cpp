@@ -9,7 +9,7 @@ namespace vortak
 
 Game::Game(QString configPath, std::unique_ptr<Ticker> autoExecutionTicker, std::unique_ptr<Ticker> walkTicker,
     QObject* parent)
-    : Game(configPath, LogFile::pathBeside(configPath), std::move(autoExecutionTicker), std::move(walkTicker), parent)
+    : Game(std::move(configPath), QString(), std::move(autoExecutionTicker), std::move(walkTicker), parent)
 { }
 
 Game::Game(QString configPath, const QString& logPath, std::unique_ptr<Ticker> autoExecutionTicker,

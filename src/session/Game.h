@@ -45,7 +45,8 @@ public:
     /// auto-execution and the walk.
     explicit Game(QString configPath, std::unique_ptr<Ticker> autoExecutionTicker = {},
         std::unique_ptr<Ticker> walkTicker = {}, QObject* parent = nullptr);
-    /// logPath: the session's log file instead of vortak.log (one account of a service's several).
+    /// logPath: the session's log file instead of vortak.log (one account of a service's several);
+    /// empty: vortak.log.
     Game(QString configPath, const QString& logPath, std::unique_ptr<Ticker> autoExecutionTicker = {},
         std::unique_ptr<Ticker> walkTicker = {}, QObject* parent = nullptr);
     ~Game() override;

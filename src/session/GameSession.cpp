@@ -13,7 +13,7 @@ namespace vortak
 {
 
 GameSession::GameSession(QString configPath, QObject* parent)
-    : GameSession(configPath, LogFile::pathBeside(configPath), parent)
+    : GameSession(std::move(configPath), QString(), parent)
 { }
 
 GameSession::GameSession(QString configPath, const QString& logPath, QObject* parent)
@@ -24,7 +24,7 @@ GameSession::GameSession(QString configPath, const QString& logPath, QObject* pa
 {
     m_signatures.generateSig();
     m_session.flags.setAll();
-    m_logFile.open(logPath);
+    m_logFile.open(logPath.isEmpty() ? LogFile::pathBeside(m_configPath) : logPath);
     m_session.autoLogin = ProgramSettings(ConfigFile(m_configPath)).autoLogin();
 
     m_clockTimer = new QTimer(this);
