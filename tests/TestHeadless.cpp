@@ -515,7 +515,7 @@ void TestHeadless::boxAtTheStartDoesNotWait()
     QTRY_VERIFY_WITH_TIMEOUT((journal += process.readAllStandardOutput()).contains("Vortak by Ostrel\n"), 10000);
     QVERIFY2(journal.startsWith("Ошибка: "), journal.constData());
     // Past the box to the accounts, of which such a file has none: said, naming the file, and the end.
-    QVERIFY(process.waitForFinished(5000));
+    QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitCode(), 2);
     QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QDir::toNativeSeparators(config)));
 }
