@@ -361,6 +361,10 @@ void TestHeadless::failedLoginIsTriedAgain()
     QVERIFY(headless.retryTimer().isActive());
     QCOMPARE(headless.retryTimer().interval(), 10 * 60 * 1000);
     QVERIFY(texts(lines).contains(QStringLiteral("Вход не удался, следующая попытка через 10 минут")));
+    // What --status tells of it: the failure's first line as the log has it.
+    QVERIFY(!headless.loginFailure().isEmpty());
+    QVERIFY(!headless.loginFailure().contains(u'\n'));
+    QVERIFY(texts(lines).filter(headless.loginFailure()).size() == 1);
     const qsizetype probes = setup.server(1).requests().size();
     QCOMPARE(probes, 1);
 
@@ -371,6 +375,7 @@ void TestHeadless::failedLoginIsTriedAgain()
     setup.server(3).setReply(QStringLiteral("office"), LoggedIn);
     QTRY_VERIFY(headless.isLoggedIn());
     QVERIFY(!headless.retryTimer().isActive());
+    QCOMPARE(headless.loginFailure(), QString());
     QCOMPARE(game.session().serverNumber, 3);
 }
 
