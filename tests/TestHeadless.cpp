@@ -519,8 +519,10 @@ void TestHeadless::boxAtTheStartDoesNotWait()
     QByteArray journal;
     QTRY_VERIFY_WITH_TIMEOUT((journal += process.readAllStandardOutput()).contains("Vortak by Ostrel\n"), 10000);
     QVERIFY2(journal.startsWith("Ошибка: "), journal.constData());
-    // Past the box to the accounts, of which such a file has none: said, naming the file, and the end.
-    QVERIFY(process.waitForFinished(20000));
+    // Past the box to the accounts, of which such a file has none: said, naming the file, and the end
+    // (which may come while the box's line is awaited).
+    QTRY_COMPARE_WITH_TIMEOUT(process.state(), QProcess::NotRunning, 20000);
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 2);
     QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QDir::toNativeSeparators(config)));
 }
