@@ -11,22 +11,23 @@ namespace vortak
 
 namespace
 {
-QDateTime nextRunOf(const Ticker& ticker, const QDateTime& now)
+QDateTime nextRun(const Ticker& ticker)
 {
-    const int remaining = ticker.remainingTime();
-    return remaining < 0 ? QDateTime() : now.addMSecs(remaining);
+    const int remaining = ticker.isActive() ? ticker.remainingTime() : -1;
+    return remaining < 0 ? QDateTime() : Clock::instance().now().addMSecs(remaining);
 }
 
 struct RunKind
 {
     FriendRunKind kind;
-    const char16_t* id;
+    const char* id;
     const char16_t* caption;
 };
+// The ids stay as they are for whoever reads them; the captions are the window's buttons.
 constexpr std::array<RunKind, 3> RunKinds{{
-    {FriendRunKind::Strength, u"strength", u"Прокачать бицуху корешам"},
-    {FriendRunKind::Presents, u"presents", u"Отправить подогревы корешам"},
-    {FriendRunKind::Soup, u"achievements", u"Харкнуть в баланду корешам"},
+    {FriendRunKind::Strength, "strength", u"Прокачать бицуху корешам"},
+    {FriendRunKind::Presents, "presents", u"Отправить подогревы корешам"},
+    {FriendRunKind::Soup, "achievements", u"Харкнуть в баланду корешам"},
 }};
 } // namespace
 
@@ -38,50 +39,50 @@ AccountStatus accountStatus(const QString& name, const Game& game, const QString
     status.loginFailure = loginFailure;
     for (const QString& caption : InfoPanel::captions())
         status.panel.append({caption, game.information().value(caption)});
-
-    const QDateTime now = Clock::instance().now();
     if (game.autoExecution().isOn())
-        status.timers.append({QStringLiteral("Автовыполнение"), nextRunOf(game.autoExecution().ticker(), now)});
+        status.timers.append({QStringLiteral("Автовыполнение"), nextRun(game.autoExecution().ticker())});
     if (game.missionWalk().walkOn())
-        status.timers.append({QStringLiteral("Автопрохождение"), nextRunOf(game.missionWalk().ticker(), now)});
+        status.timers.append({QStringLiteral("Автопрохождение"), nextRun(game.missionWalk().ticker())});
     if (game.bosses().bossAttackOn())
-        status.timers.append({QStringLiteral("Атаковать"), nextRunOf(game.bosses().ticker(), now)});
-
-    status.queueLength = int(game.bosses().queue().size());
-
+        status.timers.append({QStringLiteral("Атаковать"), nextRun(game.bosses().ticker())});
+    status.queueLength = static_cast<int>(game.bosses().queue().size());
     const FriendRuns& runs = game.friendRuns();
-    for (const RunKind& run : RunKinds) {
-        if (runs.running(run.kind) <= 0)
-            continue;
-        // A run that keeps the bar's maximum (the soup) goes through the whole list.
-        const int total = runs.total(run.kind) > 0 ? runs.total(run.kind) : game.session().friendCount;
-        status.friendRuns.append(
-            {QString::fromUtf16(run.id), QString::fromUtf16(run.caption), runs.done(run.kind), total});
+    for (const RunKind& kind : RunKinds) {
+        if (runs.running(kind.kind) > 0)
+            status.friendRuns.append({QString::fromLatin1(kind.id), QString::fromUtf16(kind.caption),
+                runs.done(kind.kind), runs.total(kind.kind)});
     }
+    if (game.attack().running())
+        status.friendRuns.append({QStringLiteral("attack"), QStringLiteral("Наехать на кореша"),
+            game.attack().runDone(), game.attack().runTotal()});
     return status;
 }
 
 QString statusLine(const AccountStatus& status)
 {
-    QString line = status.name + QLatin1String(": ");
-    if (!status.loggedIn) {
-        line += QStringLiteral("не в игре");
-        if (!status.loginFailure.isEmpty())
-            line += QLatin1String(" (") + status.loginFailure + u')';
-        return line;
-    }
     QStringList parts;
-    for (const auto& [caption, value] : status.panel)
-        parts << caption + QLatin1String(" ") + value;
+    if (status.loggedIn)
+        parts << QStringLiteral("в игре");
+    else if (!status.loginFailure.isEmpty())
+        parts << QStringLiteral("не вошёл: ") + status.loginFailure;
+    else
+        parts << QStringLiteral("ещё не вошёл");
+    QStringList values;
+    // Before a login the panel holds nothing of the player.
+    for (const auto& [caption, value] : status.loggedIn ? status.panel : QList<QPair<QString, QString>>()) {
+        if (!value.isEmpty())
+            values << caption + QStringLiteral(" ") + value;
+    }
+    if (!values.isEmpty())
+        parts << values.join(QStringLiteral(", "));
     for (const TimerStatus& timer : status.timers)
         parts << timer.name
-                + (timer.nextRun.isValid()
-                        ? QLatin1String(" в ") + timer.nextRun.toLocalTime().toString(QStringLiteral("HH:mm:ss"))
-                        : QString());
+                + (timer.nextRun.isValid() ? QStringLiteral(": следующий запуск в ") + timeText(timer.nextRun.time())
+                                           : QStringLiteral(": включено"));
     parts << QStringLiteral("очередь боссов: %1").arg(status.queueLength);
     for (const FriendRunStatus& run : status.friendRuns)
         parts << QStringLiteral("%1: %2 из %3").arg(run.caption).arg(run.done).arg(run.total);
-    return line + parts.join(QLatin1String(", "));
+    return status.name + QStringLiteral(": ") + parts.join(QStringLiteral("; "));
 }
 
 } // namespace vortak

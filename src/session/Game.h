@@ -46,6 +46,10 @@ public:
     /// auto-execution and the walk.
     explicit Game(QString configPath, std::unique_ptr<Ticker> autoExecutionTicker = {},
         std::unique_ptr<Ticker> walkTicker = {}, QObject* parent = nullptr);
+    /// logPath: the session's log file instead of vortak.log (one account of a service's several);
+    /// empty: vortak.log.
+    Game(QString configPath, const QString& logPath, std::unique_ptr<Ticker> autoExecutionTicker = {},
+        std::unique_ptr<Ticker> walkTicker = {}, QObject* parent = nullptr);
     ~Game() override;
 
     // SessionContext: the outcomes and moments the features note go to the history; the moments
