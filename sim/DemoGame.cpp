@@ -228,10 +228,6 @@ DemoAccount::DemoAccount(const QString& userId, std::shared_ptr<const FriendTabl
     , m_name(playerName(userId))
     , m_friendMarks(static_cast<size_t>(m_friends->ids.size()), 0)
 {
-    // Each id starts a little apart from the others, always the same way.
-    const quint64 seed = idSeed(userId);
-    m_player.rating += static_cast<qint64>(seed % 7) * 35;
-    m_player.money += static_cast<qint64>(seed / 7 % 5) * 400;
     m_day = (nowMs / 1000 + kMoscowOffsetSecs) / 86400;
     m_ideaClockMs = nowMs;
     m_energyClockMs = nowMs;

@@ -13,9 +13,10 @@ namespace vortak::sim
 {
 
 /// Thread-safe. Each user id is a player of its own (resources, daily limits, missions, bosses,
-/// what was done for which friend today, urgent tasks), made fresh at its first request and starting
-/// the same way for the same id; the key is not checked. The same requests at the same clock
-/// readings always give the same replies. A player takes a few KiB; the friend lists are shared.
+/// what was done for which friend today, urgent tasks), made fresh at its first request; every
+/// player starts alike but for its name, which the id decides. The key is not checked. The same
+/// requests at the same clock readings always give the same replies. A player takes a few KiB; the
+/// friend lists are shared.
 ///
 /// Pace, so that a new user sees things move within minutes: cigarettes grow in the yard every 20 s
 /// (twelve a day), energy comes back 1 per 6 s and a mission step costs 8 to 12, a present grows
