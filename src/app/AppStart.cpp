@@ -2,6 +2,7 @@
 #include "app/AppStart.h"
 
 #include "app/AppHistory.h"
+#include "app/Headless.h"
 #include "app/HeadlessProgram.h"
 #include "session/Game.h"
 #include "session/UpdateCheck.h"
@@ -251,6 +252,8 @@ int AppStart::run(int& argc, char** argv)
     // Before the claim of the config file and any display: beside a running program, over ssh.
     if (options.stats)
         return printHistoryStats(argc, argv, options);
+    if (options.setWebPassword)
+        return HeadlessStart::setWebPassword(argc, argv, options);
     if (options.headless)
         return runHeadlessProgram(argc, argv, options);
     if (!hasDisplay(platform)) {
