@@ -59,9 +59,9 @@ hb_build() {
   }
 }
 
-# vortak-sim on a free port; sets hb_sim_address (127.0.0.1:PORT).
+# vortak-sim on a free port, ARGS added (--friends ID:N); sets hb_sim_address (127.0.0.1:PORT).
 hb_start_sim() {
-  build/sim/vortak-sim --port 0 >"$hb_tmp/sim.txt" 2>&1 &
+  build/sim/vortak-sim --port 0 "$@" >"$hb_tmp/sim.txt" 2>&1 &
   hb_sim_pid=$!
   local _
   for _ in $(seq 1 100); do
@@ -79,16 +79,28 @@ hb_start_sim() {
 # mission walk eating presents, and the boss watch over a queue of the five bosses that need no
 # key, ten times over (as long-run.sh). The key is in clear; the headless start seals it.
 hb_write_account() {
-  local dir=$1 name=$2 id=$3 number
+  local dir=$1 name=$2 id=$3
   mkdir -p "$dir"
-  for number in $(seq 1 10); do printf 'Кирпич - 1\nСизый - 1\nМахно - 1\nЛютый - 1\nШайба - 1\n'; done \
-    >"$dir/bosses.txt"
   {
     printf '[programmSettings]\nlastLogin=%s\n' "$name"
-    for number in 1 2 3 4 5 6; do printf 'server%d=%s\n' "$number" "$hb_sim_address"; done
-    printf '[%s]\nid=%s\nauth=key-%s\nsaveLoadSettings=1\nactions=1111111\ndoPrison=111\n' "$name" "$id" "$id"
-    printf 'loadBossList=1\nbossListPath=%s\n' "$dir/bosses.txt"
+    hb_servers
+    hb_account_section "$name" "$id" "$dir/bosses.txt"
   } >"$dir/config.ini"
+}
+
+# The six server keys of [programmSettings], all at the stand-in server.
+hb_servers() {
+  local number
+  for number in 1 2 3 4 5 6; do printf 'server%d=%s\n' "$number" "$hb_sim_address"; done
+}
+
+# hb_account_section NAME ID BOSSFILE: the account's section with the stored settings above, on
+# standard output; BOSSFILE is written with the queue.
+hb_account_section() {
+  local name=$1 id=$2 bosses=$3 number
+  for number in $(seq 1 10); do printf 'Кирпич - 1\nСизый - 1\nМахно - 1\nЛютый - 1\nШайба - 1\n'; done >"$bosses"
+  printf '[%s]\nid=%s\nauth=key-%s\nsaveLoadSettings=1\nactions=1111111\ndoPrison=111\n' "$name" "$id" "$id"
+  printf 'loadBossList=1\nbossListPath=%s\n' "$bosses"
 }
 
 # hb_start_headless DIR: `vortak --headless --config DIR/config.ini` with per-user folders in the
@@ -100,6 +112,35 @@ hb_start_headless() {
     XDG_RUNTIME_DIR="$hb_tmp" DBUS_SESSION_BUS_ADDRESS=disabled: \
     build/src/vortak --headless --config "$1/config.ini" >"$1/journal.txt" 2>&1 &
   hb_pids+=("$!")
+}
+
+# hb_start_service DIR: `vortak-headless --headless --config DIR/config.ini --all-accounts`, the one
+# service that plays every account of the file, as hb_start_headless starts a program.
+hb_start_service() {
+  env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY \
+    XDG_DATA_HOME="$hb_tmp/data" XDG_CONFIG_HOME="$hb_tmp/config" XDG_CACHE_HOME="$hb_tmp/cache" \
+    XDG_RUNTIME_DIR="$hb_tmp" DBUS_SESSION_BUS_ADDRESS=disabled: \
+    build/src/vortak-headless --headless --config "$1/config.ini" --all-accounts >"$1/journal.txt" 2>&1 &
+  hb_pids+=("$!")
+}
+
+# hb_stop PID...: ends those programs as systemctl stop ends them (SIGTERM, SIGKILL after 10 s) and
+# drops them from hb_pids.
+hb_stop() {
+  local pid waited alive kept=()
+  for pid in "$@"; do kill -TERM "$pid" 2>/dev/null || true; done
+  for waited in $(seq 1 100); do
+    alive=0
+    for pid in "$@"; do kill -0 "$pid" 2>/dev/null && alive=1 && break; done
+    [ "$alive" = 0 ] && break
+    [ "$waited" = 100 ] && for pid in "$@"; do kill -KILL "$pid" 2>/dev/null; done
+    sleep 0.1
+  done
+  for pid in "$@"; do wait "$pid" 2>/dev/null || true; done
+  for pid in "${hb_pids[@]}"; do
+    [[ " $* " == *" $pid "* ]] || kept+=("$pid")
+  done
+  hb_pids=("${kept[@]}")
 }
 
 # hb_logged_in DIR PID: 0 once the session has started (the line of the friend count that the start

@@ -6,7 +6,8 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QSet>
+#include <QHash>
+#include <QStringList>
 #include <QUrl>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace vortak::sim
 {
@@ -37,7 +39,6 @@ constexpr qint64 kDuelPrice = 50;
 constexpr qint64 kCardPrice = 50;
 constexpr int kMissions = 14;
 constexpr qint64 kMoscowOffsetSecs = 3 * 3600;
-const QString kPlayerName = QStringLiteral("Вован Демо");
 
 QString tag(const char* name, qint64 value)
 {
@@ -85,21 +86,31 @@ struct Job
 };
 } // namespace
 
-class DemoGame::State
+/// The friends a player has: their ids in reply order, their ratings and where each id stands.
+/// Players with the same number of friends share one list.
+struct FriendTable
+{
+    QStringList ids;
+    QStringList ratings;
+    QHash<QString, qsizetype> positions;
+};
+
+/// One user id's player: resources, daily limits, missions, bosses and what was done for which
+/// friend today. Not thread-safe on its own: DemoGame serialises every call.
+class DemoAccount final
 {
 public:
-    explicit State(Clock clockFunction);
+    DemoAccount(const QString& userId, std::shared_ptr<const FriendTable> friends, qint64 nowMs);
+    DemoAccount(const DemoAccount&) = delete;
+    DemoAccount& operator=(const DemoAccount&) = delete;
 
-    QString dispatch(const QString& method, const FormFields& fields);
-
-    mutable std::mutex mutex;
-    Clock clock;
-    DemoPlayer player;
-    QStringList friendIds;
-    QStringList friendRatings;
-    DemoBossArena arena;
+    QString dispatch(const QString& method, const FormFields& fields, qint64 now);
+    const QStringList& friendIds() const { return m_friends->ids; }
 
 private:
+    // What was done for a friend today, one bit each, by the friend's position in the list.
+    enum FriendMark : quint8 { VotedStrength = 1, VotedSoup = 2, Presented = 4 };
+
     void advance(qint64 nowMs);
     void newDay();
 
@@ -119,6 +130,11 @@ private:
     QString info() const;
     std::array<Job, 4> todaysJobs() const;
 
+    DemoPlayer m_player;
+    std::shared_ptr<const FriendTable> m_friends;
+    DemoBossArena m_arena;
+    QString m_name;
+    std::vector<quint8> m_friendMarks;
     qint64 m_day = 0;
     qint64 m_ideas = 4;
     qint64 m_ideaClockMs = 0;
@@ -136,9 +152,6 @@ private:
     int m_openCardGame = 0; // 0 none, 1 free, 2 paid
     qint64 m_duels = 0;
     std::map<qint64, std::array<qint64, kMissions + 1>> m_missions; // city -> steps done per mission
-    QSet<QString> m_votedStrength;
-    QSet<QString> m_votedSoup;
-    QSet<QString> m_presented;
     // Progress of today's urgent tasks.
     qint64 m_presentsSentToday = 0;
     qint64 m_votesToday = 0;
@@ -147,53 +160,100 @@ private:
     qint64 m_duelsToday = 0;
 };
 
+class DemoGame::State
+{
+public:
+    explicit State(Clock clockFunction)
+        : clock(std::move(clockFunction))
+    { }
+
+    /// The player of that id, made at its first request.
+    DemoAccount& account(const QString& userId, qint64 nowMs);
+    std::shared_ptr<const FriendTable> friendTable(int count);
+    int friendCount(const QString& userId) const;
+
+    mutable std::mutex mutex;
+    Clock clock;
+    std::map<QString, std::unique_ptr<DemoAccount>> accounts;
+    std::map<QString, int> friendCounts; // ids that were given another number of friends than the usual
+    std::map<int, std::shared_ptr<const FriendTable>> friendTables;
+};
+
 namespace
 {
-QStringList makeFriendIds()
+std::shared_ptr<const FriendTable> makeFriendTable(int count)
 {
-    QStringList ids;
-    for (int i = 1; i <= kFriendCount; ++i)
-        ids << QString::number(5000000 + i * 7331 + static_cast<qint64>(demoMix(i) % 1000));
-    return ids;
+    auto table = std::make_shared<FriendTable>();
+    table->ids.reserve(count);
+    table->ratings.reserve(count);
+    table->positions.reserve(count);
+    for (int i = 1; i <= count; ++i) {
+        // 7331 apart and less than 1000 added: no two ids alike.
+        table->ids << QString::number(5000000 + qint64(i) * 7331 + static_cast<qint64>(demoMix(i) % 1000));
+        table->ratings << QString::number(40 + demoMix(i, 1) % 4000);
+        table->positions.insert(table->ids.constLast(), i - 1);
+    }
+    return table;
+}
+
+/// A fixed hash of the user id (FNV-1a over its UTF-16 units), the same in every run.
+quint64 idSeed(const QString& userId)
+{
+    quint64 hash = 0xcbf29ce484222325ULL;
+    for (const QChar c : userId)
+        hash = (hash ^ c.unicode()) * 0x100000001b3ULL;
+    return hash;
+}
+
+const std::array<const char16_t*, 8> kPlayerNames = {u"Вован Демо", u"Кореш Демо", u"Барыга Демо", u"Шнырь Демо",
+    u"Бугор Демо", u"Фраер Демо", u"Сиплый Демо", u"Чифир Демо"};
+// The demo's own account.
+constexpr qint64 kFirstDemoId = 100500;
+
+QString playerName(const QString& userId)
+{
+    // Numeric ids take the names in turn from the demo's own account on, so that neighbours differ.
+    bool numeric = false;
+    const qint64 number = userId.toLongLong(&numeric);
+    const auto count = static_cast<qint64>(kPlayerNames.size());
+    const qint64 index = numeric ? ((number - kFirstDemoId) % count + count) % count
+                                 : static_cast<qint64>(idSeed(userId) % static_cast<quint64>(count));
+    return QString::fromUtf16(kPlayerNames[static_cast<size_t>(index)]);
 }
 } // namespace
 
-DemoGame::State::State(Clock clockFunction)
-    : clock(std::move(clockFunction))
-    , friendIds(makeFriendIds())
-    , arena(player, friendIds)
+DemoAccount::DemoAccount(const QString& userId, std::shared_ptr<const FriendTable> friends, qint64 nowMs)
+    : m_friends(std::move(friends))
+    , m_arena(m_player, m_friends->ids)
+    , m_name(playerName(userId))
+    , m_friendMarks(static_cast<size_t>(m_friends->ids.size()), 0)
 {
-    for (int i = 1; i <= kFriendCount; ++i)
-        friendRatings << QString::number(40 + demoMix(i, 1) % 4000);
-    const qint64 now = clock();
-    m_day = (now / 1000 + kMoscowOffsetSecs) / 86400;
-    m_ideaClockMs = now;
-    m_energyClockMs = now;
-    m_presentClockMs = now;
-    // A first profit soon after start, then every cycle.
-    m_profitReadyMs = now + 90 * 1000;
+    m_day = (nowMs / 1000 + kMoscowOffsetSecs) / 86400;
+    m_ideaClockMs = nowMs;
+    m_energyClockMs = nowMs;
+    m_presentClockMs = nowMs;
+    // A first profit soon after the first sight, then every cycle.
+    m_profitReadyMs = nowMs + 90 * 1000;
 }
 
-void DemoGame::State::newDay()
+void DemoAccount::newDay()
 {
     m_ideasToday = 0;
     m_presentMealsToday = 0;
     m_toiletPaperTaken = false;
     m_freeCardsUsed = false;
     m_missions.clear();
-    m_votedStrength.clear();
-    m_votedSoup.clear();
-    m_presented.clear();
+    std::fill(m_friendMarks.begin(), m_friendMarks.end(), quint8(0));
     m_presentsSentToday = 0;
     m_votesToday = 0;
     m_collectionsToday = 0;
     m_profitsToday = 0;
     m_duelsToday = 0;
-    ++player.beard;
-    arena.newDay();
+    ++m_player.beard;
+    m_arena.newDay();
 }
 
-void DemoGame::State::advance(qint64 nowMs)
+void DemoAccount::advance(qint64 nowMs)
 {
     const qint64 day = (nowMs / 1000 + kMoscowOffsetSecs) / 86400;
     if (day > m_day) {
@@ -212,22 +272,35 @@ void DemoGame::State::advance(qint64 nowMs)
         clockMs += steps * stepMs;
     };
     grow(m_ideas, m_ideaClockMs, kIdeaGrowMs, kIdeasInYard);
-    grow(player.energy, m_energyClockMs, kEnergyGrowMs, kEnergyMax);
+    grow(m_player.energy, m_energyClockMs, kEnergyGrowMs, kEnergyMax);
     grow(m_presentsHeld, m_presentClockMs, kPresentGrowMs, kPresentsMax);
-    arena.advance(nowMs);
+    m_arena.advance(nowMs);
 }
 
-QString DemoGame::State::dispatch(const QString& method, const FormFields& fields)
+std::shared_ptr<const FriendTable> DemoGame::State::friendTable(int count)
 {
-    // The game only answers requests that carry the account and the signature fields.
-    for (const char* name : {"user", "key", "sig", "method"}) {
-        if (!hasField(fields, QLatin1StringView(name)))
-            return tag("code", -1);
-    }
-    if (demoField(fields, QLatin1StringView("method")) != method)
-        return tag("code", -1);
+    auto& table = friendTables[count];
+    if (!table)
+        table = makeFriendTable(count);
+    return table;
+}
 
-    const qint64 now = clock();
+int DemoGame::State::friendCount(const QString& userId) const
+{
+    const auto it = friendCounts.find(userId);
+    return it == friendCounts.end() ? kFriendCount : it->second;
+}
+
+DemoAccount& DemoGame::State::account(const QString& userId, qint64 nowMs)
+{
+    auto& slot = accounts[userId];
+    if (!slot)
+        slot = std::make_unique<DemoAccount>(userId, friendTable(friendCount(userId)), nowMs);
+    return *slot;
+}
+
+QString DemoAccount::dispatch(const QString& method, const FormFields& fields, qint64 now)
+{
     advance(now);
     const QString user = demoField(fields, QLatin1StringView("user"));
 
@@ -243,17 +316,17 @@ QString DemoGame::State::dispatch(const QString& method, const FormFields& field
         if (m_toiletPaperTaken)
             return tag("code", 1);
         m_toiletPaperTaken = true;
-        player.toiletPaper += 10;
-        return tag("code", 0) + tag("toilet_paper", player.toiletPaper);
+        m_player.toiletPaper += 10;
+        return tag("code", 0) + tag("toilet_paper", m_player.toiletPaper);
     }
     if (method == u"shaveBeard") {
-        if (player.beard <= 0)
+        if (m_player.beard <= 0)
             return tag("code", 1);
-        if (player.soap <= 0)
+        if (m_player.soap <= 0)
             return tag("code", 3);
-        --player.soap;
-        player.beard = 0;
-        return tag("code", 0) + tag("soap", player.soap);
+        --m_player.soap;
+        m_player.beard = 0;
+        return tag("code", 0) + tag("soap", m_player.soap);
     }
     if (method.startsWith(u"cardGame"))
         return cardGame(method);
@@ -276,40 +349,40 @@ QString DemoGame::State::dispatch(const QString& method, const FormFields& field
     if (method == u"sendPresent")
         return sendPresents(fields);
     if (method == u"getBoss")
-        return arena.getBoss(now);
+        return m_arena.getBoss(now);
     if (method == u"startBattle")
-        return arena.startBattle(fields, now);
+        return m_arena.startBattle(fields, now);
     if (method == u"hitBoss")
-        return arena.hitBoss(fields, user, now);
+        return m_arena.hitBoss(fields, user, now);
     if (method == u"buySpell")
-        return arena.buySpell(fields);
+        return m_arena.buySpell(fields);
     if (method == u"useBuff")
-        return arena.useBuff(fields, now);
+        return m_arena.useBuff(fields, now);
     if (method == u"buyFlask")
-        return arena.buyFlask(fields);
+        return m_arena.buyFlask(fields);
     if (method == u"buyKey")
-        return arena.buyKey(fields);
+        return m_arena.buyKey(fields);
     return {};
 }
 
-QString DemoGame::State::office(const FormFields& fields)
+QString DemoAccount::office(const FormFields& fields)
 {
     if (m_ideasToday >= kIdeasPerDay)
         return tag("ideascount", -1);
     if (!hasField(fields, QLatin1StringView("getidea")))
-        return tag("ideascount", m_ideas) + tag("money", player.money);
+        return tag("ideascount", m_ideas) + tag("money", m_player.money);
     const auto wanted = wholeNumber(demoField(fields, QLatin1StringView("getidea")));
     if (!wanted || *wanted < 1 || *wanted > m_ideas)
-        return tag("ideascount", m_ideas) + tag("result", 0) + tag("money", player.money);
+        return tag("ideascount", m_ideas) + tag("result", 0) + tag("money", m_player.money);
     m_ideas -= *wanted;
     m_ideasToday += *wanted;
     ++m_collectionsToday;
-    player.money += 5 * *wanted;
+    m_player.money += 5 * *wanted;
     // The collection reply names what was collected.
-    return tag("ideascount", *wanted) + tag("result", 1) + tag("money", player.money);
+    return tag("ideascount", *wanted) + tag("result", 1) + tag("money", m_player.money);
 }
 
-QString DemoGame::State::buildingsInfo(qint64 nowMs) const
+QString DemoAccount::buildingsInfo(qint64 nowMs) const
 {
     // The game reports a ready profit as a full cycle of eight hours.
     if (nowMs >= m_profitReadyMs)
@@ -317,29 +390,29 @@ QString DemoGame::State::buildingsInfo(qint64 nowMs) const
     return tag("timetoprofit", (m_profitReadyMs - nowMs + 999) / 1000);
 }
 
-QString DemoGame::State::buildingsCollect(qint64 nowMs)
+QString DemoAccount::buildingsCollect(qint64 nowMs)
 {
     if (nowMs < m_profitReadyMs)
         return tag("code", 1);
     m_profitReadyMs = nowMs + kProfitCycleMs;
     ++m_profitsToday;
     const qint64 money = 250, rating = 5, love = 2;
-    player.money += money;
-    player.rating += rating;
-    player.mastersLove += love;
+    m_player.money += money;
+    m_player.rating += rating;
+    m_player.mastersLove += love;
     return tag("code", 0) + tag("money", money) + tag("rating", rating) + tag("love", love);
 }
 
-QString DemoGame::State::cardGame(const QString& method)
+QString DemoAccount::cardGame(const QString& method)
 {
     if (method == u"cardGameInit")
         return tag("canPlay", m_freeCardsUsed ? 0 : 1);
     if (method == u"cardGameBuy") {
-        if (player.diamond < kCardPrice)
+        if (m_player.diamond < kCardPrice)
             return tag("result", 1);
-        player.diamond -= kCardPrice;
+        m_player.diamond -= kCardPrice;
         m_paidCardsBought = true;
-        return tag("result", 0) + tag("diamondsLeft", player.diamond);
+        return tag("result", 0) + tag("diamondsLeft", m_player.diamond);
     }
     if (method == u"cardGamePlay") {
         if (m_openCardGame != 0)
@@ -360,13 +433,13 @@ QString DemoGame::State::cardGame(const QString& method)
             return tag("result", 1);
         const qint64 prize = m_openCardGame == 2 ? 300 : 100;
         m_openCardGame = 0;
-        player.money += prize;
-        return tag("result", 0) + tag("prize", prize) + tag("money", player.money);
+        m_player.money += prize;
+        return tag("result", 0) + tag("prize", prize) + tag("money", m_player.money);
     }
     return {};
 }
 
-std::array<Job, 4> DemoGame::State::todaysJobs() const
+std::array<Job, 4> DemoAccount::todaysJobs() const
 {
     // Two sets of four tasks, taking turns day by day.
     if (m_day % 2 == 0)
@@ -374,7 +447,7 @@ std::array<Job, 4> DemoGame::State::todaysJobs() const
     return {{{1, 15}, {6, 2}, {5, 2}, {7, 1}}};
 }
 
-QString DemoGame::State::userTasks() const
+QString DemoAccount::userTasks() const
 {
     const QDate date = QDate(1970, 1, 1).addDays(m_day);
     QString reply = tag("date", date.toString(QStringLiteral("dd.MM.yyyy")));
@@ -406,13 +479,13 @@ QString DemoGame::State::userTasks() const
     return reply + u"<job>" + tag("id", 0) + tag("count", done) + tag("amount", 4) + u"</job>";
 }
 
-QString DemoGame::State::duel(const FormFields& fields)
+QString DemoAccount::duel(const FormFields& fields)
 {
     if (demoField(fields, QLatin1StringView("enemy")).isEmpty())
         return tag("code", 1) + tag("win", 0);
-    if (player.money < kDuelPrice)
+    if (m_player.money < kDuelPrice)
         return tag("code", 3) + tag("win", 0);
-    player.money -= kDuelPrice;
+    m_player.money -= kDuelPrice;
     ++m_duels;
     ++m_duelsToday;
     const quint64 roll = demoMix(static_cast<quint64>(m_duels), 77);
@@ -420,7 +493,7 @@ QString DemoGame::State::duel(const FormFields& fields)
     QString reply = tag("code", 0) + tag("win", won ? 1 : 0);
     if (won) {
         const qint64 gain = 2 + static_cast<qint64>(roll / 100 % 5);
-        player.rating += gain;
+        m_player.rating += gain;
         reply += tag("rating", gain);
         if (m_duels % 5 == 0)
             reply += tag("collectionItem", 10 + m_duels % 7);
@@ -430,23 +503,23 @@ QString DemoGame::State::duel(const FormFields& fields)
     }
     if (m_duels % 11 == 0)
         reply += tag("itemId", 100 + m_duels % 13);
-    return reply + tag("money", player.money);
+    return reply + tag("money", m_player.money);
 }
 
-QString DemoGame::State::cityInfo(const FormFields& fields)
+QString DemoAccount::cityInfo(const FormFields& fields)
 {
     const auto city = wholeNumber(demoField(fields, QLatin1StringView("city")));
     if (!city || !cityExists(*city))
         return tag("code", 1) + tag("error", QStringLiteral("city closed"));
     const auto& done = m_missions[*city];
-    QString reply = tag("city", *city) + tag("energy", player.energy);
+    QString reply = tag("city", *city) + tag("energy", m_player.energy);
     for (int n = 1; n <= kMissions; ++n)
         reply += u"<mission>" + tag("action_id", n) + tag("completeTick", done[static_cast<size_t>(n)])
             + tag("allTick", missionSteps(*city, n)) + tag("energyCost", missionEnergy(n)) + u"</mission>";
     return reply;
 }
 
-QString DemoGame::State::cityAction(const FormFields& fields)
+QString DemoAccount::cityAction(const FormFields& fields)
 {
     const auto city = wholeNumber(demoField(fields, QLatin1StringView("city")));
     const auto type = wholeNumber(demoField(fields, QLatin1StringView("action_type")));
@@ -459,18 +532,18 @@ QString DemoGame::State::cityAction(const FormFields& fields)
     if (done >= steps)
         return tag("num", 1);
     // 2002: not enough energy for this step.
-    if (player.energy < missionEnergy(n)) {
+    if (m_player.energy < missionEnergy(n)) {
         // Now and then a refused step turns up a stash.
-        QString refused = tag("num", 2002) + tag("energy", player.energy);
+        QString refused = tag("num", 2002) + tag("energy", m_player.energy);
         if (++m_refusedSteps % 3 == 0) {
             ++m_stashesFound;
             refused += tag("new_collection_element", 200 + m_stashesFound % 17);
         }
         return refused;
     }
-    player.energy -= missionEnergy(n);
+    m_player.energy -= missionEnergy(n);
     ++done;
-    QString reply = tag("num", 0) + tag("energy", player.energy) + tag("completeTick", done);
+    QString reply = tag("num", 0) + tag("energy", m_player.energy) + tag("completeTick", done);
     if (done == steps) {
         ++m_stashesFound;
         reply += tag("new_collection_element", 200 + m_stashesFound % 17);
@@ -478,18 +551,21 @@ QString DemoGame::State::cityAction(const FormFields& fields)
     return reply;
 }
 
-QString DemoGame::State::takeData() const
+QString DemoAccount::takeData() const
 {
-    if (m_presentsHeld <= 0)
+    if (m_presentsHeld <= 0 || m_friends->ids.isEmpty())
         return QStringLiteral("<takeData><!-- no data in takeData --></takeData>");
     QString reply = QStringLiteral("<takeData>");
     for (qint64 i = 0; i < m_presentsHeld; ++i)
         reply += u"<present>" + tag("present_id", 1 + i % 5)
-            + tag("from", friendIds.at(static_cast<qsizetype>(demoMix(i, 3) % kFriendCount))) + u"</present>";
+            + tag("from",
+                m_friends->ids.at(static_cast<qsizetype>(
+                    demoMix(static_cast<quint64>(i), 3) % static_cast<quint64>(m_friends->ids.size()))))
+            + u"</present>";
     return reply + u"</takeData>";
 }
 
-QString DemoGame::State::eatPresents()
+QString DemoAccount::eatPresents()
 {
     if (m_presentMealsToday >= kPresentMealsPerDay)
         return tag("code", 2);
@@ -498,9 +574,9 @@ QString DemoGame::State::eatPresents()
     // A meal is at most a few presents, so that some are usually left when the day's meals run out.
     const qint64 eaten = std::min(m_presentsHeld, kPresentsPerMeal);
     ++m_presentMealsToday;
-    player.energy = std::min(kEnergyCap, player.energy + 12 * eaten);
+    m_player.energy = std::min(kEnergyCap, m_player.energy + 12 * eaten);
     m_presentsHeld -= eaten;
-    QString reply = tag("code", 0) + tag("energy", player.energy);
+    QString reply = tag("code", 0) + tag("energy", m_player.energy);
     if (m_presentMealsToday % 2 == 1) {
         ++m_stashesFound;
         reply += tag("new_collection_element", 200 + m_stashesFound % 17);
@@ -508,35 +584,37 @@ QString DemoGame::State::eatPresents()
     return reply;
 }
 
-QString DemoGame::State::friendRatingsReply() const
+QString DemoAccount::friendRatingsReply() const
 {
     QString reply = QStringLiteral("[");
-    for (int i = 0; i < friendIds.size(); ++i) {
+    for (qsizetype i = 0; i < m_friends->ids.size(); ++i) {
         if (i > 0)
             reply += u',';
-        reply += u"{\"uid\":\"" + friendIds.at(i) + u"\",\"rating\":\"" + friendRatings.at(i) + u"\"}";
+        reply += u"{\"uid\":\"" + m_friends->ids.at(i) + u"\",\"rating\":\"" + m_friends->ratings.at(i) + u"\"}";
     }
     return reply + u']';
 }
 
-QString DemoGame::State::vote(const FormFields& fields)
+QString DemoAccount::vote(const FormFields& fields)
 {
     const QString uid = demoField(fields, QLatin1StringView("friend_uid"));
     const QString kind = demoField(fields, QLatin1StringView("vote"));
-    if (!friendIds.contains(uid) || (kind != u"5" && kind != u"2"))
+    const auto position = m_friends->positions.constFind(uid);
+    if (position == m_friends->positions.cend() || (kind != u"5" && kind != u"2"))
         return tag("code", 1);
-    QSet<QString>& voted = kind == u"5" ? m_votedStrength : m_votedSoup;
+    quint8& marks = m_friendMarks[static_cast<size_t>(*position)];
+    const quint8 mark = kind == u"5" ? VotedStrength : VotedSoup;
     // Once a day per friend and kind.
-    if (voted.contains(uid))
+    if ((marks & mark) != 0)
         return tag("code", 2);
-    voted.insert(uid);
+    marks |= mark;
     ++m_votesToday;
     if (kind == u"5")
-        ++player.basePopularity;
+        ++m_player.basePopularity;
     return tag("code", 0);
 }
 
-QString DemoGame::State::sendPresents(const FormFields& fields)
+QString DemoAccount::sendPresents(const FormFields& fields)
 {
     const auto presentId = wholeNumber(demoField(fields, QLatin1StringView("present_id")));
     if (!presentId || *presentId < 1 || *presentId > 5)
@@ -544,15 +622,16 @@ QString DemoGame::State::sendPresents(const FormFields& fields)
     QString reply;
     for (const QString& uid : demoField(fields, QLatin1StringView("recipients")).split(u',', Qt::SkipEmptyParts)) {
         int result = 0;
-        const qsizetype position = friendIds.indexOf(uid);
+        const auto found = m_friends->positions.constFind(uid);
+        const qsizetype position = found == m_friends->positions.cend() ? -1 : *found;
         if (position < 0)
             result = 1;
         else if ((position + 1) % 9 == 0)
             result = 3; // every ninth friend's box is full: no presents today
-        else if (m_presented.contains(uid))
+        else if ((m_friendMarks[static_cast<size_t>(position)] & Presented) != 0)
             result = 5; // this friend already got a present today
         else {
-            m_presented.insert(uid);
+            m_friendMarks[static_cast<size_t>(position)] |= Presented;
             ++m_presentsSentToday;
         }
         reply += u"<response>" + tag("uid", uid) + tag("code", result) + u"</response>";
@@ -560,14 +639,14 @@ QString DemoGame::State::sendPresents(const FormFields& fields)
     return reply;
 }
 
-QString DemoGame::State::info() const
+QString DemoAccount::info() const
 {
-    const QString name = QString::fromLatin1(QUrl::toPercentEncoding(kPlayerName));
-    return tag("name", name) + tag("rating", player.rating) + tag("money", player.money)
-        + tag("diamond", player.diamond) + tag("sugar", player.sugar) + tag("toilet_paper", player.toiletPaper)
-        + tag("soap", player.soap) + tag("energy", player.energy) + tag("basePopularity", player.basePopularity)
-        + tag("masters_love", player.mastersLove) + tag("playerTalentPoints", player.talentPoints)
-        + tag("beard", player.beard) + tag("milk", player.milk) + arena.inventoryTags();
+    const QString name = QString::fromLatin1(QUrl::toPercentEncoding(m_name));
+    return tag("name", name) + tag("rating", m_player.rating) + tag("money", m_player.money)
+        + tag("diamond", m_player.diamond) + tag("sugar", m_player.sugar) + tag("toilet_paper", m_player.toiletPaper)
+        + tag("soap", m_player.soap) + tag("energy", m_player.energy) + tag("basePopularity", m_player.basePopularity)
+        + tag("masters_love", m_player.mastersLove) + tag("playerTalentPoints", m_player.talentPoints)
+        + tag("beard", m_player.beard) + tag("milk", m_player.milk) + m_arena.inventoryTags();
 }
 
 DemoGame::DemoGame(Clock clock)
@@ -579,14 +658,49 @@ DemoGame::~DemoGame() = default;
 
 QString DemoGame::reply(const QString& method, const QList<QPair<QString, QString>>& fields)
 {
+    // The game only answers requests that carry the account and the signature fields.
+    for (const char* name : {"user", "key", "sig", "method"}) {
+        if (!hasField(fields, QLatin1StringView(name)))
+            return tag("code", -1);
+    }
+    if (demoField(fields, QLatin1StringView("method")) != method)
+        return tag("code", -1);
+    const QString user = demoField(fields, QLatin1StringView("user"));
     const std::lock_guard lock(m_state->mutex);
-    return m_state->dispatch(method, fields);
+    const qint64 now = m_state->clock();
+    return m_state->account(user, now).dispatch(method, fields, now);
 }
 
 QStringList DemoGame::friendIds() const
 {
     const std::lock_guard lock(m_state->mutex);
-    return m_state->friendIds;
+    return m_state->friendTable(kFriendCount)->ids;
+}
+
+QStringList DemoGame::friendIds(const QString& userId) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    const auto it = m_state->accounts.find(userId);
+    if (it != m_state->accounts.end())
+        return it->second->friendIds();
+    return m_state->friendTable(m_state->friendCount(userId))->ids;
+}
+
+void DemoGame::setFriendCount(const QString& userId, int count)
+{
+    const std::lock_guard lock(m_state->mutex);
+    const int bounded = std::max(0, count);
+    if (bounded == kFriendCount)
+        m_state->friendCounts.erase(userId);
+    else
+        m_state->friendCounts[userId] = bounded;
+    m_state->accounts.erase(userId);
+}
+
+int DemoGame::playerCount() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return static_cast<int>(m_state->accounts.size());
 }
 
 } // namespace vortak::sim

@@ -12,8 +12,11 @@
 namespace vortak::sim
 {
 
-/// Thread-safe. One player, whatever user id and key the requests carry; the same requests at the
-/// same clock readings always give the same replies.
+/// Thread-safe. Each user id is a player of its own (resources, daily limits, missions, bosses,
+/// what was done for which friend today, urgent tasks), made fresh at its first request; every
+/// player starts alike but for its name, which the id decides. The key is not checked. The same
+/// requests at the same clock readings always give the same replies. A player takes a few KiB; the
+/// friend lists are shared.
 ///
 /// Pace, so that a new user sees things move within minutes: cigarettes grow in the yard every 20 s
 /// (twelve a day), energy comes back 1 per 6 s and a mission step costs 8 to 12, a present grows
@@ -36,8 +39,16 @@ public:
     /// method) gets "<code>-1</code>".
     QString reply(const QString& method, const QList<QPair<QString, QString>>& fields);
 
-    /// The friend list the game hands out: about a hundred ids, in reply order.
+    /// The friend list the game hands out to a player not given another size: a hundred ids, in
+    /// reply order.
     QStringList friendIds() const;
+    /// The friend list of that user id's player (the same ids as above, as many as it has).
+    QStringList friendIds(const QString& userId) const;
+    /// That user id's player has count friends instead of a hundred (a friend list of 10,000 for
+    /// a benchmark) and starts over at its next request.
+    void setFriendCount(const QString& userId, int count);
+    /// The user ids seen so far.
+    int playerCount() const;
 
 private:
     class State;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// vortak-sim --port N: the stand-in game server with the demo game, until killed.
+// vortak-sim --port N [--friends ID:N]...: the stand-in game server with the demo game, until killed.
+#include "DemoGame.h"
 #include "SimServer.h"
 
 #include <QCommandLineParser>
@@ -43,6 +44,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free one)."),
         QStringLiteral("N"), QStringLiteral("0"));
     parser.addOption(portOption);
+    const QCommandLineOption friendsOption(QStringLiteral("friends"),
+        QStringLiteral("The player of user id ID has N friends instead of 100 (repeatable)."), QStringLiteral("ID:N"));
+    parser.addOption(friendsOption);
     parser.process(app);
 
     bool ok = false;
@@ -66,6 +70,15 @@ int main(int argc, char* argv[])
 #endif
 
     vortak::sim::SimServer server;
+    for (const QString& given : parser.values(friendsOption)) {
+        const qsizetype colon = given.lastIndexOf(u':');
+        const uint friends = colon > 0 ? given.mid(colon + 1).toUInt(&ok) : 0;
+        if (colon <= 0 || !ok || friends > 1000000) {
+            err << "vortak-sim: bad --friends (ID:N): " << given << Qt::endl;
+            return 2;
+        }
+        server.demoGame().setFriendCount(given.left(colon), static_cast<int>(friends));
+    }
     server.enableDemoGame(true);
     server.setRecording(false);
     if (!server.start(static_cast<quint16>(port))) {

@@ -450,10 +450,10 @@ void TestAppStart::demoLogsIn()
     m_exitCode.reset();
     first.reset();
 
-    // A later demo start keeps the one demo account and points at its new server.
+    // A later demo start keeps the demo accounts, none of them twice, and points at its new server.
     AppStart again;
     QVERIFY(again.start(options));
-    QCOMPARE(again.loginWindow().ComboBox1().count(), 1);
+    QCOMPARE(again.loginWindow().ComboBox1().count(), static_cast<int>(DemoSetup::ReadyAccounts.size()));
     QCOMPARE(ConfigFile(again.configPath()).read(QStringLiteral("programmSettings"), QStringLiteral("server3")),
         again.demoServer()->address());
 }

@@ -14,6 +14,11 @@ foreach(name TestAccessibility TestAppStart TestLoginWindow TestSettingsDialog T
   endif()
 endforeach()
 
+# The demo's config.ini is written by the start library, which the window-free programs share.
+if(TARGET TestDemoSetup)
+  target_link_libraries(TestDemoSetup PRIVATE vortak_start)
+endif()
+
 # The start test runs the program itself as a child process, and it runs in the keyring session of
 # scripts/run-tests.sh (like the keyring test) to show that the demo leaves the keyring alone.
 if(TARGET TestAppStart)

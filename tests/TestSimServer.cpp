@@ -6,7 +6,9 @@
 
 #include <QElapsedTimer>
 #include <QLibrary>
+#include <QSet>
 #include <QTest>
+#include <QUrl>
 
 #include <curl/curl.h>
 
@@ -138,11 +140,12 @@ struct DemoAtTime
 {
     qint64 nowMs = 1766400000000; // 2025-12-22 10:40 UTC, well inside a game day
     DemoGame game{[this] { return nowMs; }};
+    QString user = QStringLiteral("100500"); ///< whose requests call() sends
 
     QString call(const QString& method, const QList<QPair<QString, QString>>& extra = {})
     {
         QList<QPair<QString, QString>> fields = {
-            {"user", "100500"}, {"key", "demo-key"}, {"sig", "abc"}, {"method", method}};
+            {"user", user}, {"key", "demo-key"}, {"sig", "abc"}, {"method", method}};
         fields += extra;
         return game.reply(method, fields);
     }
@@ -821,6 +824,112 @@ private Q_SLOTS:
         // Some friends take no present today at all.
         const QString ninth = demo.call("sendPresent", {{"recipients", ids.at(8)}, {"present_id", "2"}});
         QCOMPARE(tagValue(ninth, "code"), QStringLiteral("3"));
+    }
+
+    void demoPlayersApart_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("probe");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("used");
+        QTest::addColumn<QString>("fresh");
+
+        // Calls as "method?field=value&…"; FRIEND stands for the first friend of the list.
+        QTest::newRow("toilet paper") << QStringList{"collectToiletPaper"} << QStringLiteral("collectToiletPaper")
+                                      << QStringLiteral("code") << QStringLiteral("1") << QStringLiteral("0");
+        QTest::newRow("free cards") << QStringList{"cardGamePlay", "cardGameFinish"} << QStringLiteral("cardGameInit")
+                                    << QStringLiteral("canPlay") << QStringLiteral("0") << QStringLiteral("1");
+        QTest::newRow("yard") << QStringList{"office?getidea=4"} << QStringLiteral("office")
+                              << QStringLiteral("ideascount") << QStringLiteral("0") << QStringLiteral("4");
+        QTest::newRow("mission step") << QStringList{"doCityAction?city=1&action_type=3&action_id=1"}
+                                      << QStringLiteral("getCityInfo?city=1") << QStringLiteral("completeTick")
+                                      << QStringLiteral("1") << QStringLiteral("0");
+        QTest::newRow("boss battle") << QStringList{"startBattle?boss_id=1&mode=simple"} << QStringLiteral("getBoss")
+                                     << QStringLiteral("screen") << QStringLiteral("battle") << QStringLiteral("boss");
+        QTest::newRow("vote") << QStringList{"voteForFriend?friend_uid=FRIEND&vote=5"}
+                              << QStringLiteral("voteForFriend?friend_uid=FRIEND&vote=5") << QStringLiteral("code")
+                              << QStringLiteral("2") << QStringLiteral("0");
+        QTest::newRow("present") << QStringList{"sendPresent?recipients=FRIEND&present_id=2"}
+                                 << QStringLiteral("sendPresent?recipients=FRIEND&present_id=2")
+                                 << QStringLiteral("code") << QStringLiteral("5") << QStringLiteral("0");
+        // The first urgent task of either day is the presents.
+        QTest::newRow("urgent task") << QStringList{"sendPresent?recipients=FRIEND&present_id=2"}
+                                     << QStringLiteral("getUsersTasks") << QStringLiteral("count")
+                                     << QStringLiteral("1") << QStringLiteral("0");
+    }
+
+    // What one user id uses up today is still there for another, and the other's use leaves the
+    // first as it was.
+    void demoPlayersApart()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, probe);
+        QFETCH(QString, tag);
+        QFETCH(QString, used);
+        QFETCH(QString, fresh);
+        DemoAtTime demo;
+        const QString friendId = demo.game.friendIds().first();
+        const auto send = [&](const QString& call) {
+            const qsizetype mark = call.indexOf(u'?');
+            QList<QPair<QString, QString>> fields;
+            if (mark > 0) {
+                for (const QString& pair : call.mid(mark + 1).split(u'&')) {
+                    const QStringList parts = pair.split(u'=');
+                    fields.append({parts.at(0), QString(parts.at(1)).replace(QStringLiteral("FRIEND"), friendId)});
+                }
+            }
+            return tagValue(demo.call(mark > 0 ? call.left(mark) : call, fields), tag);
+        };
+
+        demo.user = QStringLiteral("2000001");
+        for (const QString& step : steps)
+            send(step);
+        QCOMPARE(send(probe), used);
+        demo.user = QStringLiteral("2000002");
+        QCOMPARE(send(probe), fresh);
+        for (const QString& step : steps)
+            send(step);
+        demo.user = QStringLiteral("2000001");
+        QCOMPARE(send(probe), used);
+        QCOMPARE(demo.game.playerCount(), 2);
+    }
+
+    void demoPlayersOwnNamesAndFriendLists()
+    {
+        DemoAtTime demo;
+        QStringList names;
+        for (const char* id : {"100500", "100501", "100502", "100500"}) {
+            demo.user = QString::fromLatin1(id);
+            names << QUrl::fromPercentEncoding(tagValue(demo.call("getInfo"), "name").toLatin1());
+        }
+        QCOMPARE(names.at(0), QStringLiteral("Вован Демо"));
+        QCOMPARE(names.at(3), names.at(0));
+        QCOMPARE(QSet<QString>(names.cbegin(), names.cend()).size(), 3);
+
+        // A player given 10,000 friends has the usual hundred first and the rest after them; the
+        // others keep a hundred.
+        const QString big = QStringLiteral("2000010");
+        demo.game.setFriendCount(big, 10000);
+        const QStringList usual = demo.game.friendIds();
+        const QStringList many = demo.game.friendIds(big);
+        QCOMPARE(many.size(), 10000);
+        QCOMPARE(many.mid(0, usual.size()), usual);
+        QCOMPARE(QSet<QString>(many.cbegin(), many.cend()).size(), 10000);
+        demo.user = big;
+        QCOMPARE(demo.call("getFriendRatings").count(QStringLiteral("{\"uid\":\"")), 10000);
+        const QList<QPair<QString, QString>> last = {{"recipients", many.last()}, {"present_id", "2"}};
+        QCOMPARE(tagValue(demo.call("sendPresent", last), "code"), QStringLiteral("0"));
+        demo.user = QStringLiteral("2000011");
+        QCOMPARE(demo.call("getFriendRatings").count(QStringLiteral("{\"uid\":\"")), usual.size());
+        QCOMPARE(tagValue(demo.call("sendPresent", last), "code"), QStringLiteral("1"));
+        QCOMPARE(demo.game.friendIds(demo.user), usual);
+
+        // A new size starts that player over.
+        demo.user = big;
+        QCOMPARE(tagValue(demo.call("collectToiletPaper"), "code"), QStringLiteral("0"));
+        demo.game.setFriendCount(big, 100);
+        QCOMPARE(tagValue(demo.call("collectToiletPaper"), "code"), QStringLiteral("0"));
+        QCOMPARE(demo.game.friendIds(big), usual);
     }
 
     void demoDuels()

@@ -37,15 +37,16 @@ void DemoSetup::writeConfig(const QString& configPath, const sim::SimServer& ser
     settings.setValue(QString::fromLatin1(ProgramKey::UpdateHost), address);
 
     Accounts accounts(configPath, KeyStorage::SealedOnly);
-    const QString account = QString::fromUtf8(DemoAccount);
-    bool hasDemoAccount = false;
-    for (const QString& name : accounts.names())
-        hasDemoAccount = hasDemoAccount || name.compare(account, Qt::CaseInsensitive) == 0;
-    if (!hasDemoAccount) {
-        accounts.save(account, QString::fromLatin1(DemoUserId), QString::fromLatin1(DemoKey));
-        if (accounts.lastLogin().isEmpty())
-            accounts.setLastLogin(account);
+    const QStringList present = accounts.names();
+    for (const Account& demo : ReadyAccounts) {
+        const QString name = QString::fromUtf8(demo.name);
+        // A demo account the user has kept (perhaps with other settings) stays as it is.
+        if (present.contains(name, Qt::CaseInsensitive))
+            continue;
+        accounts.save(name, QString::fromLatin1(demo.userId), QString::fromLatin1(demo.key));
     }
+    if (accounts.lastLogin().isEmpty())
+        accounts.setLastLogin(QString::fromUtf8(DemoAccount));
 }
 
 } // namespace vortak

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <memory>
 
 namespace vortak
@@ -15,16 +16,30 @@ class SimServer;
 /// --demo: the built-in stand-in game server and the demo config.ini that points at it.
 struct DemoSetup
 {
-    /// The demo account that a new user finds in the demo config.ini.
+    /// The demo account that a new user finds in the demo config.ini, chosen for the login.
     static constexpr auto DemoAccount = "Демо";
     static constexpr auto DemoUserId = "100500";
     static constexpr auto DemoKey = "demo-key";
 
+    struct Account
+    {
+        const char* name; // UTF-8
+        const char* userId;
+        const char* key;
+    };
+    /// Every ready account of the demo config.ini, the one above first: each its own player on the
+    /// stand-in server, so that --all-accounts has several to play.
+    static constexpr std::array<Account, 3> ReadyAccounts = {{
+        {DemoAccount, DemoUserId, DemoKey},
+        {"Кореш", "100501", "demo-key-2"},
+        {"Барыга", "100502", "demo-key-3"},
+    }};
+
     /// The stand-in server on a free loopback port, or nullptr (said on standard error) when it
     /// cannot listen.
     static std::unique_ptr<sim::SimServer> startServer();
-    /// The six servers and the update site of configPath set to the server; the demo account added
-    /// when the file has none.
+    /// The six servers and the update site of configPath set to the server; each demo account that
+    /// the file has none of by its name added, and the first made the last login when none is.
     static void writeConfig(const QString& configPath, const sim::SimServer& server);
 };
 

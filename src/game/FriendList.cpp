@@ -12,14 +12,17 @@ namespace vortak
 struct FriendList::Reader::Shared
 {
     mutable std::mutex mutex;
-    std::vector<Entry> entries = std::vector<Entry>(Capacity);
+    // As many as the longest load gave: a position never loaded reads as empty, and an account of a
+    // hundred friends holds no room for the whole capacity (a service holds many accounts).
+    std::vector<Entry> entries;
 
     Entry entry(int position) const
     {
         if (position < 1 || position > Capacity)
             return {};
         const std::lock_guard lock(mutex);
-        return entries[static_cast<size_t>(position - 1)];
+        const auto index = static_cast<size_t>(position - 1);
+        return index < entries.size() ? entries[index] : Entry{};
     }
 };
 
@@ -75,12 +78,17 @@ int FriendList::load(QStringView reply)
         const auto idText = cutBetween(reply, rest, nextUidBegin.from(rest), uidBegin.size(), nextUidEnd.from(rest));
         const auto ratingText =
             cutBetween(reply, rest, nextRatingBegin.from(rest), ratingBegin.size(), nextRatingEnd.from(rest));
-        next[static_cast<size_t>(n)] = Entry{idText.toString(), ratingText.toString()};
+        Entry entry{idText.toString(), ratingText.toString()};
+        if (static_cast<size_t>(n) < next.size())
+            next[static_cast<size_t>(n)] = std::move(entry);
+        else
+            next.push_back(std::move(entry));
         ++n;
         rest = end + 1;
     }
     if (n == 0)
         return 0;
+    next.shrink_to_fit();
     {
         const std::lock_guard lock(m_shared->mutex);
         m_shared->entries.swap(next);
