@@ -334,20 +334,20 @@ async function setSwitch(change) {
   }
 }
 
-// The actions as the service lists them: the friend runs to their own section, a key purchase to
-// its selector, the rest as the window's "Действия".
+// The actions as the service lists them: the friend runs to their own section, the purchases (which
+// ask first) to their selector, the rest as the window's "Действия".
 function buildActions() {
   const daily = $('actions');
   const friends = $('friend-actions');
-  const keys = $('purchase-key');
+  const purchases = $('purchase-what');
   daily.replaceChildren();
   friends.replaceChildren();
-  keys.replaceChildren();
+  purchases.replaceChildren();
   for (const action of page.actions) {
     if (action.id === 'urgent' || action.id === 'friends-stop')
       continue;
-    if (action.id.startsWith('buy-key-')) {
-      keys.append(el('option', { value: action.id, text: action.caption }));
+    if (action.id.startsWith('buy-')) {
+      purchases.append(el('option', { value: action.id, text: action.caption }));
       continue;
     }
     const caption = action.caption || FRIEND_CAPTIONS[action.id] || action.id;
@@ -355,7 +355,7 @@ function buildActions() {
       onclick: (event) => runAction(action.id, caption, event.currentTarget) });
     (action.id.startsWith('friends-') ? friends : daily).append(button);
   }
-  $('purchase').hidden = keys.options.length === 0;
+  $('purchase').hidden = purchases.options.length === 0;
   const urgent = page.actions.find((a) => a.id === 'urgent');
   if (urgent && urgent.caption)
     $('urgent').textContent = urgent.caption;
@@ -540,7 +540,7 @@ function renderHistory(reply) {
   if (days.length && reply.totals)
     table.tFoot.append(el('tr', {}, el('th', { scope: 'row', text: 'Всего' }),
       ...columns.map((c) => el('td', { class: 'number', text: String(reply.totals[c.key] ?? '') }))));
-  table.hidden = days.length === 0;
+  table.closest('.days-box').hidden = days.length === 0;
   $('history-empty').hidden = days.length > 0;
 }
 
@@ -692,8 +692,8 @@ function wire() {
   $('urgent').addEventListener('click', (event) => runAction('urgent', $('urgent').textContent, event.currentTarget));
   $('friends-stop').addEventListener('click', (event) => runAction('friends-stop', 'Остановить', event.currentTarget));
   $('purchase-buy').addEventListener('click', (event) => {
-    const key = $('purchase-key');
-    runAction(key.value, key.selectedOptions[0]?.textContent || key.value, event.currentTarget);
+    const what = $('purchase-what');
+    runAction(what.value, what.selectedOptions[0]?.textContent || what.value, event.currentTarget);
   });
   const bosses = $('queue-boss');
   for (const [name] of BOSSES)
