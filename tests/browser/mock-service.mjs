@@ -18,7 +18,7 @@ const files = {
   '/index.html': [path.join(root, 'src/web/page/index.html'), 'text/html; charset=utf-8'],
   '/app.js': [path.join(root, 'src/web/page/app.js'), 'text/javascript; charset=utf-8'],
   '/app.css': [path.join(root, 'src/web/page/app.css'), 'text/css; charset=utf-8'],
-  '/icon.svg': [path.join(root, 'data/icons/io.github.ostrel.Vortak.svg'), 'image/svg+xml'],
+  '/icon.svg': [path.join(root, 'src/web/page/icon.svg'), 'image/svg+xml'],
 };
 
 const portArg = process.argv.indexOf('--port');
@@ -68,7 +68,8 @@ function timers(account) {
 
 function status(account) {
   return { name: account.name, loggedIn: account.loggedIn, loginFailure: account.loginFailure, panel: account.panel,
-    timers: timers(account), queueLength: account.queue.length, friendRuns: account.friendRuns };
+    timers: timers(account), queueLength: account.queue.length,
+    friendRuns: account.friendRuns.map(({ kind, caption, done, total }) => ({ kind, caption, done, total })) };
 }
 
 function publish(event, data) {
@@ -238,6 +239,17 @@ async function handle(req, res) {
       questions.set(id, q);
       publish('question', { id, account: account.name, title: q.title, text: q.text });
       console.log(`question ${id}`);
+    } else if (found.id === 'friends-strength') {
+      const run = { kind: 'strength', caption: 'Бицуха', done: 0, total: 100 };
+      account.friendRuns.push(run);
+      log(account, 'Начинаю качать бицуху корешам');
+      run.timer = setInterval(() => { run.done = Math.min(run.total, run.done + 1); changed(); }, 200);
+      changed();
+    } else if (found.id === 'friends-stop') {
+      for (const run of account.friendRuns)
+        clearInterval(run.timer);
+      account.friendRuns = [];
+      changed();
     } else {
       log(account, `${found.caption}: готово`);
     }

@@ -372,7 +372,10 @@ async function runAction(id, caption, button) {
   } catch (e) {
     say(`${caption}: ${e.message}`);
   } finally {
-    if (button)
+    // "Остановить" is there only while a run goes on; the run may have ended during the request.
+    if (button === $('friends-stop'))
+      button.disabled = (page.accounts.get(page.current)?.friendRuns || []).length === 0;
+    else if (button)
       button.disabled = false;
   }
 }
@@ -382,7 +385,7 @@ function renderRuns(runs) {
   list.replaceChildren();
   for (const run of runs) {
     const label = runText(run);
-    list.append(el('li', {}, el('span', { text: label }),
+    list.append(el('li', { 'data-kind': run.kind }, el('span', { text: label }),
       el('progress', { max: String(Math.max(run.total, 1)), value: String(Math.min(run.done, run.total)),
         'aria-label': label })));
   }
