@@ -25,8 +25,8 @@ QStringList matches(const QString& text, const QString& pattern, int group = 1)
     return found;
 }
 
-const QStringList PageFiles = {QStringLiteral("index.html"), QStringLiteral("app.js"), QStringLiteral("app.css"),
-    QStringLiteral("icon.svg")};
+const QStringList PageFiles = {
+    QStringLiteral("index.html"), QStringLiteral("app.js"), QStringLiteral("app.css"), QStringLiteral("icon.svg")};
 } // namespace
 
 class TestWebPage final : public QObject
@@ -65,7 +65,8 @@ void TestWebPage::pageNamesOnlyItsOwnFiles()
     const QStringList named = matches(page, QStringLiteral("(?:src|href)=\"([^\"]*)\""));
     QVERIFY(named.size() >= 3); // the icon, the styles, the script
     for (const QString& name : named)
-        QVERIFY2(QFile::exists(QStringLiteral(":/web/") + name), qPrintable(name + QStringLiteral(" is not in :/web/")));
+        QVERIFY2(
+            QFile::exists(QStringLiteral(":/web/") + name), qPrintable(name + QStringLiteral(" is not in :/web/")));
 }
 
 void TestWebPage::noOutsideAddress_data()
@@ -81,9 +82,11 @@ void TestWebPage::noOutsideAddress()
     const QString text = resource(name);
     QVERIFY(!text.isEmpty());
     // An address with a host, with or without its scheme; SVG's namespace is a name, never loaded.
-    const QStringList addresses = matches(text, QStringLiteral("((?:[a-z]+:)?//[A-Za-z0-9][A-Za-z0-9.-]*[^\\s\"'`)]*)"));
+    const QStringList addresses =
+        matches(text, QStringLiteral("((?:[a-z]+:)?//[A-Za-z0-9][A-Za-z0-9.-]*[^\\s\"'`)]*)"));
     for (const QString& address : addresses)
-        QVERIFY2(address == QStringLiteral("http://www.w3.org/2000/svg"), qPrintable(name + QStringLiteral(": ") + address));
+        QVERIFY2(
+            address == QStringLiteral("http://www.w3.org/2000/svg"), qPrintable(name + QStringLiteral(": ") + address));
     QVERIFY2(!text.contains(QStringLiteral("@import")), qPrintable(name));
     for (const QString& url : matches(text, QStringLiteral("url\\(\\s*['\"]?([^'\")]*)")))
         QVERIFY2(QFile::exists(QStringLiteral(":/web/") + url), qPrintable(name + QStringLiteral(": url(") + url));
@@ -98,7 +101,8 @@ void TestWebPage::scriptFindsEveryElementItNames()
     const QStringList made = matches(script, QStringLiteral("\\bid: '([^']+)'"));
     QStringList named = matches(script, QStringLiteral("\\$\\('([^']+)'\\)"));
     // The switches by their keys: the element of each is "sw-" and "next-" with the key.
-    for (const QString& key : matches(script, QStringLiteral("\\b(\\w+): '(?:Автовыполнение|Автопрохождение|Атаковать)'")))
+    for (const QString& key :
+        matches(script, QStringLiteral("\\b(\\w+): '(?:Автовыполнение|Автопрохождение|Атаковать)'")))
         named << QStringLiteral("sw-") + key << QStringLiteral("next-") + key;
     QVERIFY(named.size() > 20);
     for (const QString& id : named)

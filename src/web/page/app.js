@@ -29,6 +29,7 @@ const page = {
   current: null, // the account on show
   logNext: null, // the number of the next log line of the current account
   logLoading: null,
+  logPending: [], // lines of the stream that came while the log was loading
   events: null,
   questions: [], // waiting, the first on show
   shownQuestion: null,
@@ -269,6 +270,7 @@ function updateAccount(account) {
 async function selectAccount(name, focus) {
   page.current = name;
   page.logNext = null;
+  page.logPending = [];
   history.replaceState(null, '', `#${encodeURIComponent(name)}`);
   renderAccounts();
   $('account').hidden = false;
@@ -451,43 +453,54 @@ function appendLog(lines) {
 }
 
 // The lines since the last one on show; when those are no longer kept (410), the last ones again.
-async function loadLog() {
-  const name = page.current;
+function loadLog() {
   if (page.logLoading)
     return page.logLoading;
-  const since = page.logNext === null ? '' : `?since=${page.logNext}`;
+  const name = page.current;
   page.logLoading = (async () => {
-    try {
-      const reply = await api(`${accountPath(name)}/log${since}`);
-      if (page.current === name) {
+    for (;;) {
+      const since = page.logNext === null ? '' : `?since=${page.logNext}`;
+      try {
+        const reply = await api(`${accountPath(name)}/log${since}`);
+        if (page.current !== name)
+          return;
         appendLog(reply.lines || []);
         if (typeof reply.next === 'number')
           page.logNext = Math.max(page.logNext ?? 0, reply.next);
-      }
-    } catch (e) {
-      if (e.status === 410 && page.current === name) {
+        return;
+      } catch (e) {
+        if (e.status !== 410 || page.current !== name)
+          return;
         page.logNext = null;
         $('log').replaceChildren(el('li', { class: 'muted', text: '… пропущенные строки больше не хранятся' }));
-        page.logLoading = null;
-        return loadLog();
       }
-    } finally {
-      page.logLoading = null;
     }
-    return undefined;
-  })();
+  })().finally(() => {
+    page.logLoading = null;
+    if (page.current === name && page.logNext !== null)
+      takePendingLog();
+  });
   return page.logLoading;
 }
 
 function onLogEvent(line) {
   if (line.account !== page.current)
     return;
-  if (page.logNext === null || page.logLoading)
-    return; // the load under way brings it
+  if (page.logNext === null || page.logLoading) {
+    page.logPending.push(line); // after the load under way, unless that brought it
+    return;
+  }
   if (line.n > page.logNext)
     loadLog(); // a line went missing between: fetch the gap with it
   else
     appendLog([line]);
+}
+
+function takePendingLog() {
+  const pending = page.logPending;
+  page.logPending = [];
+  for (const line of pending)
+    onLogEvent(line);
 }
 
 // --- the history ---------------------------------------------------------------------------
