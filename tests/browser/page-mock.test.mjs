@@ -36,7 +36,7 @@ async function questionClosedElsewhere(page) {
 }
 
 try {
-  service = await startService('node', [path.join(here, 'mock-service.mjs')], home.folder);
+  service = await startService(process.execPath, [path.join(here, 'mock-service.mjs')], home.folder);
   browser = await launchBrowser(playwright, new URL(service.address).origin, path.join(home.folder, 'profile'));
   const { page } = browser;
   await playerSession(page, service);

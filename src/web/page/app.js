@@ -275,6 +275,7 @@ async function selectAccount(name, focus) {
   renderAccounts();
   $('account').hidden = false;
   $('account-title').textContent = name;
+  document.title = `${name} — Vortak`;
   $('log').replaceChildren();
   $('queue').replaceChildren();
   if (focus)
