@@ -18,7 +18,8 @@ let browser = null;
 // page asks for them, gets 410, and starts again from the last lines kept, with a note.
 async function forgottenLines(page) {
   service.child.stdin.write('forget\n');
-  await page.waitForFunction(() => document.querySelector('#log li')?.textContent.includes('больше не хранятся'));
+  await page.waitForFunction(() => document.querySelector('#log li')?.textContent.includes('больше не хранятся')
+    && document.querySelectorAll('#log li').length >= 3);
   const lines = await page.$$eval('#log li', (items) => items.map((l) => l.textContent));
   check(lines[1].endsWith('пока никто не смотрел 4') && lines[2].endsWith('пока никто не смотрел 5'),
     `the log after the gap: ${lines}`);

@@ -127,6 +127,15 @@ export async function playerSession(page, { address, password, screenshot, accou
     const m = /(\d+) из \d+/.exec(document.querySelector('#friend-runs li[data-kind="strength"]')?.textContent || '');
     return m && Number(m[1]) > n;
   }, first);
+  // The state that comes with each step leaves the keyboard where it was: on the account's name.
+  const nameButton = page.locator(`#accounts tbody tr[data-name="${name}"] th button`);
+  await nameButton.focus();
+  const later = Number(/(\d+) из \d+/.exec(await run.textContent())?.[1] ?? -1);
+  await until(page, 'the friend run counting on again', (n) => {
+    const m = /(\d+) из \d+/.exec(document.querySelector('#friend-runs li[data-kind="strength"]')?.textContent || '');
+    return m && Number(m[1]) > n;
+  }, later);
+  check(await nameButton.evaluate((b) => b === document.activeElement), 'an update of the accounts took the focus away');
   await page.getByRole('button', { name: 'Остановить' }).click();
   await until(page, 'the friend runs stopped', () => document.querySelectorAll('#friend-runs li').length === 0);
   check(await page.getByRole('button', { name: 'Остановить' }).isDisabled(), '"Остановить" stays enabled with no run');

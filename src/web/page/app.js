@@ -254,8 +254,9 @@ function updateAccount(account) {
   page.accounts.set(account.name, { ...before, ...account });
   const row = [...$('accounts').tBodies[0].rows].find((r) => r.dataset.name === account.name);
   const fresh = accountRow(page.accounts.get(account.name));
+  // The cells but the name's: its button keeps the keyboard's focus through the updates.
   if (row)
-    row.replaceWith(fresh);
+    [...fresh.cells].slice(1).forEach((cell, i) => row.cells[i + 1].replaceWith(cell));
   else
     $('accounts').tBodies[0].append(fresh);
   if (account.name === page.current) {
