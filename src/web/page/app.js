@@ -330,6 +330,10 @@ async function setSwitch(change) {
     const switches = await api(`${accountPath(name)}/switches`, change);
     if (page.current === name)
       renderSwitches(switches);
+    // The timers' next runs at once, not only with the stream's next state.
+    const detail = await api(accountPath(name)).catch(() => null);
+    if (detail)
+      updateAccount(detail);
   } catch (e) {
     say(e.message);
     const detail = await api(`${accountPath(name)}/switches`).catch(() => null);
@@ -432,6 +436,9 @@ async function changeQueue(path, body) {
     const queue = await api(`${accountPath(name)}${path}`, body);
     if (page.current === name)
       renderQueue(queue.lines);
+    const account = page.accounts.get(name);
+    if (account && account.queueLength !== queue.lines.length)
+      updateAccount({ ...account, queueLength: queue.lines.length });
   } catch (e) {
     say(e.message);
   }
