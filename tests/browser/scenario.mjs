@@ -160,7 +160,10 @@ export async function playerSession(page, { address, password, screenshot, accou
   const controls = await checkKeyboard(page);
 
   if (screenshot) {
-    await page.evaluate(() => window.scrollTo(0, 0));
+    await page.evaluate(() => {
+      document.activeElement?.blur();
+      window.scrollTo(0, 0);
+    });
     await page.screenshot({ path: screenshot, fullPage: true });
   }
   return { name, controls, question: { title, text } };

@@ -690,13 +690,9 @@ function setConnection(live, text) {
   status.textContent = live ? 'на связи' : text;
 }
 
-// A short message for the screen reader and the eye, beside the log.
+// A short message for the screen reader and the eye, in the page's header.
 function say(text) {
-  let status = $('status');
-  if (!status) {
-    status = el('p', { id: 'status', class: 'toast', role: 'status' });
-    document.body.append(status);
-  }
+  const status = $('status');
   status.textContent = text;
   clearTimeout(say.timer);
   say.timer = setTimeout(() => { status.textContent = ''; }, 5000);
