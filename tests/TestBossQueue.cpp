@@ -23,7 +23,7 @@
 
 using namespace vortak;
 
-Q_DECLARE_METATYPE(vortak::QueueFileEncoding)
+Q_DECLARE_METATYPE(vortak::TextCoding)
 
 namespace
 {
@@ -234,19 +234,19 @@ void TestBossQueue::readingRules_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<QueueFileEncoding>("encoding");
+    QTest::addColumn<TextCoding>("encoding");
     const QString kirpich = QStringLiteral("Кирпич - 1");
     const QString misha = QStringLiteral("Дядя Миша - 3");
     const QByteArray kirpich1251 = "\xCA\xE8\xF0\xEF\xE8\xF7 - 1";
     const QByteArray misha1251 = "\xC4\xFF\xE4\xFF \xCC\xE8\xF8\xE0 - 3";
 
     // Plain ASCII tells nothing about the encoding: it is written back in the system's code page.
-    const QueueFileEncoding ascii = systemQueueEncoding();
+    const TextCoding ascii = systemTextCoding();
 
     QTest::newRow("Windows-1251, CR LF") << kirpich1251 + "\r\n" + misha1251 + "\r\n"
-                                         << QStringList{kirpich, misha} << QueueFileEncoding::Windows1251;
+                                         << QStringList{kirpich, misha} << TextCoding::Windows1251;
     QTest::newRow("no break at the end") << kirpich1251 + "\r\n" + misha1251 << QStringList{kirpich, misha}
-                                         << QueueFileEncoding::Windows1251;
+                                         << TextCoding::Windows1251;
     QTest::newRow("LF and lone CR") << QByteArray("a\nb\rc") << QStringList{"a", "b", "c"} << ascii;
     QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList{"a", "", "b"} << ascii;
     QTest::newRow("empty lines in the middle")
@@ -255,33 +255,33 @@ void TestBossQueue::readingRules_data()
     QTest::newRow("empty file") << QByteArray() << QStringList{} << ascii;
     QTest::newRow("a single break") << QByteArray("\r\n") << QStringList{""} << ascii;
     QTest::newRow("UTF-8 mark") << "\xEF\xBB\xBF" + kirpich.toUtf8() + "\r\n" + misha.toUtf8()
-                                << QStringList{kirpich, misha} << QueueFileEncoding::Utf8;
+                                << QStringList{kirpich, misha} << TextCoding::Utf8WithMark;
     QTest::newRow("UTF-8 mark, then a U+FEFF that is text")
         << "\xEF\xBB\xBF\xEF\xBB\xBF" + kirpich.toUtf8() << QStringList{QChar(0xFEFF) + kirpich}
-        << QueueFileEncoding::Utf8;
+        << TextCoding::Utf8WithMark;
     QTest::newRow("UTF-16 little-endian mark") << "\xFF\xFE" + utf16(kirpich + "\r\n" + misha + "\r\n", false)
-                                               << QStringList{kirpich, misha} << QueueFileEncoding::Utf16LE;
-    QTest::newRow("UTF-16 big-endian mark") << "\xFE\xFF" + utf16(kirpich + "\n" + misha, true)
-                                            << QStringList{kirpich, misha} << QueueFileEncoding::Utf16BE;
+                                               << QStringList{kirpich, misha} << TextCoding::Utf16LE;
+    QTest::newRow("UTF-16 big-endian mark")
+        << "\xFE\xFF" + utf16(kirpich + "\n" + misha, true) << QStringList{kirpich, misha} << TextCoding::Utf16BE;
     QTest::newRow("UTF-16 zero unit ends the text")
         << "\xFF\xFE" + utf16(QStringLiteral("a\r\nb") + QChar(0) + "c", false) << QStringList{"a", "b"}
-        << QueueFileEncoding::Utf16LE;
-    QTest::newRow("UTF-8 without a mark, as Linux editors write it") << kirpich.toUtf8() + "\n" + misha.toUtf8()
-            + "\n" << QStringList{kirpich, misha} << QueueFileEncoding::Utf8NoMark;
+        << TextCoding::Utf16LE;
+    QTest::newRow("UTF-8 without a mark, as Linux editors write it") << kirpich.toUtf8() + "\n" + misha.toUtf8() + "\n"
+                                                                     << QStringList{kirpich, misha} << TextCoding::Utf8;
     QTest::newRow("UTF-8 without a mark, bytes after the zero do not count")
-        << kirpich.toUtf8() + QByteArray("\0\xFF", 2) << QStringList{kirpich} << QueueFileEncoding::Utf8NoMark;
+        << kirpich.toUtf8() + QByteArray("\0\xFF", 2) << QStringList{kirpich} << TextCoding::Utf8;
     QTest::newRow("UTF-8 with one Windows-1251 line is Windows-1251")
         << kirpich.toUtf8() + "\r\n" + misha1251 << QStringList{QStringLiteral("РљРёСЂРїРёС‡ - 1"), misha}
-        << QueueFileEncoding::Windows1251;
+        << TextCoding::Windows1251;
     QTest::newRow("UTF-8 cut inside a letter is Windows-1251")
-        << kirpich.toUtf8().left(1) << QStringList{QStringLiteral("Р")} << QueueFileEncoding::Windows1251;
+        << kirpich.toUtf8().left(1) << QStringList{QStringLiteral("Р")} << TextCoding::Windows1251;
 }
 
 void TestBossQueue::readingRules()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
-    QFETCH(QueueFileEncoding, encoding);
+    QFETCH(TextCoding, encoding);
     const QueueFileText text = readQueueLines(bytes);
     QCOMPARE(text.lines, lines);
     QCOMPARE(text.encoding, encoding);
@@ -289,53 +289,53 @@ void TestBossQueue::readingRules()
 
 void TestBossQueue::writing_data()
 {
-    QTest::addColumn<QueueFileEncoding>("encoding");
+    QTest::addColumn<TextCoding>("encoding");
     QTest::addColumn<QByteArray>("bytes");
     const QStringList lines{QStringLiteral("Кирпич - 1"), QStringLiteral("Палёный - 2")};
     QTest::newRow("Windows-1251 without a mark")
-        << QueueFileEncoding::Windows1251
+        << TextCoding::Windows1251
         << QByteArray("\xCA\xE8\xF0\xEF\xE8\xF7 - 1\r\n\xCF\xE0\xEB\xB8\xED\xFB\xE9 - 2\r\n");
-    QTest::newRow("UTF-8 with its mark") << QueueFileEncoding::Utf8
+    QTest::newRow("UTF-8 with its mark") << TextCoding::Utf8WithMark
                                          << "\xEF\xBB\xBF" + lines.join("\r\n").toUtf8() + "\r\n";
     QTest::newRow("UTF-16 LE with its mark")
-        << QueueFileEncoding::Utf16LE << "\xFF\xFE" + utf16(lines.join("\r\n") + "\r\n", false);
+        << TextCoding::Utf16LE << "\xFF\xFE" + utf16(lines.join("\r\n") + "\r\n", false);
     QTest::newRow("UTF-16 BE with its mark")
-        << QueueFileEncoding::Utf16BE << "\xFE\xFF" + utf16(lines.join("\r\n") + "\r\n", true);
-    QTest::newRow("UTF-8 without a mark") << QueueFileEncoding::Utf8NoMark << (lines.join("\r\n") + "\r\n").toUtf8();
+        << TextCoding::Utf16BE << "\xFE\xFF" + utf16(lines.join("\r\n") + "\r\n", true);
+    QTest::newRow("UTF-8 without a mark") << TextCoding::Utf8 << (lines.join("\r\n") + "\r\n").toUtf8();
 }
 
 void TestBossQueue::writing()
 {
-    QFETCH(QueueFileEncoding, encoding);
+    QFETCH(TextCoding, encoding);
     QFETCH(QByteArray, bytes);
     const QStringList lines{QStringLiteral("Кирпич - 1"), QStringLiteral("Палёный - 2")};
     QCOMPARE(writeQueueLines(lines, encoding), bytes);
     QCOMPARE(readQueueLines(bytes).lines, lines);
     QCOMPARE(readQueueLines(bytes).encoding, encoding);
     // What the code page cannot hold becomes "?".
-    QCOMPARE(writeQueueLines({QStringLiteral("日 - 1")}, QueueFileEncoding::Windows1251), QByteArray("? - 1\r\n"));
+    QCOMPARE(writeQueueLines({QStringLiteral("日 - 1")}, TextCoding::Windows1251), QByteArray("? - 1\r\n"));
 }
 
 void TestBossQueue::roundTripThroughButtons_data()
 {
     QTest::addColumn<QByteArray>("mark");
-    QTest::addColumn<QueueFileEncoding>("encoding");
-    QTest::newRow("Windows-1251") << QByteArray() << QueueFileEncoding::Windows1251;
-    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") << QueueFileEncoding::Utf8;
-    QTest::newRow("UTF-16 LE with mark") << QByteArray("\xFF\xFE") << QueueFileEncoding::Utf16LE;
-    QTest::newRow("UTF-8 without mark") << QByteArray() << QueueFileEncoding::Utf8NoMark;
+    QTest::addColumn<TextCoding>("encoding");
+    QTest::newRow("Windows-1251") << QByteArray() << TextCoding::Windows1251;
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") << TextCoding::Utf8WithMark;
+    QTest::newRow("UTF-16 LE with mark") << QByteArray("\xFF\xFE") << TextCoding::Utf16LE;
+    QTest::newRow("UTF-8 without mark") << QByteArray() << TextCoding::Utf8;
 }
 
 void TestBossQueue::roundTripThroughButtons()
 {
     QFETCH(QByteArray, mark);
-    QFETCH(QueueFileEncoding, encoding);
+    QFETCH(TextCoding, encoding);
     QTemporaryDir dir;
     const QString source = dir.filePath("source.txt");
     const QString saved = dir.filePath("saved.txt");
     const QStringList lines{QStringLiteral("Кирпич - 1"), QStringLiteral("Дядя Миша - 3")};
     // The last line without its break.
-    const int breakSize = encoding == QueueFileEncoding::Utf16LE ? 4 : 2;
+    const int breakSize = encoding == TextCoding::Utf16LE ? 4 : 2;
     writeAll(source, writeQueueLines(lines, encoding).chopped(breakSize));
 
     BossFixture f;
@@ -350,7 +350,7 @@ void TestBossQueue::roundTripThroughButtons()
     const QByteArray bytes = readAll(saved);
     QVERIFY(bytes.startsWith(mark));
     QCOMPARE(bytes, writeQueueLines(lines + QStringList{QStringLiteral("Сизый - 1")}, encoding));
-    QVERIFY(bytes.endsWith(encoding == QueueFileEncoding::Utf16LE ? QByteArray("\r\0\n\0", 4) : QByteArray("\r\n")));
+    QVERIFY(bytes.endsWith(encoding == TextCoding::Utf16LE ? QByteArray("\r\0\n\0", 4) : QByteArray("\r\n")));
 
     // Cancelling either chooser changes nothing.
     f.queue().bossQueue().clear();
@@ -423,7 +423,7 @@ void TestBossQueue::saveChooserAddsEndingAndAsksNothing()
     QVERIFY2(!asked, "replacing a file asks no question");
     QCOMPARE(startFolder, QDir(dir.path()).absolutePath());
     QCOMPARE(chosen, QDir(dir.path()).absoluteFilePath("queue.txt"));
-    QCOMPARE(readAll(dir.filePath("queue.txt")), writeQueueLines({QStringLiteral("Бес - 1")}, systemQueueEncoding()));
+    QCOMPARE(readAll(dir.filePath("queue.txt")), writeQueueLines({QStringLiteral("Бес - 1")}, systemTextCoding()));
     QCOMPARE(readAll(dir.filePath("queue")), QByteArray("not a queue file\r\n"));
 }
 

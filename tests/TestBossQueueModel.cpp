@@ -11,7 +11,7 @@
 
 using namespace vortak;
 
-Q_DECLARE_METATYPE(vortak::QueueFileEncoding)
+Q_DECLARE_METATYPE(vortak::TextCoding)
 
 namespace
 {
@@ -111,16 +111,16 @@ void TestBossQueueModel::removeAt()
 
 void TestBossQueueModel::loadSaveRoundTrip_data()
 {
-    QTest::addColumn<QueueFileEncoding>("encoding");
-    QTest::newRow("Windows-1251") << QueueFileEncoding::Windows1251;
-    QTest::newRow("UTF-8 with its mark") << QueueFileEncoding::Utf8;
-    QTest::newRow("UTF-16 BE with its mark") << QueueFileEncoding::Utf16BE;
-    QTest::newRow("UTF-8 without a mark") << QueueFileEncoding::Utf8NoMark;
+    QTest::addColumn<TextCoding>("encoding");
+    QTest::newRow("Windows-1251") << TextCoding::Windows1251;
+    QTest::newRow("UTF-8 with its mark") << TextCoding::Utf8WithMark;
+    QTest::newRow("UTF-16 BE with its mark") << TextCoding::Utf16BE;
+    QTest::newRow("UTF-8 without a mark") << TextCoding::Utf8;
 }
 
 void TestBossQueueModel::loadSaveRoundTrip()
 {
-    QFETCH(QueueFileEncoding, encoding);
+    QFETCH(TextCoding, encoding);
     QTemporaryDir dir;
     const QStringList lines{QStringLiteral("Кирпич - 1"), QString(), QStringLiteral("Дядя Миша - 3")};
     const QByteArray bytes = writeQueueLines(lines, encoding);
@@ -171,7 +171,7 @@ void TestBossQueueModel::equalLinesShareOneString()
     QStringList lines;
     for (int i = 0; i < 3000; ++i)
         lines << distinct.at(i % 3);
-    for (const QueueFileEncoding encoding : {QueueFileEncoding::Windows1251, QueueFileEncoding::Utf16LE}) {
+    for (const TextCoding encoding : {TextCoding::Windows1251, TextCoding::Utf16LE}) {
         QTemporaryDir dir;
         QVERIFY(writeAll(dir.filePath("q.txt"), writeQueueLines(lines, encoding)));
         BossQueue queue;

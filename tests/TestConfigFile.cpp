@@ -4,6 +4,7 @@
 #include "shell/secrets/SealedStore.h"
 #include "shell/settings/ConfigFile.h"
 #include "shell/settings/IniDocument.h"
+#include "shell/text/TextCoding.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -35,6 +36,7 @@
 using namespace vortak;
 
 Q_DECLARE_METATYPE(vortak::WriteFailure)
+Q_DECLARE_METATYPE(vortak::TextCoding)
 
 namespace
 {
@@ -193,6 +195,8 @@ private Q_SLOTS:
     void copyKeptBeforeRewritingSkippedLines();
     void copyHoldsNoKeyInClear_data();
     void copyHoldsNoKeyInClear();
+    void replacedEntryAfterAStrayMark_data();
+    void replacedEntryAfterAStrayMark();
     void writeFailureSaysWhy_data();
     void writeFailureSaysWhy();
     void staleSaveTemporariesRemoved();
@@ -815,6 +819,39 @@ void TestConfigFile::copyHoldsNoKeyInClear()
 #ifndef _WIN32
     QCOMPARE(fileMode(backup), mode_t(0600));
 #endif
+}
+
+void TestConfigFile::replacedEntryAfterAStrayMark_data()
+{
+    QTest::addColumn<TextCoding>("coding");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    // Files glued together leave a byte-order mark at the start of a line, which the reader drops:
+    // the line is still an entry, and stays one with its new value.
+    const QString mark(QChar(0xFEFF));
+    const QString glued =
+        QStringLiteral("[Вася]\r\n") + mark + QStringLiteral("auth=ключ\r\n") + mark + QStringLiteral("id=1\r\n");
+    const QString replaced = QStringLiteral("[Вася]\r\nauth=новый\r\n") + mark + QStringLiteral("id=1\r\n");
+    QTest::newRow("UTF-8") << TextCoding::Utf8 << glued << replaced;
+    QTest::newRow("UTF-16 LE") << TextCoding::Utf16LE << glued << replaced;
+    QTest::newRow("UTF-16 BE") << TextCoding::Utf16BE << glued << replaced;
+    QTest::newRow("UTF-8, a second mark after the file's own")
+        << TextCoding::Utf8WithMark << mark + QStringLiteral("auth=ключ\r\n") << QStringLiteral("auth=новый\r\n");
+}
+
+void TestConfigFile::replacedEntryAfterAStrayMark()
+{
+    QFETCH(TextCoding, coding);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    const QByteArray bytes = encodeText(text, coding);
+    const QByteArray replaced = IniDocument::replaceValues(
+        bytes, QStringLiteral("auth"), [](const QString&, const QString& value) -> std::optional<QString> {
+            if (value != QStringLiteral("ключ"))
+                return std::nullopt;
+            return QStringLiteral("новый");
+        });
+    QCOMPARE(replaced, encodeText(expected, coding));
 }
 
 void TestConfigFile::writeFailureSaysWhy_data()

@@ -41,11 +41,11 @@ public:
     /// Writes every line in the encoding of the file last loaded (the system's code page when none
     /// was); false with the reason.
     bool save(const QString& path, QString* errorText) const;
-    QueueFileEncoding encoding() const { return m_encoding; }
+    TextCoding encoding() const { return m_encoding; }
 
 private:
     QStringList m_lines;
-    QueueFileEncoding m_encoding = systemQueueEncoding();
+    TextCoding m_encoding = systemTextCoding();
 };
 
 } // namespace vortak

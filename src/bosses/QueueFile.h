@@ -2,6 +2,8 @@
 // Boss queue files: one queue line per line, CR LF after every line.
 #pragma once
 
+#include "shell/text/TextCoding.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -10,35 +12,27 @@
 namespace vortak
 {
 
-enum class QueueFileEncoding {
-    Windows1251, ///< no byte-order mark
-    Utf8,        ///< with its byte-order mark
-    Utf16LE,
-    Utf16BE,
-    Utf8NoMark, ///< as Linux editors write it
-};
-
-/// The system's own 8-bit code page for a queue that came from no file: Windows-1251 on Windows,
-/// UTF-8 without a mark elsewhere.
-QueueFileEncoding systemQueueEncoding();
+/// A queue is a list of lines, not a document: a zero character ends it, a U+FEFF that begins its
+/// first line is a character of that line (written back after the mark), plain ASCII is in the
+/// system's own coding, and half a UTF-16 character at the end is nothing.
+inline constexpr TextReading QueueFileReading{
+    .endAtZero = true, .keepLeadingFeff = true, .asciiIsSystemCoding = true, .dropHalfCharacter = true};
 
 struct QueueFileText
 {
     QStringList lines;
-    QueueFileEncoding encoding = systemQueueEncoding();
+    TextCoding encoding = systemTextCoding();
 };
 
-/// A leading byte-order mark selects UTF-8 or UTF-16. Without one, text whose bytes beyond ASCII
-/// are valid UTF-8 is UTF-8, any other text Windows-1251, and plain ASCII the system's code page.
-/// Lines end at CR, LF or CR LF; a break at the very end adds no line; a zero character ends the
-/// text.
+/// The coding as detectTextCoding finds it with QueueFileReading. Lines end at CR, LF or CR LF; a
+/// break at the very end adds no line.
 QueueFileText readQueueLines(const QByteArray& bytes);
-/// Every line followed by CR LF, in the encoding given (with its mark, except Windows-1251).
-QByteArray writeQueueLines(const QStringList& lines, QueueFileEncoding encoding);
+/// Every line followed by CR LF, in the coding given (with its mark, if it has one).
+QByteArray writeQueueLines(const QStringList& lines, TextCoding encoding);
 
 /// The file's lines, or nullopt with the system's error text.
 std::optional<QueueFileText> loadQueueFile(const QString& path, QString* errorText);
 /// Replaces the file as a whole; false with the reason (writeFailureText).
-bool saveQueueFile(const QString& path, const QStringList& lines, QueueFileEncoding encoding, QString* errorText);
+bool saveQueueFile(const QString& path, const QStringList& lines, TextCoding encoding, QString* errorText);
 
 } // namespace vortak

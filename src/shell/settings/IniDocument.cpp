@@ -5,8 +5,6 @@
 #include "shell/text/Windows1251.h"
 
 #include <QHash>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <optional>
@@ -202,30 +200,10 @@ IniDocument& IniDocument::operator=(IniDocument&&) noexcept = default;
 
 QString IniDocument::decodeText(const QByteArray& bytes, Encoding* encoding)
 {
-    Encoding found = Encoding::Utf8;
-    QString text;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        found = Encoding::Utf8WithMark;
-        text = QString::fromUtf8(bytes.mid(3));
-    } else if (bytes.startsWith("\xFF\xFE")) {
-        found = Encoding::Utf16LE;
-        QStringDecoder decoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
-        text = decoder(bytes.mid(2));
-    } else if (bytes.startsWith("\xFE\xFF")) {
-        found = Encoding::Utf16BE;
-        QStringDecoder decoder(QStringConverter::Utf16BE, QStringConverter::Flag::Stateless);
-        text = decoder(bytes.mid(2));
-    } else {
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        text = utf8(bytes);
-        if (utf8.hasError()) {
-            found = Encoding::Windows1251;
-            text = decodeWindows1251(bytes);
-        }
-    }
+    DecodedText decoded = vortak::decodeText(bytes);
     if (encoding)
-        *encoding = found;
-    return text;
+        *encoding = decoded.coding;
+    return std::move(decoded.text);
 }
 
 IniDocument IniDocument::fromBytes(const QByteArray& bytes)
@@ -277,28 +255,15 @@ std::optional<QByteArray> IniDocument::toBytes() const
     const QString text = hasForeignLines() ? withoutForeignLines(m_store->text) : m_store->text;
     // Written back as it was read: another program, or an older version, reading a Windows-1251
     // file would garble Cyrillic names that it found in UTF-8.
-    switch (m_store->encoding) {
-    case Encoding::Utf8:
-        break;
-    case Encoding::Utf8WithMark:
-        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    case Encoding::Utf16LE:
-    case Encoding::Utf16BE: {
-        const bool little = m_store->encoding == Encoding::Utf16LE;
-        QStringEncoder encoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        return QByteArray(little ? "\xFF\xFE" : "\xFE\xFF") + QByteArray(encoder(text));
-    }
-    case Encoding::Windows1251: {
-        std::optional<QByteArray> bytes = encodeWindows1251Exactly(text);
-        if (!bytes)
-            return std::nullopt;
-        // Code page bytes that the reader would take for UTF-8 or a byte-order mark (possible once
-        // the lines that made the file no UTF-8 are gone) are written as UTF-8, which reads back.
-        if (decodeText(*bytes) == text)
-            return bytes;
-        break;
-    }
-    }
+    if (m_store->encoding != Encoding::Windows1251)
+        return encodeText(text, m_store->encoding);
+    std::optional<QByteArray> bytes = encodeWindows1251Exactly(text);
+    if (!bytes)
+        return std::nullopt;
+    // Code page bytes that the reader would take for UTF-8 or a byte-order mark (possible once the
+    // lines that made the file no UTF-8 are gone) are written as UTF-8, which reads back.
+    if (vortak::decodeText(*bytes).text == text)
+        return bytes;
     return text.toUtf8();
 }
 
@@ -498,62 +463,22 @@ bool IniDocument::replaceValues(const QString& key, const Replace& replace)
 QByteArray IniDocument::replaceValues(const QByteArray& bytes, const QString& key, const Replace& replace)
 {
     const QStringView keyName = trimmed(key);
-    // The encoding as decodeText finds it, so that each line can be read, and a changed one written,
+    // The coding as decodeText finds it, so that each line can be read, and a changed one written,
     // in the file's own.
-    enum class Coding { Utf8, Utf16LE, Utf16BE, Windows1251 };
-    Coding coding = Coding::Utf8;
-    qsizetype start = 0;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        start = 3;
-    } else if (bytes.startsWith("\xFF\xFE")) {
-        coding = Coding::Utf16LE;
-        start = 2;
-    } else if (bytes.startsWith("\xFE\xFF")) {
-        coding = Coding::Utf16BE;
-        start = 2;
-    } else {
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        const QString whole = utf8(bytes); // the decoder works only when its result becomes text
-        if (utf8.hasError())
-            coding = Coding::Windows1251;
-    }
-    const bool wide = coding == Coding::Utf16LE || coding == Coding::Utf16BE;
-    const qsizetype unit = wide ? 2 : 1;
+    const TextCoding coding = detectTextCoding(bytes);
+    const qsizetype start = byteOrderMark(coding).size();
+    const qsizetype unit = codeUnitSize(coding);
+    const bool wide = unit == 2;
     const auto unitAt = [&](qsizetype at) -> char16_t {
         if (!wide)
             return char16_t(uchar(bytes[at]));
         const char16_t first = uchar(bytes[at]);
         const char16_t second = uchar(bytes[at + 1]);
-        return coding == Coding::Utf16LE ? char16_t(first | second << 8) : char16_t(first << 8 | second);
+        return coding == TextCoding::Utf16LE ? char16_t(first | second << 8) : char16_t(first << 8 | second);
     };
-    const auto decode = [&](QByteArrayView line) -> QString {
-        switch (coding) {
-        case Coding::Utf8:
-            return QString::fromUtf8(line);
-        case Coding::Windows1251:
-            return decodeWindows1251(line);
-        case Coding::Utf16LE:
-        case Coding::Utf16BE:
-            break;
-        }
-        QStringDecoder decoder(coding == Coding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-            QStringConverter::Flag::Stateless);
-        return decoder(line);
-    };
-    const auto encode = [&](QStringView text) -> QByteArray {
-        switch (coding) {
-        case Coding::Utf8:
-            return text.toUtf8();
-        case Coding::Windows1251:
-            return encodeWindows1251(text);
-        case Coding::Utf16LE:
-        case Coding::Utf16BE:
-            break;
-        }
-        QStringEncoder encoder(coding == Coding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-            QStringConverter::Flag::Stateless);
-        return encoder(text);
-    };
+    // A U+FEFF that begins a line is a character of that line, not a mark to skip: the line's
+    // text must hold as many units as its bytes for the unchanged parts to be copied.
+    const TextReading lineReading{.keepLeadingFeff = true};
     const auto ascii = [](QStringView text) {
         return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
     };
@@ -582,7 +507,7 @@ QByteArray IniDocument::replaceValues(const QByteArray& bytes, const QString& ke
         at = next;
 
         // The line as the reader sees it (fromText's changes), a stray byte-order mark dropped.
-        QString text = decode(lineBytes);
+        QString text = decodeTextBody(lineBytes, coding, lineReading);
         const bool exact = !text.contains(QChar(0xFEFF)) && !text.contains(QChar(0));
         if (!exact)
             text.replace(QChar(0), u' ').remove(QChar(0xFEFF));
@@ -598,9 +523,9 @@ QByteArray IniDocument::replaceValues(const QByteArray& bytes, const QString& ke
             const QStringView tail = QStringView(text).sliced(begin + line.value.size());
             // Key, blanks and "=" are ASCII, one unit each: their bytes stay as they were.
             const bool kept = exact && ascii(head) && ascii(tail);
-            out.append(kept ? lineBytes.first(head.size() * unit).toByteArray() : encode(head));
-            out.append(encode(trimmed(*value)));
-            out.append(kept ? lineBytes.last(tail.size() * unit).toByteArray() : encode(tail));
+            out.append(kept ? lineBytes.first(head.size() * unit).toByteArray() : encodeTextBody(head, coding));
+            out.append(encodeTextBody(trimmed(*value), coding));
+            out.append(kept ? lineBytes.last(tail.size() * unit).toByteArray() : encodeTextBody(tail, coding));
         }
         out.append(QByteArrayView(bytes.constData() + end, next - end));
     }

@@ -2,6 +2,8 @@
 // An INI text in memory: parsed from the file's bytes, changed, written back in the file's encoding.
 #pragma once
 
+#include "shell/text/TextCoding.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -24,15 +26,14 @@ public:
     IniDocument& operator=(IniDocument&&) noexcept;
 
     /// How a file's bytes are read, and so written back. A file of plain ASCII reads as Utf8, the
-    /// encoding of new files.
-    enum class Encoding { Utf8, Utf8WithMark, Utf16LE, Utf16BE, Windows1251 };
+    /// coding of new files.
+    using Encoding = TextCoding;
 
     /// Parses a file's bytes; text it cannot make sense of is skipped, never an error.
     static IniDocument fromBytes(const QByteArray& bytes);
     /// Parses a file's text (decodeText of its bytes), to be written back in encoding.
     static IniDocument fromText(QString text, Encoding encoding = Encoding::Utf8);
-    /// The text of a file's bytes: a byte-order mark decides, else UTF-8 when the bytes are valid
-    /// UTF-8, else Windows-1251 (the code page of files written by the Windows program).
+    /// The text of a file's bytes after its mark, read with every option of TextReading off.
     static QString decodeText(const QByteArray& bytes, Encoding* encoding = nullptr);
 
     Encoding encoding() const;
