@@ -104,7 +104,8 @@ int main(int argc, char* argv[])
         return 1;
     BossBattle& bosses = window.bosses();
     BossQueue& queue = bosses.queue();
-    QAbstractItemView& list = window.bossBattle().queuePanel().queueList();
+    QAbstractItemView& list =
+        window.findChild<BossBattleGroup*>(QStringLiteral("bossBattleGroup"))->queuePanel().queueList();
     QTest::qWait(100);
 
     // The load: the file read into the queue, then the shown list catching up and painting.

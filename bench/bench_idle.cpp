@@ -145,26 +145,29 @@ int main(int argc, char* argv[])
     }
     // One queued battle: the watch starts it and then looks at its screen every 5 s (a demo
     // battle lasts longer than the measurement).
-    start.mainWindow().bossBattle().queuePanel().bossButton(1).click();
-    CurrentBattleGroup& battle = start.mainWindow().bossBattle().currentBattle();
+    TForm2& main = start.mainWindow();
+    auto& bosses = *main.findChild<BossBattleGroup*>(QStringLiteral("bossBattleGroup"));
+    bosses.queuePanel().bossButton(1).click();
+    CurrentBattleGroup& battle = bosses.currentBattle();
     battle.intervalBox().setText(QStringLiteral("5"));
     battle.attackButton().click();
     // The mission walk (a tick a minute) and auto-execution (a tick every 12 minutes) on as well.
-    TForm2& main = start.mainWindow();
-    main.missions().presentsBox().setChecked(true);
-    main.missions().BitBtn9Click();
+    auto& missions = *main.findChild<MissionsGroup*>(QStringLiteral("missionsGroup"));
+    missions.presentsBox().setChecked(true);
+    missions.BitBtn9Click();
     main.game().autoExecution().setMarked(AutoExecution::Profit, true);
     main.game().autoExecution().setMarked(AutoExecution::UrgentTasks, true);
-    main.actions().BitBtn7Click();
+    main.findChild<ActionsGroup*>(QStringLiteral("actionsGroup"))->BitBtn7Click();
+    const LogPanel& log = *main.findChild<LogPanel*>(QStringLiteral("Memo1"));
     // Let the session start and the first watch step settle before measuring.
     runLoopFor(2000);
     // VORTAK_BENCH_SHOW_LOG=1 shows what the session did before the measurement.
     if (qEnvironmentVariableIsSet("VORTAK_BENCH_SHOW_LOG"))
-        out << start.mainWindow().logPanel().toPlainText() << Qt::endl;
+        out << log.toPlainText() << Qt::endl;
 
     TimerCount timers;
     app.installEventFilter(&timers);
-    const int linesBefore = start.mainWindow().logPanel().lineCount();
+    const int linesBefore = log.lineCount();
     const double serverBefore = childCpuSeconds(server.processId());
     const Usage before = processUsage();
     QElapsedTimer elapsed;
@@ -185,7 +188,7 @@ int main(int argc, char* argv[])
         << " /s; involuntary "
         << QString::number(static_cast<double>(after.involuntary - before.involuntary) / wall, 'f', 2) << " /s"
         << Qt::endl;
-    out << "  log lines written: " << start.mainWindow().logPanel().lineCount() - linesBefore << Qt::endl;
+    out << "  log lines written: " << log.lineCount() - linesBefore << Qt::endl;
     out << "  queued calls delivered on the user-interface thread: " << timers.metaCalls << Qt::endl;
     out << "  timer events on the user-interface thread:" << Qt::endl;
     for (auto it = timers.counts.cbegin(); it != timers.counts.cend(); ++it)

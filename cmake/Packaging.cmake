@@ -18,8 +18,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/ostrel/vortak")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The xcb/wayland platform plugins, the Secret Service library QtKeychain opens, qtbase_ru.qm.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libsecret-1-0, qt6-translations-l10n")
+# The xcb/wayland platform plugins, the Secret Service library QtKeychain opens, qtbase_ru.qm; the
+# control server's library (dpkg-shlibdeps finds it too: named here so that it stays named).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libsecret-1-0, qt6-translations-l10n, libmicrohttpd12")
 # Without a Secret Service daemon the keys are sealed in a file instead: it works, a keyring is better.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -12,6 +12,7 @@ layers=(
   "game"
   "actions bosses friends settings"
   "session"
+  "web"
   "ui"
   "app"
 )

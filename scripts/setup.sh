@@ -11,6 +11,7 @@ PACKAGES=(
   librsvg2-bin icoutils
   libcurl4-openssl-dev zlib1g-dev
   libsqlite3-dev # the local history
+  libmicrohttpd-dev # the service's control server (src/web)
   libicu-dev # only for TestNameFolding, which checks the name matching against ICU's folding
   qtkeychain-qt6-dev libsecret-1-0 libsodium-dev
   dbus gnome-keyring

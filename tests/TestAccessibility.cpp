@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Children.h"
 #include "app/AppStart.h"
 #include "shell/process/Autostart.h"
 #include "shell/process/ProcessExit.h"
@@ -307,6 +308,16 @@ QWidget& windowOf(AppStart& start, const QString& key)
     }
     return start.mainWindow();
 }
+
+/// The parts of the main window that its keys reach, found by their names.
+MainWindowKeys::Parts keyParts(const TForm2& window)
+{
+    return {test::child<QPushButton>(window, "refreshButton"), test::child<BossInventoryGroup>(window, "GroupBox2"),
+        test::child<ActionsGroup>(window, "actionsGroup"), test::child<MissionsGroup>(window, "missionsGroup"),
+        test::child<QGroupBox>(window, "logGroup"), test::child<LogPanel>(window, "Memo1"),
+        test::child<BossBattleGroup>(window, "bossBattleGroup"),
+        test::child<FriendActionsGroup>(window, "friendActionsGroup")};
+}
 } // namespace
 
 class TestAccessibility final : public QObject
@@ -482,7 +493,12 @@ void TestAccessibility::everyControlSaysWhatItIsFor()
     QWidget& shown = windowOf(*start, window);
     if (window == u"main") {
         // The refresh fills the weapon and buff boxes with entries such as "Финка x5".
-        QTRY_VERIFY(start->mainWindow().bossBattle().currentBattle().weapons().weaponSelector().count() > 0);
+        QTRY_VERIFY(test::child<BossBattleGroup>(start->mainWindow(), "bossBattleGroup")
+                        .currentBattle()
+                        .weapons()
+                        .weaponSelector()
+                        .count()
+            > 0);
     }
     const QStringList gaps = gapsIn(shown);
     QVERIFY2(gaps.isEmpty(), qPrintable(gaps.join(u'\n')));
@@ -573,9 +589,9 @@ void TestAccessibility::marksAndSwitchesAreCheckedStates()
     QVERIFY(start);
     TForm2& window = start->mainWindow();
     if (first == u"a mark")
-        Q_EMIT window.actions().markableButton(0).rightPressed();
+        Q_EMIT test::child<ActionsGroup>(window, "actionsGroup").markableButton(0).rightPressed();
     if (first == u"a boss")
-        window.bossBattle().queuePanel().bossButton(1).click();
+        test::child<BossBattleGroup>(window, "bossBattleGroup").queuePanel().bossButton(1).click();
     auto* pressed = window.findChild<QPushButton*>(button);
     QVERIFY(pressed);
     QVERIFY(QAccessible::queryAccessibleInterface(pressed)->state().checkable);
@@ -602,12 +618,12 @@ void TestAccessibility::keyCountsAreButtons()
     const auto start = demo();
     QVERIFY(start);
     TForm2& window = start->mainWindow();
-    KeyCountLabel& keys = window.bossInventory().keyLabel(8);
+    KeyCountLabel& keys = test::child<BossInventoryGroup>(window, "GroupBox2").keyLabel(8);
     QVERIFY(keys.focusPolicy() & Qt::TabFocus);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&keys);
     QCOMPARE(accessible->role(), QAccessible::Button);
     QCOMPARE(accessible->text(QAccessible::Name),
-        QStringLiteral("Купить ключ: ") + window.bossInventory().nameLabel(8).text());
+        QStringLiteral("Купить ключ: ") + test::child<BossInventoryGroup>(window, "GroupBox2").nameLabel(8).text());
     QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("Ключей: ") + keys.text());
     QVERIFY(activate(window));
     keys.setFocus(Qt::TabFocusReason);
@@ -629,7 +645,7 @@ void TestAccessibility::gaugesAndTheQueueHaveValues()
 {
     const auto start = demo();
     QVERIFY(start);
-    CurrentBattleGroup& battle = start->mainWindow().bossBattle().currentBattle();
+    CurrentBattleGroup& battle = test::child<BossBattleGroup>(start->mainWindow(), "bossBattleGroup").currentBattle();
     Gauge& health = battle.healthGauge();
     health.setMaximum(200);
     health.setProgress(50);
@@ -644,7 +660,7 @@ void TestAccessibility::gaugesAndTheQueueHaveValues()
     QAccessibleInterface* time = QAccessible::queryAccessibleInterface(&battle.timeGauge());
     QCOMPARE(time->text(QAccessible::Description), battle.battleTimeText().text());
 
-    BossQueuePanel& queue = start->mainWindow().bossBattle().queuePanel();
+    BossQueuePanel& queue = test::child<BossBattleGroup>(start->mainWindow(), "bossBattleGroup").queuePanel();
     queue.bossButton(1).click();
     queue.bossButton(2).click();
     QAbstractItemView& list = queue.queueList();
@@ -783,10 +799,12 @@ void TestAccessibility::tabFollowsTheGroupsInReadingOrder()
     QVERIFY(start);
     TForm2& window = start->mainWindow();
     QVERIFY(activate(window));
-    BossBattleGroup& battle = window.bossBattle();
+    BossBattleGroup& battle = test::child<BossBattleGroup>(window, "bossBattleGroup");
     // The parts as they are read: the top row left to right, then the battle below.
-    const QList<QWidget*> parts{&window.refreshButton(), &window.bossInventory(), &window.actions(), &window.missions(),
-        &window.logGroup(), &battle.queuePanel(), &battle.currentBattle(), &window.friendActions()};
+    const QList<QWidget*> parts{&test::child<QPushButton>(window, "refreshButton"),
+        &test::child<BossInventoryGroup>(window, "GroupBox2"), &test::child<ActionsGroup>(window, "actionsGroup"),
+        &test::child<MissionsGroup>(window, "missionsGroup"), &test::child<QGroupBox>(window, "logGroup"),
+        &battle.queuePanel(), &battle.currentBattle(), &test::child<FriendActionsGroup>(window, "friendActionsGroup")};
     const auto partOf = [&parts](QWidget* widget) {
         // The last part that holds it: the friend actions sit inside the battle panel.
         qsizetype found = -1;
@@ -796,13 +814,13 @@ void TestAccessibility::tabFollowsTheGroupsInReadingOrder()
         }
         return found;
     };
-    window.refreshButton().setFocus(Qt::TabFocusReason);
+    test::child<QPushButton>(window, "refreshButton").setFocus(Qt::TabFocusReason);
     QList<qsizetype> visited{0};
     int firstAction = -1;
     for (int press = 1; press <= 80; ++press) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* focus = QApplication::focusWidget();
-        if (focus == &window.refreshButton())
+        if (focus == &test::child<QPushButton>(window, "refreshButton"))
             break;
         const qsizetype part = partOf(focus);
         QVERIFY2(part >= visited.last(),
@@ -847,7 +865,7 @@ void TestAccessibility::shortcutsPressTheirButtons()
         }
     }
     QVERIFY(button);
-    QCOMPARE(MainWindowKeys::buttonShortcuts(window).size(), 14);
+    QCOMPARE(MainWindowKeys::buttonShortcuts(keyParts(window)).size(), 14);
     QVERIFY(activate(window));
     QSignalSpy clicked(button, &QAbstractButton::clicked);
     QTest::keySequence(&window, QKeySequence(keys));
@@ -861,7 +879,7 @@ void TestAccessibility::shortcutsReachTheLogAndStatistics()
     TForm2& window = start->mainWindow();
     QVERIFY(activate(window));
     QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+L")));
-    QCOMPARE(QApplication::focusWidget(), &window.logPanel());
+    QCOMPARE(QApplication::focusWidget(), &test::child<LogPanel>(window, "Memo1"));
     QVERIFY(!start->historyWindow());
     QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+H")));
     QVERIFY(start->historyWindow());

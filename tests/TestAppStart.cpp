@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Children.h"
 #include "ProtectedForms.h"
 #include "SimServer.h"
 #include "app/AppStart.h"
@@ -312,7 +313,8 @@ void TestAppStart::windowsInTheirOrder()
     QCOMPARE(start.loginWindow().ComboBox1().currentText(), QStringLiteral("Main"));
     QVERIFY(!start.demoServer());
     // "Дополнительные функции" shows and hides the attack window.
-    QPushButton& attackButton = start.mainWindow().friendActions().attackWindowButton();
+    QPushButton& attackButton =
+        test::child<FriendActionsGroup>(start.mainWindow(), "friendActionsGroup").attackWindowButton();
     attackButton.click();
     QVERIFY(start.attackWindow().isVisible());
     QCOMPARE(start.attackWindow().windowTitle(), attackButton.text());
@@ -341,7 +343,7 @@ void TestAppStart::hiddenWindowsAtStart()
             shown << QString::fromLatin1(window->metaObject()->className());
     }
     QCOMPARE(shown, QStringList{QStringLiteral("vortak::TForm1")});
-    QVERIFY(!start.mainWindow().trayIcon().isVisible());
+    QVERIFY(!test::child<TrayIcon>(start.mainWindow(), "trayIcon").isVisible());
     QCOMPARE(start.settingsDialog().windowTitle(), QStringLiteral("Дополнительные настройки"));
     QCOMPARE(start.attackWindow().windowTitle(), QStringLiteral("Дополнительные функции"));
     const DailyFlags& flags = start.game().session().flags;
@@ -386,21 +388,22 @@ void TestAppStart::demoLogsIn()
     QVERIFY(start.mainWindow().isVisible());
     QCOMPARE(start.mainWindow().session().serverNumber, 1);
     QVERIFY(start.mainWindow().session().friendCount > 0);
-    QVERIFY(start.mainWindow().logPanel().toPlainText().contains(QStringLiteral("\nИз друзей ")));
+    QVERIFY(test::child<LogPanel>(start.mainWindow(), "Memo1").toPlainText().contains(QStringLiteral("\nИз друзей ")));
     // The demo runs for days: its server keeps no record of the requests it answered.
     QVERIFY(start.demoServer()->requests().isEmpty());
 
     // Once logged in, the empty boss queue is told through the tray's balloon as well.
     TrayIcon::setAvailableForTesting(true);
-    start.mainWindow().trayIcon().setVisible(true);
+    test::child<TrayIcon>(start.mainWindow(), "trayIcon").setVisible(true);
     start.game().noteEvent(SessionEvent::BossQueueEmpty);
     start.game().noteEvent(SessionEvent::InformationRefreshed);
-    QCOMPARE(start.mainWindow().trayIcon().notices(), QStringList{QStringLiteral("Все боссы завалены!")});
+    QCOMPARE(test::child<TrayIcon>(start.mainWindow(), "trayIcon").notices(),
+        QStringList{QStringLiteral("Все боссы завалены!")});
 
     // The demo keeps its history too: the tray's "Статистика" shows the logged-in account's, with
     // the values of its refreshes, beside its config file.
     QVERIFY(!start.historyWindow());
-    for (QAction* action : start.mainWindow().trayIcon().menu().actions()) {
+    for (QAction* action : test::child<TrayIcon>(start.mainWindow(), "trayIcon").menu().actions()) {
         if (action->text() == QStringLiteral("Статистика"))
             action->trigger();
     }
@@ -651,7 +654,7 @@ void TestAppStart::startSealsClearKeys()
     QFile log(dir.filePath(QStringLiteral("vortak.log")));
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QString logged = QString::fromUtf8(log.readAll());
-    const QString panel = start.mainWindow().logPanel().toPlainText();
+    const QString panel = test::child<LogPanel>(start.mainWindow(), "Memo1").toPlainText();
     QCOMPARE(logged.count(QStringLiteral("зашифрован")), line.isEmpty() ? 0 : 1);
     QCOMPARE(panel.count(QStringLiteral("зашифрован")), line.isEmpty() ? 0 : 1);
     if (!line.isEmpty()) {

@@ -30,10 +30,11 @@ struct Fixture
     Recorder recorder;
     FakeTicker* ticker = new FakeTicker;
     AutoExecution autoExecution{context, recorder, std::unique_ptr<Ticker>(ticker)};
+    DisplayBinding<AutoExecutionDisplay> binding;
 
     Fixture()
     {
-        autoExecution.setDisplay(&recorder);
+        binding = autoExecution.bindDisplay(recorder);
         recorder.shown.clear(); // the display is shown the state at once: no mark, off
     }
 };

@@ -79,7 +79,7 @@ void TestBossBattle::displaySetLater()
     bosses.BitBtn14Click(); // on again, without timer
 
     FakeBossBattleDisplay display;
-    bosses.setDisplay(&display);
+    const DisplayBinding<BossBattleDisplay> binding = bosses.bindDisplay(display);
     QCOMPARE(display.attackOn, true);
     QCOMPARE(display.intervalText, "");
     QVERIFY(display.intervalEditable);
@@ -90,7 +90,7 @@ void TestBossBattle::displaySetLater()
 void TestBossBattle::displayTakenOff()
 {
     F f;
-    f.bosses.setDisplay(nullptr);
+    f.binding.reset();
     const int calls = f.display.calls;
     f.context.server().setReply("getBoss", F::battleScreen(3));
     f.bosses.BitBtn14Click();

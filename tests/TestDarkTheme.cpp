@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window under Fusion with a dark palette, as a player's dark desktop shows it: every text
 // reads against what is drawn behind it, measured in the rendered pixels, and fits its place.
+#include "Children.h"
 #include "ShellTestSetup.h"
 #include "session/Game.h"
 #include "ui/BossBattleGroup.h"
@@ -192,7 +193,7 @@ void TestDarkTheme::everyTextReadsAgainstItsBackground()
     for (const char* name : {"BitBtn7", "BitBtn9"})
         showCaptionState(*main.findChild<QAbstractButton*>(QLatin1String(name)), CaptionState::On);
     showCaptionState(*main.findChild<QAbstractButton*>(QStringLiteral("BitBtn1")), CaptionState::Marked);
-    CurrentBattleGroup& battle = main.bossBattle().currentBattle();
+    CurrentBattleGroup& battle = test::child<BossBattleGroup>(main, "bossBattleGroup").currentBattle();
     battle.showBossAttack(true);
     battle.hits().showAutomaticHit(2);
     // The texts over the gauges lie over their fill too: the health's lime, the time's maroon.

@@ -2,6 +2,7 @@
 // The windows under a real X server with a window manager and a notification area (see
 // tests/support/desktop/run-on-desktop.sh): what the server and openbox make of them, asked of the
 // server itself, since Qt's own view of a window can differ from what is on the screen.
+#include "Children.h"
 #include "ShellTestSetup.h"
 #include "api/MyThread.h"
 #include "session/Accounts.h"
@@ -131,9 +132,9 @@ void TestDesktopWindows::minimiseLeavesOnlyTheTray()
         // It stays off the screen, not mapped again by a late state change.
         QTest::qWait(300);
         QCOMPARE(mapState(main), QStringLiteral("IsUnMapped"));
-        QVERIFY(main.trayIcon().isShownInTray());
+        QVERIFY(test::child<TrayIcon>(main, "trayIcon").isShownInTray());
 
-        Q_EMIT main.trayIcon().clicked();
+        Q_EMIT test::child<TrayIcon>(main, "trayIcon").clicked();
         QVERIFY(main.isVisible());
         QVERIFY(!(main.windowState() & Qt::WindowMinimized));
         QTRY_COMPARE(mapState(main), QStringLiteral("IsViewable"));
@@ -264,13 +265,13 @@ void TestDesktopWindows::hidingTakesTheOtherWindowsAlong()
     for (QWidget* window : std::initializer_list<QWidget*>{&settings, &attack, &history})
         main.addCompanion(*window);
     main.show();
-    main.trayIcon().setVisible(true);
+    test::child<TrayIcon>(main, "trayIcon").setVisible(true);
     settings.show();
     history.show();
     for (QWidget* window : std::initializer_list<QWidget*>{&main, &settings, &history})
         QTRY_COMPARE(mapState(*window), QStringLiteral("IsViewable"));
 
-    QMenu& menu = main.trayIcon().menu();
+    QMenu& menu = test::child<TrayIcon>(main, "trayIcon").menu();
     Q_EMIT menu.aboutToShow();
     QAction* toggle = menu.actions().at(0);
     QCOMPARE(toggle->text(), QStringLiteral("Скрыть"));

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Children.h"
 #include "ShellTestSetup.h"
 #include "friends/FriendAttack.h"
 #include "friends/FriendRuns.h"
@@ -110,7 +111,7 @@ public:
         values.serverNumber = 1;
         server().setReply(QStringLiteral("getFriendRatings"), ratingsReply(friends));
         values.friendCount = game.getFriends();
-        game.friendRuns().setDisplay(&display);
+        binding = game.friendRuns().bindDisplay(display);
         QObject::connect(&game, &GameSession::lineLogged, &game, [this](const QString& line) {
             // Without the time stamp "[H:MM:SS] ".
             log << line.mid(line.indexOf(QStringLiteral("] ")) + 2);
@@ -154,6 +155,7 @@ public:
     mutable test::ShellTestSetup setup;
     Game game;
     RecordingDisplay display;
+    DisplayBinding<FriendRunsDisplay> binding;
     QStringList log;
 };
 
@@ -482,7 +484,7 @@ void TestFriendRuns::emptyReplyGoesUncounted()
     f.runs().setPause(std::chrono::milliseconds(0));
     AttackInputs inputs;
     FriendAttack attack(f.game);
-    attack.setDisplay(&inputs);
+    const DisplayBinding<FriendAttackDisplay> binding = attack.bindDisplay(inputs);
     if (run == WorkerRun::Strength) {
         f.runs().startStrength(6);
     } else if (run == WorkerRun::Presents) {
@@ -761,7 +763,7 @@ void TestFriendRuns::mainWindowButtonsAndBars()
     TForm2 w(game);
     w.startSession();
     QVERIFY(game.session().friendCount >= 90);
-    FriendActionsGroup& group = w.friendActions();
+    FriendActionsGroup& group = test::child<FriendActionsGroup>(w, "friendActionsGroup");
     for (FriendRunKind kind : {FriendRunKind::Strength, FriendRunKind::Presents, FriendRunKind::Soup}) {
         QCOMPARE(group.bar(kind).maximum(), game.session().friendCount);
         // The bar lies over its button.
@@ -791,8 +793,8 @@ void TestFriendRuns::closingDuringRunsEndsAtOnce()
         w.startSession();
         w.show();
         for (FriendRunKind kind : {FriendRunKind::Strength, FriendRunKind::Presents, FriendRunKind::Soup})
-            w.friendActions().button(kind).click();
-        QTRY_VERIFY(w.friendActions().bar(FriendRunKind::Soup).value() > 0);
+            test::child<FriendActionsGroup>(w, "friendActionsGroup").button(kind).click();
+        QTRY_VERIFY(test::child<FriendActionsGroup>(w, "friendActionsGroup").bar(FriendRunKind::Soup).value() > 0);
         w.close();
         QCOMPARE(setup.exitCode(), std::optional<int>(0));
         // The window and the session go while the runs are under way (in the program the process
@@ -843,7 +845,7 @@ void TestFriendRuns::barTextAndStopMenu()
     const int friends = game.session().friendCount;
     QVERIFY(friends >= 90);
     w.show();
-    FriendActionsGroup& group = w.friendActions();
+    FriendActionsGroup& group = test::child<FriendActionsGroup>(w, "friendActionsGroup");
     QProgressBar& bar = group.bar(kind);
     // Nothing to stop yet.
     QVERIFY(std::unique_ptr<QMenu>(group.createBarMenu(kind))->isEmpty());

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Children.h"
 #include "DamagedKeyFile.h"
 #include "ShellTestSetup.h"
 #include "app/AppStart.h"
@@ -692,7 +693,7 @@ void TestLoginWindow::probe()
         QCOMPARE(session.accountName, QStringLiteral("Main"));
         QVERIFY(!w.login.isVisible());
         QVERIFY(w.main.isVisible());
-        QVERIFY(w.main.trayIcon().isVisible());
+        QVERIFY(test::child<TrayIcon>(w.main, "trayIcon").isVisible());
         for (int i = loggedInOn + 1; i <= 6; ++i)
             QVERIFY(setup.server(i).requests().isEmpty());
         // Each probe went to its own server with the office method and the entries' values.
@@ -725,7 +726,7 @@ void TestLoginWindow::probe()
         QVERIFY(!w.login.isLoggedIn());
         QVERIFY(w.login.isVisible());
         QVERIFY(!w.main.isVisible());
-        QVERIFY(!w.main.trayIcon().isVisible());
+        QVERIFY(!test::child<TrayIcon>(w.main, "trayIcon").isVisible());
         QCOMPARE(session.serverNumber, 6);
         QCOMPARE(w.login.Edit1().text(), QStringLiteral("12345"));
     }
@@ -751,7 +752,7 @@ void TestLoginWindow::sessionStart()
         }
         steps << QStringLiteral("settings");
     });
-    w.main.game().setNotices(&settingsBox);
+    const DisplayBinding<Notices> boundBox = w.main.game().bindNotices(settingsBox);
     QVERIFY(w.login.FormCreate());
     w.login.Button1Click();
 
@@ -759,11 +760,14 @@ void TestLoginWindow::sessionStart()
     QCOMPARE(session.friendCount, 3);
     QCOMPARE(w.main.friends().id(3), QStringLiteral("13"));
     // The refresh that follows logs after it.
-    QVERIFY(
-        w.main.logPanel().toPlainText().split(u'\n').contains(QStringLiteral("Из друзей 3 человек играют в Тюрягу")));
-    QCOMPARE(w.main.trayIcon().hint(), QStringLiteral("Vortak by Ostrel\rВерсия: 1.0.0.9\rMain id12345"));
+    QVERIFY(test::child<LogPanel>(w.main, "Memo1")
+                .toPlainText()
+                .split(u'\n')
+                .contains(QStringLiteral("Из друзей 3 человек играют в Тюрягу")));
+    QCOMPARE(test::child<TrayIcon>(w.main, "trayIcon").hint(),
+        QStringLiteral("Vortak by Ostrel\rВерсия: 1.0.0.9\rMain id12345"));
     for (int i = 1; i <= 3; ++i)
-        QCOMPARE(w.main.friendBar(i).maximum(), 3);
+        QCOMPARE(test::child<QProgressBar>(w.main, QStringLiteral("ProgressBar%1").arg(i)).maximum(), 3);
     QCOMPARE(steps, (QStringList{QStringLiteral("refresh"), QStringLiteral("settings")}));
     const auto requests = setup.server(2).requests();
     // office (the probe), getFriendRatings, then the information refresh.
@@ -843,16 +847,18 @@ void TestLoginWindow::automaticLogin()
     QVERIFY(!w.login.isVisible());
     const bool inTray = tray && !firstFails;
     QCOMPARE(w.main.isVisible(), !inTray);
-    QVERIFY(w.main.trayIcon().isVisible());
+    QVERIFY(test::child<TrayIcon>(w.main, "trayIcon").isVisible());
     QVERIFY(MessageBox::shownBoxes().isEmpty());
-    QVERIFY(
-        w.main.logPanel().toPlainText().split(u'\n').contains(QStringLiteral("Из друзей 0 человек играют в Тюрягу")));
+    QVERIFY(test::child<LogPanel>(w.main, "Memo1")
+                .toPlainText()
+                .split(u'\n')
+                .contains(QStringLiteral("Из друзей 0 человек играют в Тюрягу")));
     // Only a start that left nothing on screen says where the program went, and as whom.
     const QStringList balloon{QStringLiteral(
         "Вход выполнен автоматически: аккаунт «Main». Окно скрыто — щёлкните по значку, чтобы его показать.")};
-    QCOMPARE(w.main.trayIcon().notices(), inTray ? balloon : QStringList());
+    QCOMPARE(test::child<TrayIcon>(w.main, "trayIcon").notices(), inTray ? balloon : QStringList());
     if (inTray) {
-        Q_EMIT w.main.trayIcon().clicked();
+        Q_EMIT test::child<TrayIcon>(w.main, "trayIcon").clicked();
         QVERIFY(w.main.isVisible());
     }
 }

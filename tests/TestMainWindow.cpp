@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Children.h"
 #include "ShellTestSetup.h"
 #include "SteppingClock.h"
 #include "session/Game.h"
@@ -13,6 +14,7 @@
 #include "ui/TForm2.h"
 #include "ui/TrayIcon.h"
 #include "ui/widgets/CreditLabel.h"
+#include "ui/widgets/MessageBox.h"
 #include "ui/widgets/ScrollToFit.h"
 
 #include <QApplication>
@@ -25,6 +27,8 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <algorithm>
+#include <memory>
 
 using namespace vortak;
 
@@ -49,6 +53,7 @@ private Q_SLOTS:
     void realTray();
     void creditLine();
     void closeEndsTheProgram();
+    void sessionOutlivesItsWindow();
 };
 
 void TestMainWindow::frame()
@@ -63,16 +68,17 @@ void TestMainWindow::frame()
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
 
     const QList<QPair<QGroupBox*, QString>> groups{
-        {&w.information(), QStringLiteral("Основная информация")},
-        {&w.bossInventory(), QStringLiteral("Боссы      Побед    Ключей")},
-        {&w.actions(), QStringLiteral("Действия")},
-        {&w.missions(), QStringLiteral("Движухи")},
-        {&w.logGroup(), QStringLiteral("Логи")},
-        {&w.bossBattle(), QStringLiteral("Бой с боссами")},
+        {&test::child<InfoGroup>(w, "GroupBox1"), QStringLiteral("Основная информация")},
+        {&test::child<BossInventoryGroup>(w, "GroupBox2"), QStringLiteral("Боссы      Побед    Ключей")},
+        {&test::child<ActionsGroup>(w, "actionsGroup"), QStringLiteral("Действия")},
+        {&test::child<MissionsGroup>(w, "missionsGroup"), QStringLiteral("Движухи")},
+        {&test::child<QGroupBox>(w, "logGroup"), QStringLiteral("Логи")},
+        {&test::child<BossBattleGroup>(w, "bossBattleGroup"), QStringLiteral("Бой с боссами")},
     };
     const QRect client(0, 0, 766, 596);
-    QList<QRect> taken{
-        w.refreshButton().geometry(), w.creditLabel().geometry(), w.dayLabel().geometry(), w.uptimeLabel().geometry()};
+    QList<QRect> taken{test::child<QPushButton>(w, "refreshButton").geometry(),
+        test::child<CreditLabel>(w, "creditLabel").geometry(), test::child<QLabel>(w, "dayLabel").geometry(),
+        test::child<QLabel>(w, "uptimeLabel").geometry()};
     for (const auto& [group, title] : groups) {
         QCOMPARE(group->title(), title);
         QCOMPARE(group->parentWidget(), &w);
@@ -81,36 +87,45 @@ void TestMainWindow::frame()
             QVERIFY2(!other.intersects(group->geometry()), qPrintable(title));
         taken << group->geometry();
     }
-    QCOMPARE(w.refreshButton().text(), QStringLiteral("Обновить информацию"));
-    QVERIFY(w.refreshButton().y() > w.information().geometry().bottom());
+    QCOMPARE(test::child<QPushButton>(w, "refreshButton").text(), QStringLiteral("Обновить информацию"));
+    QVERIFY(
+        test::child<QPushButton>(w, "refreshButton").y() > test::child<InfoGroup>(w, "GroupBox1").geometry().bottom());
     // The battle group fills the lower part; the three labels run along the bottom edge.
-    QVERIFY(w.bossBattle().y() > w.information().geometry().bottom());
-    QCOMPARE(w.bossBattle().width(), 758);
-    QVERIFY(w.creditLabel().x() < w.dayLabel().x());
-    QVERIFY(w.dayLabel().x() < w.uptimeLabel().x());
-    QVERIFY(w.uptimeLabel().geometry().bottom() < 596);
-    QVERIFY(w.creditLabel().y() > w.bossBattle().geometry().bottom());
+    QVERIFY(test::child<BossBattleGroup>(w, "bossBattleGroup").y()
+        > test::child<InfoGroup>(w, "GroupBox1").geometry().bottom());
+    QCOMPARE(test::child<BossBattleGroup>(w, "bossBattleGroup").width(), 758);
+    QVERIFY(test::child<CreditLabel>(w, "creditLabel").x() < test::child<QLabel>(w, "dayLabel").x());
+    QVERIFY(test::child<QLabel>(w, "dayLabel").x() < test::child<QLabel>(w, "uptimeLabel").x());
+    QVERIFY(test::child<QLabel>(w, "uptimeLabel").geometry().bottom() < 596);
+    QVERIFY(test::child<CreditLabel>(w, "creditLabel").y()
+        > test::child<BossBattleGroup>(w, "bossBattleGroup").geometry().bottom());
 
-    QCOMPARE(w.bossBattle().currentBattle().title(), QStringLiteral("Текущий бой с боссом"));
-    QCOMPARE(w.bossBattle().currentBattle().parentWidget(), &w.bossBattle());
-    QCOMPARE(w.friendActions().title(), QString());
-    QVERIFY(w.bossBattle().currentBattle().rect().contains(w.friendActions().geometry()));
+    QCOMPARE(test::child<BossBattleGroup>(w, "bossBattleGroup").currentBattle().title(),
+        QStringLiteral("Текущий бой с боссом"));
+    QCOMPARE(test::child<BossBattleGroup>(w, "bossBattleGroup").currentBattle().parentWidget(),
+        &test::child<BossBattleGroup>(w, "bossBattleGroup"));
+    QCOMPARE(test::child<FriendActionsGroup>(w, "friendActionsGroup").title(), QString());
+    QVERIFY(test::child<BossBattleGroup>(w, "bossBattleGroup")
+                .currentBattle()
+                .rect()
+                .contains(test::child<FriendActionsGroup>(w, "friendActionsGroup").geometry()));
     const QStringList buttons{QStringLiteral("Прокачать бицуху корешам"), QStringLiteral("Отправить подогревы корешам"),
         QStringLiteral("Харкнуть в баланду корешам"), QStringLiteral("Дополнительные настройки"),
         QStringLiteral("Дополнительные функции")};
     for (const QString& caption : buttons) {
         bool found = false;
-        for (auto* button : w.friendActions().findChildren<QPushButton*>())
+        for (auto* button : test::child<FriendActionsGroup>(w, "friendActionsGroup").findChildren<QPushButton*>())
             found = found || button->text() == caption;
         QVERIFY2(found, qPrintable(caption));
     }
     for (int i = 1; i <= 3; ++i) {
-        QCOMPARE(w.friendBar(i).height(), 23);
-        QVERIFY(w.friendBar(i).isHidden());
-        QCOMPARE(w.friendBar(i).objectName(), QStringLiteral("ProgressBar") + QString::number(i));
+        QCOMPARE(test::child<QProgressBar>(w, QStringLiteral("ProgressBar%1").arg(i)).height(), 23);
+        QVERIFY(test::child<QProgressBar>(w, QStringLiteral("ProgressBar%1").arg(i)).isHidden());
+        QCOMPARE(test::child<QProgressBar>(w, QStringLiteral("ProgressBar%1").arg(i)).objectName(),
+            QStringLiteral("ProgressBar") + QString::number(i));
     }
-    QCOMPARE(w.uptimeLabel().text(), QStringLiteral("0:00:00"));
-    QCOMPARE(w.dayLabel().text(), QStringLiteral("0 дней"));
+    QCOMPARE(test::child<QLabel>(w, "uptimeLabel").text(), QStringLiteral("0:00:00"));
+    QCOMPARE(test::child<QLabel>(w, "dayLabel").text(), QStringLiteral("0 дней"));
 }
 
 void TestMainWindow::fitsTheScreen_data()
@@ -140,7 +155,7 @@ void TestMainWindow::fitsTheScreen()
     Game game(setup.configPath());
     TForm2 w(game);
     const QSize client(766, 596);
-    const QRect logGroup = w.logGroup().geometry();
+    const QRect logGroup = test::child<QGroupBox>(w, "logGroup").geometry();
     // Shown first on the test's own screen, where it fits (the window calls this before each show).
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -155,18 +170,18 @@ void TestMainWindow::fitsTheScreen()
     if (!across && !down) {
         QCOMPARE(w.size(), client);
         QVERIFY(!area);
-        QCOMPARE(w.logGroup().parentWidget(), &w);
+        QCOMPARE(test::child<QGroupBox>(w, "logGroup").parentWidget(), &w);
         return;
     }
     QVERIFY(area);
     QCOMPARE(area->geometry(), w.rect());
     QCOMPARE(area->widget()->size(), client);
-    QCOMPARE(w.logGroup().parentWidget(), area->widget());
-    QCOMPARE(w.logGroup().geometry(), logGroup);
-    QCOMPARE(w.information().parentWidget(), area->widget());
+    QCOMPARE(test::child<QGroupBox>(w, "logGroup").parentWidget(), area->widget());
+    QCOMPARE(test::child<QGroupBox>(w, "logGroup").geometry(), logGroup);
+    QCOMPARE(test::child<InfoGroup>(w, "GroupBox1").parentWidget(), area->widget());
     QTRY_COMPARE(area->horizontalScrollBar()->isVisible(), across);
     QTRY_COMPARE(area->verticalScrollBar()->isVisible(), down);
-    QVERIFY(w.logGroup().isVisible());
+    QVERIFY(test::child<QGroupBox>(w, "logGroup").isVisible());
     if (down)
         QCOMPARE(area->verticalScrollBar()->maximum(), client.height() - area->viewport()->height());
 
@@ -183,18 +198,18 @@ void TestMainWindow::logLinesAndTheirFile()
     test::SteppingClock clock(QDateTime(QDate(2026, 3, 1), QTime(3, 4, 5)));
     Game game(setup.configPath());
     TForm2 w(game);
-    QCOMPARE(w.logPanel().lineCount(), 1);
-    QCOMPARE(w.logPanel().toPlainText(), QStringLiteral("Vortak by Ostrel"));
+    QCOMPARE(test::child<LogPanel>(w, "Memo1").lineCount(), 1);
+    QCOMPARE(test::child<LogPanel>(w, "Memo1").toPlainText(), QStringLiteral("Vortak by Ostrel"));
     // Read-only: what is typed into the panel changes nothing.
-    QTest::keyClicks(&w.logPanel(), QStringLiteral("abc"));
-    QTest::keyClick(&w.logPanel(), Qt::Key_Backspace);
-    QTest::keyClick(&w.logPanel(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(w.logPanel().toPlainText(), QStringLiteral("Vortak by Ostrel"));
+    QTest::keyClicks(&test::child<LogPanel>(w, "Memo1"), QStringLiteral("abc"));
+    QTest::keyClick(&test::child<LogPanel>(w, "Memo1"), Qt::Key_Backspace);
+    QTest::keyClick(&test::child<LogPanel>(w, "Memo1"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(test::child<LogPanel>(w, "Memo1").toPlainText(), QStringLiteral("Vortak by Ostrel"));
     w.Log(QStringLiteral("Собрано 15 папирос"));
     clock.setTime(QTime(14, 0, 9));
     w.Log(QStringLiteral("Вы активировали усиление!"));
     game.logRaw(QStringLiteral("Из друзей 0 человек играют в Тюрягу"));
-    QCOMPARE(w.logPanel().toPlainText(),
+    QCOMPARE(test::child<LogPanel>(w, "Memo1").toPlainText(),
         QStringLiteral("Vortak by Ostrel\n[3:04:05] Собрано 15 папирос\n[14:00:09] Вы активировали усиление!\n"
                        "Из друзей 0 человек играют в Тюрягу"));
 
@@ -214,11 +229,11 @@ void TestMainWindow::logKeepsTheNewestLineInView()
     for (int i = 0; i < 3000; ++i)
         w.Log(QStringLiteral("строка ") + QString::number(i));
     QApplication::processEvents();
-    QScrollBar* bar = w.logPanel().verticalScrollBar();
+    QScrollBar* bar = test::child<LogPanel>(w, "Memo1").verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
     QCOMPARE(bar->value(), bar->maximum());
-    QCOMPARE(w.logPanel().lineCount(), 3001);
-    QVERIFY(w.logPanel().lastLine().endsWith(QStringLiteral("] строка 2999")));
+    QCOMPARE(test::child<LogPanel>(w, "Memo1").lineCount(), 3001);
+    QVERIFY(test::child<LogPanel>(w, "Memo1").lastLine().endsWith(QStringLiteral("] строка 2999")));
 }
 
 void TestMainWindow::clockDrivesTheLabels()
@@ -228,16 +243,17 @@ void TestMainWindow::clockDrivesTheLabels()
     Game game(setup.configPath());
     TForm2 w(game);
     QStringList order;
-    connect(&w.uptimeClock(), &UptimeClock::countdownsTick, this, [&] { order << w.uptimeLabel().text(); });
+    connect(&w.uptimeClock(), &UptimeClock::countdownsTick, this,
+        [&] { order << test::child<QLabel>(w, "uptimeLabel").text(); });
     for (int i = 0; i < 61; ++i)
         w.uptimeClock().tick();
-    QCOMPARE(w.uptimeLabel().text(), QStringLiteral("0:01:01"));
+    QCOMPARE(test::child<QLabel>(w, "uptimeLabel").text(), QStringLiteral("0:01:01"));
     // The countdowns take their second after the uptime has taken its own.
     QCOMPARE(order.size(), 61);
     QCOMPARE(order.first(), QStringLiteral("0:00:01"));
 
     // The real timer runs from the start, once a second.
-    QTRY_COMPARE_WITH_TIMEOUT(w.uptimeLabel().text(), QStringLiteral("0:01:02"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(test::child<QLabel>(w, "uptimeLabel").text(), QStringLiteral("0:01:02"), 3000);
 }
 
 void TestMainWindow::dailyResetSetsTheFlags()
@@ -307,15 +323,15 @@ void TestMainWindow::minimiseAndTray()
     TForm2 w(game);
     w.showAfterLogin();
     QVERIFY(w.isVisible());
-    QVERIFY(w.trayIcon().isVisible());
+    QVERIFY(test::child<TrayIcon>(w, "trayIcon").isVisible());
     w.showMinimized();
     QTRY_VERIFY(!w.isVisible());
 
     // A click brings it back restored, a second click hides it again.
-    Q_EMIT w.trayIcon().clicked();
+    Q_EMIT test::child<TrayIcon>(w, "trayIcon").clicked();
     QVERIFY(w.isVisible());
     QVERIFY(!w.isMinimized());
-    Q_EMIT w.trayIcon().clicked();
+    Q_EMIT test::child<TrayIcon>(w, "trayIcon").clicked();
     QVERIFY(!w.isVisible());
 }
 
@@ -327,7 +343,7 @@ void TestMainWindow::doubleClickOnTheTrayTogglesOnce()
     TForm2 w(game);
     w.showAfterLogin();
     QVERIFY(w.isVisible());
-    auto* icon = w.trayIcon().findChild<QSystemTrayIcon*>();
+    auto* icon = test::child<TrayIcon>(w, "trayIcon").findChild<QSystemTrayIcon*>();
     QVERIFY(icon);
     QApplication::setDoubleClickInterval(100);
 
@@ -372,10 +388,10 @@ void TestMainWindow::realTray()
     TForm2 w(game);
     QVERIFY(TrayIcon::isAvailable());
     w.showAfterLogin();
-    QVERIFY(w.trayIcon().isVisible());
+    QVERIFY(test::child<TrayIcon>(w, "trayIcon").isVisible());
     w.showMinimized();
     QTRY_VERIFY(!w.isVisible());
-    Q_EMIT w.trayIcon().clicked();
+    Q_EMIT test::child<TrayIcon>(w, "trayIcon").clicked();
     QVERIFY(w.isVisible());
 }
 
@@ -387,7 +403,7 @@ void TestMainWindow::creditLine()
     w.setCredit(QStringLiteral("Vortak by Ostrel"), QStringLiteral("https://vk.com/ostrel"));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    CreditLabel& credit = w.creditLabel();
+    CreditLabel& credit = test::child<CreditLabel>(w, "creditLabel");
     QCOMPARE(credit.text(), QStringLiteral("Vortak by Ostrel"));
     QCOMPARE(credit.cursor().shape(), Qt::PointingHandCursor);
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
@@ -411,11 +427,42 @@ void TestMainWindow::closeEndsTheProgram()
     TForm2 w(game);
     w.showAfterLogin();
     w.Log(QStringLiteral("последняя строка"));
-    QVERIFY(w.trayIcon().isVisible());
+    QVERIFY(test::child<TrayIcon>(w, "trayIcon").isVisible());
     w.close();
     QCOMPARE(setup.exitCode(), std::optional<int>(0));
-    QVERIFY(!w.trayIcon().isVisible());
+    QVERIFY(!test::child<TrayIcon>(w, "trayIcon").isVisible());
     QVERIFY(setup.logText().endsWith(QStringLiteral("] последняя строка\n")));
+}
+
+void TestMainWindow::sessionOutlivesItsWindow()
+{
+    // A session whose window is gone runs on as one without windows: nothing it shows reaches the
+    // window's groups any more, and its boxes are log lines again.
+    test::ShellTestSetup setup;
+    setup.writeConfig(QStringLiteral("[Main]\nid=12345\nprison=x\n"));
+    Game game(setup.configPath());
+    game.session().accountName = QStringLiteral("Main");
+    auto window = std::make_unique<TForm2>(game);
+    window.reset();
+
+    QStringList lines;
+    connect(&game, &GameSession::lineLogged, this, [&lines](const QString& line) { lines << line; });
+    game.loadConfig();
+    game.autoExecution().toggleMark(AutoExecution::Profit);
+    game.missionWalk().setPrison(2);
+    game.bosses().setAutomaticHit(2);
+    game.information().setValue(InfoCaption::ProfitCountdown, QStringLiteral("0:00:05"));
+    game.information().countdownTick();
+    game.friendRuns().startSoup();
+    QVERIFY(game.autoExecution().isMarked(AutoExecution::Profit));
+    QCOMPARE(game.missionWalk().prison(), 2);
+    QCOMPARE(game.bosses().automaticHit(), 2);
+    QCOMPARE(game.information().value(InfoCaption::ProfitCountdown), QStringLiteral("0:00:04"));
+    QVERIFY(MessageBox::shownBoxes().isEmpty());
+    QVERIFY2(std::any_of(lines.cbegin(), lines.cend(),
+                 [](const QString& line) { return line.contains(QStringLiteral("Не удалось применить")); }),
+        qPrintable(lines.join(u'\n')));
+    QTRY_COMPARE_WITH_TIMEOUT(game.friendRuns().running(FriendRunKind::Soup), 0, 15000);
 }
 
 QTEST_MAIN(TestMainWindow)

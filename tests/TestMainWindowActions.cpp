@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Действия" and "Движухи" inside the main window, played against the stand-in server's demo game.
+#include "Children.h"
 #include "ShellTestSetup.h"
 #include "bosses/BossBattle.h"
 #include "session/Game.h"
@@ -41,9 +42,9 @@ struct DemoWindow
         w.session().authKey = "demo-key";
     }
 
-    ActionsGroup& actions() { return w.actions(); }
-    MissionsGroup& missions() { return w.missions(); }
-    QString info(const QString& caption) { return w.information().value(caption).text(); }
+    ActionsGroup& actions() { return test::child<ActionsGroup>(w, "actionsGroup"); }
+    MissionsGroup& missions() { return test::child<MissionsGroup>(w, "missionsGroup"); }
+    QString info(const QString& caption) { return test::child<InfoGroup>(w, "GroupBox1").value(caption).text(); }
     QPushButton& button(const char* name) { return *w.findChild<QPushButton*>(QString::fromLatin1(name)); }
 
     /// Every request the server has had, as its method followed by its own fields ("office getidea=3").
@@ -66,7 +67,7 @@ struct DemoWindow
     /// The log lines written since the last call, without their time stamps.
     QStringList newLines()
     {
-        const QStringList all = w.logPanel().toPlainText().split(u'\n');
+        const QStringList all = test::child<LogPanel>(w, "Memo1").toPlainText().split(u'\n');
         QStringList lines;
         for (qsizetype i = m_seen; i < all.size(); ++i)
             lines << all[i].section(QStringLiteral("] "), 1);
@@ -112,7 +113,7 @@ void TestMainWindowActions::groupsAndCaptions()
     QCOMPARE(actions.title(), "Действия");
     QCOMPARE(d.missions().title(), "Движухи");
     QVERIFY(actions.geometry().bottom() < d.missions().geometry().top());
-    QVERIFY(d.missions().geometry().bottom() < d.w.bossBattle().geometry().top());
+    QVERIFY(d.missions().geometry().bottom() < test::child<BossBattleGroup>(d.w, "bossBattleGroup").geometry().top());
 
     // Rows top to bottom, with the two pairs side by side.
     const QList<QPair<const char*, QString>> rows{{"BitBtn1", "Собрать сиги"}, {"BitBtn4", "Побриться"},
@@ -333,7 +334,7 @@ void TestMainWindowActions::switchesTellTheirNextTick()
     d.w.startSession();
     d.w.game().autoExecution().setMarked(AutoExecution::Cigarettes, true);
     // A keyless boss to fight, so that the attack stays on after its first step.
-    d.w.bossBattle().queuePanel().BossListAdd(QStringLiteral("Кирпич"));
+    test::child<BossBattleGroup>(d.w, "bossBattleGroup").queuePanel().BossListAdd(QStringLiteral("Кирпич"));
     for (QLineEdit* edit : d.w.findChildren<QLineEdit*>()) {
         if (!interval.isEmpty() && edit->maxLength() == BossBattle::IntervalDigits)
             edit->setText(interval);

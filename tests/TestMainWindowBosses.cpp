@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The boss groups inside the main window: a session start fills them, and a queued battle starts.
+#include "Children.h"
 #include "ShellTestSetup.h"
 #include "bosses/BossBattle.h"
 #include "session/Game.h"
@@ -80,27 +81,29 @@ void TestMainWindowBosses::sessionFillsThePanelsAndAQueuedBattleStarts()
     w.startSession();
 
     QCOMPARE(w.windowTitle(), QStringLiteral("Vortak - Вася"));
-    QCOMPARE(w.information().value("Папиросы").text(), "1234");
-    QCOMPARE(w.information().profitCountdown().text(), "1:00:00");
+    QCOMPARE(test::child<InfoGroup>(w, "GroupBox1").value("Папиросы").text(), "1234");
+    QCOMPARE(test::child<InfoGroup>(w, "GroupBox1").profitCountdown().text(), "1:00:00");
     QCOMPARE(w.session().level, 5);
     QCOMPARE(w.session().maxAttacks, 24);
-    QCOMPARE(w.bossInventory().winLabel(6).text(), "21"); // Бурят's row
-    QCOMPARE(w.bossInventory().keyLabel(16).text(), "1");
-    QCOMPARE(w.bossBattle().currentBattle().weapons().weaponSelector().itemText(2), "Яд x12");
-    QVERIFY(w.logPanel().toPlainText().contains("Информация обновлена"));
-    QVERIFY(w.logPanel().toPlainText().contains("Можно нападать на босса"));
+    QCOMPARE(test::child<BossInventoryGroup>(w, "GroupBox2").winLabel(6).text(), "21"); // Бурят's row
+    QCOMPARE(test::child<BossInventoryGroup>(w, "GroupBox2").keyLabel(16).text(), "1");
+    QCOMPARE(test::child<BossBattleGroup>(w, "bossBattleGroup").currentBattle().weapons().weaponSelector().itemText(2),
+        "Яд x12");
+    QVERIFY(test::child<LogPanel>(w, "Memo1").toPlainText().contains("Информация обновлена"));
+    QVERIFY(test::child<LogPanel>(w, "Memo1").toPlainText().contains("Можно нападать на босса"));
 
-    BossQueuePanel& queue = w.bossBattle().queuePanel();
+    BossQueuePanel& queue = test::child<BossBattleGroup>(w, "bossBattleGroup").queuePanel();
     queue.difficultySelector().setCurrentIndex(2);
     QTest::mouseClick(&queue.bossButton(6), Qt::LeftButton); // Бурят
     QCOMPARE(queue.lines(), QStringList{"Бурят - 3"});
-    QTest::mouseClick(&w.bossBattle().currentBattle().attackButton(), Qt::LeftButton);
+    QTest::mouseClick(
+        &test::child<BossBattleGroup>(w, "bossBattleGroup").currentBattle().attackButton(), Qt::LeftButton);
 
     QVERIFY(queue.isEmpty());
-    const QString log = w.logPanel().toPlainText();
+    const QString log = test::child<LogPanel>(w, "Memo1").toPlainText();
     QVERIFY(log.contains("] Атака на боссов включена"));
     QVERIFY(log.contains("] Успешно напали на босса - Бурят"));
-    CurrentBattleGroup& panel = w.bossBattle().currentBattle();
+    CurrentBattleGroup& panel = test::child<BossBattleGroup>(w, "bossBattleGroup").currentBattle();
     QCOMPARE(panel.bossNameLabel().text(), "Бурят");
     QCOMPARE(panel.difficultyLabel().text(), "Авторитетный");
     QCOMPARE(panel.healthText().text(), "31000/50000");
@@ -139,10 +142,10 @@ void TestMainWindowBosses::clockCountsBothCountdowns()
     game.setServers(setup.serverTable());
     w.getBoss();
     game.information().setValue(InfoCaption::ProfitCountdown, "0:00:02");
-    CurrentBattleGroup& panel = w.bossBattle().currentBattle();
+    CurrentBattleGroup& panel = test::child<BossBattleGroup>(w, "bossBattleGroup").currentBattle();
     QCOMPARE(panel.battleTimeText().text(), "6:00:01");
     Q_EMIT game.uptimeClock().countdownsTick();
-    QCOMPARE(w.information().profitCountdown().text(), "0:00:01");
+    QCOMPARE(test::child<InfoGroup>(w, "GroupBox1").profitCountdown().text(), "0:00:01");
     QCOMPARE(panel.battleTimeText().text(), "6:00:00");
     QCOMPARE(panel.timeGauge().progress(), 21600);
     QCOMPARE(panel.timeGauge().foreColour(), QColor(0, 128, 0));
@@ -160,20 +163,21 @@ void TestMainWindowBosses::windowOperationsFillTheirGroups()
 
     w.refresh(getInfo());
     QCOMPARE(w.windowTitle(), QStringLiteral("Vortak - Вася"));
-    QCOMPARE(w.information().value("Рубли").text(), "56");
-    QCOMPARE(w.bossInventory().winLabel(6).text(), "0");
+    QCOMPARE(test::child<InfoGroup>(w, "GroupBox1").value("Рубли").text(), "56");
+    QCOMPARE(test::child<BossInventoryGroup>(w, "GroupBox2").winLabel(6).text(), "0");
 
     w.bossRefresh(getInfo());
-    QCOMPARE(w.bossInventory().winLabel(6).text(), "21");
-    QCOMPARE(w.bossBattle().currentBattle().weapons().weaponSelector().itemText(2), "Яд x12");
-    QCOMPARE(w.bossBattle().currentBattle().bossNameLabel().text(), "Имя босса");
+    QCOMPARE(test::child<BossInventoryGroup>(w, "GroupBox2").winLabel(6).text(), "21");
+    QCOMPARE(test::child<BossBattleGroup>(w, "bossBattleGroup").currentBattle().weapons().weaponSelector().itemText(2),
+        "Яд x12");
+    QCOMPARE(test::child<BossBattleGroup>(w, "bossBattleGroup").currentBattle().bossNameLabel().text(), "Имя босса");
     QVERIFY(server.requests().isEmpty());
 
     w.getBoss();
-    QCOMPARE(w.bossBattle().currentBattle().bossNameLabel().text(), "Бурят");
+    QCOMPARE(test::child<BossBattleGroup>(w, "bossBattleGroup").currentBattle().bossNameLabel().text(), "Бурят");
     QCOMPARE(server.requests().size(), 1);
     QCOMPARE(server.requests().first().method, "getBoss");
-    QCOMPARE(w.information().profitCountdown().text(), "0:00:00");
+    QCOMPARE(test::child<InfoGroup>(w, "GroupBox1").profitCountdown().text(), "0:00:00");
 }
 
 void TestMainWindowBosses::demoGameBattle()
@@ -188,11 +192,11 @@ void TestMainWindowBosses::demoGameBattle()
     w.session().userId = "100500";
     w.session().authKey = "demo-key";
     w.startSession();
-    QVERIFY(w.logPanel().toPlainText().contains("] Информация обновлена"));
+    QVERIFY(test::child<LogPanel>(w, "Memo1").toPlainText().contains("] Информация обновлена"));
     QVERIFY(w.windowTitle().startsWith("Vortak - "));
     QVERIFY(w.windowTitle().size() > QStringLiteral("Vortak - ").size());
 
-    BossQueuePanel& queue = w.bossBattle().queuePanel();
+    BossQueuePanel& queue = test::child<BossBattleGroup>(w, "bossBattleGroup").queuePanel();
     queue.difficultySelector().setCurrentIndex(2);
     queue.BossListAdd(QStringLiteral("Дядя Миша"));
     queue.difficultySelector().setCurrentIndex(0);
@@ -200,10 +204,10 @@ void TestMainWindowBosses::demoGameBattle()
     w.bosses().BitBtn14Click();
 
     QVERIFY(queue.isEmpty());
-    const QString log = w.logPanel().toPlainText();
+    const QString log = test::child<LogPanel>(w, "Memo1").toPlainText();
     QVERIFY2(log.contains("] Мало ключей для атаки на Дядя Миша"), qPrintable(log));
     QVERIFY2(log.contains("] Успешно напали на босса - Кирпич"), qPrintable(log));
-    CurrentBattleGroup& panel = w.bossBattle().currentBattle();
+    CurrentBattleGroup& panel = test::child<BossBattleGroup>(w, "bossBattleGroup").currentBattle();
     QCOMPARE(panel.bossNameLabel().text(), "Кирпич");
     QCOMPARE(w.bosses().currentBossId(), 1);
     QCOMPARE(panel.difficultyLabel().text(), "Пацанский");

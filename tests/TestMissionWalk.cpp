@@ -97,8 +97,7 @@ struct Walk
     FakeInfoLabels labels;
     FakeTicker* ticker = new FakeTicker;
     MissionWalk walk{hooked, labels, std::unique_ptr<Ticker>(ticker)};
-
-    Walk() { walk.setDisplay(&view); }
+    DisplayBinding<MissionsDisplay> binding = walk.bindDisplay(view);
 };
 } // namespace
 

@@ -81,3 +81,8 @@ if(TEST TestWindowsWindows)
   set_tests_properties(TestWindowsWindows PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=windows;DBUS_SESSION_BUS_ADDRESS=disabled:;LC_ALL=C.UTF-8")
 endif()
+# The control server's rows of the program itself: the password it prints, the one it stores.
+if(TARGET TestWebServer)
+  add_dependencies(TestWebServer vortak-headless)
+  target_compile_definitions(TestWebServer PRIVATE VORTAK_HEADLESS_EXECUTABLE="$<TARGET_FILE:vortak-headless>")
+endif()

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Children.h"
 #include "SimServer.h"
 #include "actions/AutoExecution.h"
 #include "actions/MissionWalk.h"
@@ -120,7 +121,7 @@ void TestSettingsDialog::buttonShowsAndHides()
     AppStart::Options options;
     options.demo = true;
     QVERIFY(start.start(options));
-    QPushButton& button = start.mainWindow().friendActions().settingsButton();
+    QPushButton& button = test::child<FriendActionsGroup>(start.mainWindow(), "friendActionsGroup").settingsButton();
     button.click();
     QVERIFY(start.settingsDialog().isVisible());
     QCOMPARE(start.settingsDialog().windowTitle(), button.text());
@@ -168,7 +169,7 @@ void TestSettingsDialog::marksByTheRightButtonOnly()
     AppStart::Options options;
     options.demo = true;
     QVERIFY(start.start(options));
-    ActionsGroup& actions = start.mainWindow().actions();
+    ActionsGroup& actions = test::child<ActionsGroup>(start.mainWindow(), "actionsGroup");
     const AutoExecution& autoExecution = start.game().autoExecution();
     RightClickButton& cigarettes = actions.markableButton(0);
     QTest::mouseClick(&cigarettes, Qt::RightButton);
@@ -245,7 +246,7 @@ void TestSettingsDialog::saveFailureSaysWhatFailed()
     QCOMPARE(box.title, QStringLiteral("Ошибка"));
     QCOMPARE(box.text, QStringLiteral("Ошибка сохранения настроек\n") + what + u'\n' + writeFailureText(reason));
     QCOMPARE(int(box.icon), int(MessageBox::Icon::Error));
-    const QString logged = start.mainWindow().logPanel().lastLine();
+    const QString logged = test::child<LogPanel>(start.mainWindow(), "Memo1").lastLine();
     QVERIFY2(logged.endsWith(QStringLiteral("] Ошибка сохранения настроек. ") + what + u' ' + writeFailureText(reason)),
         qPrintable(logged));
 }
@@ -329,11 +330,11 @@ void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin()
         AutoExecution& autoExecution = main.game().autoExecution();
         autoExecution.setMarked(AutoExecution::Profit, true);
         autoExecution.setMarked(AutoExecution::FreeCards, true);
-        main.actions().BitBtn7Click();
+        test::child<ActionsGroup>(main, "actionsGroup").BitBtn7Click();
         QVERIFY(autoExecution.isOn());
-        main.missions().prisonBox().setCurrentIndex(3);
-        main.missions().nightBox().setChecked(true);
-        main.missions().BitBtn9Click();
+        test::child<MissionsGroup>(main, "missionsGroup").prisonBox().setCurrentIndex(3);
+        test::child<MissionsGroup>(main, "missionsGroup").nightBox().setChecked(true);
+        test::child<MissionsGroup>(main, "missionsGroup").BitBtn9Click();
         QVERIFY(main.game().missionWalk().walkOn());
         main.bosses().setAutomaticHit(4);
         TForm3& dialog = start.settingsDialog();
@@ -365,9 +366,9 @@ void TestSettingsDialog::savedSettingsComeBackAtTheNextLogin()
         QCOMPARE(autoExecution.isMarked(position),
             loadSettings && (position == AutoExecution::Profit || position == AutoExecution::FreeCards));
     QCOMPARE(autoExecution.isOn(), loadSettings);
-    QCOMPARE(main.missions().prisonBox().currentIndex() == 3, loadSettings);
-    QCOMPARE(main.missions().nightBox().isChecked(), loadSettings);
-    QVERIFY(!main.missions().presentsBox().isChecked());
+    QCOMPARE(test::child<MissionsGroup>(main, "missionsGroup").prisonBox().currentIndex() == 3, loadSettings);
+    QCOMPARE(test::child<MissionsGroup>(main, "missionsGroup").nightBox().isChecked(), loadSettings);
+    QVERIFY(!test::child<MissionsGroup>(main, "missionsGroup").presentsBox().isChecked());
     QCOMPARE(main.game().missionWalk().walkOn(), loadSettings);
     QCOMPARE(main.bosses().automaticHit(), loadSettings ? 4 : 0);
     QVERIFY2(!main.bosses().bossAttackOn(), "the boss attack was off and stays off");

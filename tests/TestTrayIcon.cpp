@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Children.h"
 #include "ShellTestSetup.h"
 #include "session/Game.h"
 #include "ui/TForm2.h"
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void menuShowsHidesAndEnds();
     void appearsWithALateNotificationArea();
     void noticesOnlyInTheTray();
+    void momentsOfTheSessionAsBalloons();
 };
 
 namespace
@@ -121,7 +123,7 @@ void TestTrayIcon::menuShowsHidesAndEnds()
     TrayIcon::setAvailableForTesting(true);
     Game game(setup.configPath());
     TForm2 main(game);
-    TrayIcon& tray = main.trayIcon();
+    TrayIcon& tray = test::child<TrayIcon>(main, "trayIcon");
     main.showAfterLogin();
     QVERIFY(main.isVisible());
     QCOMPARE(menuTexts(tray),
@@ -181,6 +183,24 @@ void TestTrayIcon::noticesOnlyInTheTray()
     tray.setVisible(false);
     tray.notify(QStringLiteral("Vortak"), QStringLiteral("после выхода"));
     QCOMPARE(tray.notices(), QStringList{QStringLiteral("Все боссы завалены!")});
+    TrayIcon::setAvailableForTesting(std::nullopt);
+}
+
+void TestTrayIcon::momentsOfTheSessionAsBalloons()
+{
+    TrayIcon::setAvailableForTesting(true);
+    test::ShellTestSetup setup;
+    Game game(setup.configPath());
+    game.session().accountName = QStringLiteral("Main");
+    TrayIcon tray;
+    tray.notifyMomentsOf(game);
+    game.noteEvent(SessionEvent::BossQueueEmpty); // before the login: no icon, no balloon
+    tray.setVisible(true);
+    game.noteEvent(SessionEvent::BossQueueEmpty);
+    game.noteEvent(SessionEvent::InformationRefreshed);
+    game.noteEvent(SessionEvent::UrgentTasksDone);
+    QCOMPARE(
+        tray.notices(), (QStringList{QStringLiteral("Все боссы завалены!"), QStringLiteral("Срочняки выполнены")}));
     TrayIcon::setAvailableForTesting(std::nullopt);
 }
 

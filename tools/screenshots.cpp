@@ -146,7 +146,7 @@ int main(int argc, char* argv[])
 
     start.loginWindow().Button1Click();
     TForm2& main = start.mainWindow();
-    BossQueuePanel& queue = main.bossBattle().queuePanel();
+    BossQueuePanel& queue = main.findChild<BossBattleGroup*>(QStringLiteral("bossBattleGroup"))->queuePanel();
     queue.difficultySelector().setCurrentIndex(0);
     queue.BossListAdd(QStringLiteral("Кирпич"));
     main.bosses().BitBtn14Click();
@@ -172,19 +172,20 @@ int main(int argc, char* argv[])
     main.show();
     main.raise();
     main.game().autoExecution().setMarked(AutoExecution::Cigarettes, true);
-    QPushButton& autoButton = *main.actions().findChild<QPushButton*>(QStringLiteral("BitBtn7"));
+    const auto& actions = *main.findChild<ActionsGroup*>(QStringLiteral("actionsGroup"));
+    QPushButton& autoButton = *actions.findChild<QPushButton*>(QStringLiteral("BitBtn7"));
     autoButton.click();
     settle();
     const QPoint pointer(autoButton.width() / 2, autoButton.height() / 2);
     QHelpEvent hover(QEvent::ToolTip, pointer, autoButton.mapToGlobal(pointer));
     QCoreApplication::sendEvent(&autoButton, &hover);
     settle();
-    const QRect actionsArea(main.actions().mapToGlobal(QPoint(0, 0)), main.actions().size());
+    const QRect actionsArea(actions.mapToGlobal(QPoint(0, 0)), actions.size());
     ok = saveImage(screenArea(actionsArea.adjusted(-12, -2, 360, 60)), dir, QStringLiteral("tooltip")) && ok;
     autoButton.click();
 
     // A strength run under way, with the menu of its bar.
-    FriendActionsGroup& friends = main.friendActions();
+    FriendActionsGroup& friends = *main.findChild<FriendActionsGroup*>(QStringLiteral("friendActionsGroup"));
     friends.findChild<QPushButton*>(QStringLiteral("Button29"))->click();
     QProgressBar& bar = friends.bar(FriendRunKind::Strength);
     settle();

@@ -7,14 +7,17 @@
 # A cache that is there already is reused. Prints the prefix on its last line.
 #   scripts/windows/build-deps.sh [-jN]
 #   scripts/windows/build-deps.sh --check   only tells whether the cache is there (exit 0) or not (1)
+#   scripts/windows/build-deps.sh --microhttpd [--check]   the same for libmicrohttpd's own cache
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 jobs=-j$(nproc)
 check=false
+microhttpd=false
 for arg in "$@"; do
   case "$arg" in
     --check) check=true ;;
+    --microhttpd) microhttpd=true ;;
     -j*) jobs=$arg ;;
     *) echo "unknown argument: $arg" >&2; exit 2 ;;
   esac
@@ -28,6 +31,47 @@ bash "$here/add-source-entry.sh"
 cache=${VORTAK_CACHE:-$HOME/.cache/vortak}
 src=$cache/src
 mkdir -p "$src"
+
+# libmicrohttpd (the control server) came later: a stage of its own, keyed on its version, this
+# function's text and the toolchain, into win64-microhttpd-KEY/, so that the cache of the libraries
+# below stayed valid. A static library: no DLL to ship.
+microhttpd_stage()
+{
+  local version key prefix work
+  version=$(apt-cache showsrc libmicrohttpd | awk '/^Version:/{print $2; exit}')
+  [ -n "$version" ] || { echo "apt knows no source package libmicrohttpd: run apt-get update" >&2; exit 1; }
+  key=$( (echo "libmicrohttpd=$version"; declare -f microhttpd_stage; cat "$root/cmake/mingw-w64-x86_64.cmake") \
+    | sha256sum | cut -c1-12)
+  prefix=$cache/win64-microhttpd-$key
+  if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    return 0
+  fi
+  $check && return 1
+  exec 8>"$cache/.lock-microhttpd-$key"
+  flock 8
+  if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    return 0
+  fi
+  work=$cache/work-microhttpd-$key
+  rm -rf "$work" "$prefix"
+  mkdir -p "$work" "$prefix"
+  (cd "$src" && [ -n "$(ls libmicrohttpd_*.dsc 2>/dev/null)" ] || apt-get source --download-only -qq libmicrohttpd >&2)
+  (cd "$work" && dpkg-source --no-check -x "$(ls "$src"/libmicrohttpd_*.dsc | tail -1)" libmicrohttpd >&2)
+  echo "Windows libraries: building libmicrohttpd into $prefix" >&2
+  # Plain HTTP only (TLS is a reverse proxy's), no documentation, examples or translations.
+  (cd "$work/libmicrohttpd" && ./configure -q --host=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix \
+    --prefix="$prefix" --disable-shared --enable-static --disable-https --disable-doc --disable-examples \
+    --disable-curl --disable-nls >&2 && make -s "$jobs" >&2 && make -s install >&2)
+  touch "$prefix/.complete"
+  rm -rf "$work"
+  echo "$prefix"
+}
+if $microhttpd; then
+  microhttpd_stage
+  exit $?
+fi
 packages=(zlib libsodium curl sqlite3 qt6-base qt6-charts)
 versions=""
 for p in "${packages[@]}"; do

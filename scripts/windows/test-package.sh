@@ -13,7 +13,7 @@
 # file. Ends with "N passed, N failed".
 #   [VORTAK_SIGN_CERT=cert.pem] scripts/windows/test-package.sh BUILD_DIR
 set -euo pipefail
-PACKAGES=(wine wine64 nsis zip unzip icoutils osslsigncode xvfb xauth)
+PACKAGES=(wine wine64 nsis zip unzip icoutils osslsigncode xvfb xauth curl)
 here=$(cd "$(dirname "$0")" && pwd)
 bash "$here/../install-missing.sh" "${PACKAGES[@]}"
 # Wine makes no window at all without an X display, not even the hidden one by which the installer
@@ -99,6 +99,35 @@ runs_headless() # EXE
   local log=$work/headless.log
   wine "$1" --headless --config 'C:\trial\headless\config.ini' >"$log" 2>&1 &
   shows_line "$log" "Vortak by Ostrel" $!
+}
+
+# The service's control server under Wine, asked from Linux with curl: the login with the password
+# it printed, then GET /api/accounts past it, answered in JSON (until the API's handlers are wired
+# in, a JSON 404 of the stand-in handler).
+serves_web() # EXE
+{
+  local log=$work/web.log url="" password="" code=000 pid
+  wine "$1" --demo --web 0 >"$log" 2>&1 &
+  pid=$!
+  for _ in $(seq 60); do
+    url=$(tr -d '\r' <"$log" | sed -n 's/^Страница управления: //p' | head -1)
+    password=$(tr -d '\r' <"$log" | sed -n 's/^Пароль страницы управления (до перезапуска): //p' | head -1)
+    [ -n "$url" ] && [ -n "$password" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 1
+  done
+  if [ -n "$url" ] && curl -sf -c "$work/web.cookies" --data-urlencode "password=$password" "${url}api/login" \
+    >/dev/null; then
+    code=$(curl -s -o "$work/accounts.json" -w '%{http_code}' -b "$work/web.cookies" "${url}api/accounts")
+  fi
+  wineserver -k
+  wait
+  case $code in
+    200 | 404) grep -q '^[[{]' "$work/accounts.json" && return 0 ;;
+  esac
+  echo "  GET /api/accounts after the login: $code" >&2
+  tail -5 "$log" >&2
+  return 1
 }
 
 # The version details of Properties -> Details, the manifest and the icon, as Windows reads them.
@@ -189,6 +218,7 @@ check "the unpacked zip's vortak.exe starts on its Windows platform plug-in" \
   starts_on_its_platform_plugin "$unpacked"
 check "the unpacked zip's vortak.exe --headless runs without windows" runs_headless "$unpacked/vortak.exe"
 check "the unpacked zip's vortak-headless.exe runs" runs_headless "$unpacked/vortak-headless.exe"
+check "the unpacked zip's vortak-headless.exe --web serves curl from Linux" serves_web "$unpacked/vortak-headless.exe"
 
 uninst_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vortak'
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'

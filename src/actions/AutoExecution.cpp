@@ -17,14 +17,13 @@ AutoExecution::AutoExecution(GameContext& context, RoutineActions& actions, std:
     m_ticker->onTick([this] { Timer2Timer(); });
 }
 
-void AutoExecution::setDisplay(AutoExecutionDisplay* display)
+DisplayBinding<AutoExecutionDisplay> AutoExecution::bindDisplay(AutoExecutionDisplay& display)
 {
-    m_display = display;
-    if (!m_display)
-        return;
+    DisplayBinding binding(m_display, display);
     for (int position = 1; position <= MarkCount; ++position)
-        m_display->showMark(position, isMarked(position));
-    m_display->showAutoExecution(m_on);
+        display.showMark(position, isMarked(position));
+    display.showAutoExecution(m_on);
+    return binding;
 }
 
 bool AutoExecution::isMarked(int position) const

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "game/DisplayBinding.h"
 #include "shell/time/Ticker.h"
 
 #include <array>
@@ -35,8 +36,8 @@ public:
     /// ticker null: a QTimer named "Timer2".
     AutoExecution(GameContext& context, RoutineActions& actions, std::unique_ptr<Ticker> ticker = {});
 
-    /// Shows the marks and the switch at once, then each change; nullptr while no window shows them.
-    void setDisplay(AutoExecutionDisplay* display);
+    /// Shows the marks and the switch at once, then each change, while the binding lives.
+    [[nodiscard]] DisplayBinding<AutoExecutionDisplay> bindDisplay(AutoExecutionDisplay& display);
 
     bool isMarked(int position) const;
     void setMarked(int position, bool marked);

@@ -33,14 +33,13 @@ MissionWalk::MissionWalk(GameContext& context, InfoLabels& labels, std::unique_p
     m_ticker->onTick([this] { Timer1Timer(); });
 }
 
-void MissionWalk::setDisplay(MissionsDisplay* view)
+DisplayBinding<MissionsDisplay> MissionWalk::bindDisplay(MissionsDisplay& view)
 {
-    m_view = view;
-    if (!m_view)
-        return;
+    DisplayBinding binding(m_view, view);
     showChoices();
-    m_view->setChoicesEnabled(!m_on);
-    m_view->showWalkOn(m_on);
+    view.setChoicesEnabled(!m_on);
+    view.showWalkOn(m_on);
+    return binding;
 }
 
 void MissionWalk::showChoices()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "game/DisplayBinding.h"
 #include "shell/time/Ticker.h"
 
 #include <QString>
@@ -24,9 +25,8 @@ public:
     /// ticker null: a QTimer named "Timer1".
     MissionWalk(GameContext& context, InfoLabels& labels, std::unique_ptr<Ticker> ticker = {});
 
-    /// Shows the choices and the switch at once, then each change; nullptr while no window shows
-    /// the walk.
-    void setDisplay(MissionsDisplay* view);
+    /// Shows the choices and the switch at once, then each change, while the binding lives.
+    [[nodiscard]] DisplayBinding<MissionsDisplay> bindDisplay(MissionsDisplay& view);
 
     /// The position of the chosen prison of prisons(); -1, or a position outside the list, chooses
     /// none (a tick then fails with its log line).

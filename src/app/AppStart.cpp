@@ -2,20 +2,18 @@
 #include "app/AppStart.h"
 
 #include "app/AppHistory.h"
+#include "app/Headless.h"
 #include "app/HeadlessProgram.h"
 #include "session/Game.h"
-#include "session/TrayNotices.h"
 #include "session/UpdateCheck.h"
 #include "shell/process/ProcessExit.h"
 #include "shell/process/SingleInstance.h"
 #include "shell/settings/ProgramSettings.h"
 #include "ui/HistoryWindow.h"
-#include "ui/LogPanel.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
 #include "ui/TForm4.h"
-#include "ui/TrayIcon.h"
 #include "ui/widgets/MessageBox.h"
 #include "ui/widgets/WindowPlace.h"
 
@@ -128,8 +126,7 @@ void AppStart::tearDown()
     m_login.reset();
     m_attack.reset();
     m_historyWindow.reset();
-    if (m_program.hasGame())
-        game().setSettingsDialog(nullptr);
+    m_settingsBinding.reset();
     m_settings.reset();
     m_main.reset();
 }
@@ -189,15 +186,8 @@ bool AppStart::finish(Accounts accounts, const ProgramSettings& settings, const 
     m_settings->setAnchor(m_main.get());
     m_login = std::make_unique<TForm1>(game(), std::move(accounts), settings.updateHost());
     connectWindows(*m_login, *m_main);
-    QObject::connect(&m_main->trayIcon(), &TrayIcon::statisticsRequested, m_main.get(), [this] { showHistory(); });
-    QObject::connect(&m_main->logPanel(), &LogPanel::statisticsRequested, m_main.get(), [this] { showHistory(); });
+    QObject::connect(m_main.get(), &TForm2::statisticsRequested, m_main.get(), [this] { showHistory(); });
     QObject::connect(&m_program.instance(), &SingleInstance::raiseRequested, m_main.get(), [this] { raiseWindow(); });
-    QObject::connect(&game(), &Game::eventNoted, m_main.get(), [this](SessionEvent event) {
-        if (!m_login->isLoggedIn())
-            return;
-        if (const std::optional<QString> notice = TrayNotices::forEvent(event))
-            m_main->trayIcon().notify(QStringLiteral("Vortak - ") + game().session().accountName, *notice);
-    });
     return m_login->FormCreate();
 }
 
@@ -234,7 +224,7 @@ void AppStart::bindSettingsDialog(const Options& options)
         autostartArguments << QStringLiteral("--config") << QFileInfo(configPath()).absoluteFilePath();
     Game& run = game();
     run.setAutostartArguments(autostartArguments);
-    run.setSettingsDialog(m_settings.get());
+    m_settingsBinding = run.bindSettingsDialog(*m_settings);
     m_main->setSettingsDialog(m_settings.get());
     QObject::connect(m_settings.get(), &TForm3::saveRequested, m_main.get(), &TForm2::saveConfig);
     QObject::connect(m_main.get(), &TForm2::settingsRequested, m_settings.get(), &TForm3::toggleFrom);
@@ -262,6 +252,8 @@ int AppStart::run(int& argc, char** argv)
     // Before the claim of the config file and any display: beside a running program, over ssh.
     if (options.stats)
         return printHistoryStats(argc, argv, options);
+    if (options.setWebPassword)
+        return HeadlessStart::setWebPassword(argc, argv, options);
     if (options.headless)
         return runHeadlessProgram(argc, argv, options);
     if (!hasDisplay(platform)) {

@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/DemoSetup.h"
 #include "app/ProgramStart.h"
+#include "game/DisplayBinding.h"
 #include "ui/widgets/MessageBox.h"
 
 #include <QString>
@@ -17,6 +18,7 @@ namespace vortak
 class Game;
 class HistoryStore;
 class HistoryWindow;
+class SettingsDialogDisplay;
 class TForm1;
 class TForm2;
 class TForm3;
@@ -90,6 +92,7 @@ private:
     BoxNotices m_startNotices;
     std::unique_ptr<TForm2> m_main;
     std::unique_ptr<TForm3> m_settings;
+    DisplayBinding<SettingsDialogDisplay> m_settingsBinding; // ends in tearDown(), before the dialog and the game
     std::unique_ptr<TForm4> m_attack;
     std::unique_ptr<TForm1> m_login;
     std::unique_ptr<HistoryWindow> m_historyWindow;

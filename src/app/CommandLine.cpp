@@ -64,6 +64,18 @@ std::optional<int> CommandLine::parse(const QStringList& arguments, CommandLine&
     parser.addOption(statsOption);
     parser.addOption(accountOption);
     parser.addOption(daysOption);
+    // The control page of the service.
+    const QCommandLineOption webOption(QStringLiteral("web"),
+        QStringLiteral("Открыть страницу управления службой на [АДРЕС:]ПОРТ (по умолчанию адрес 127.0.0.1; порт 0 — "
+                       "любой свободный). Вход по паролю: сохранённому (--set-web-password) или новому при каждом "
+                       "запуске, который выводится на стандартный вывод. Другой адрес, кроме 127.0.0.1, — только "
+                       "с сохранённым паролем."),
+        QStringLiteral("[АДРЕС:]ПОРТ"));
+    const QCommandLineOption setWebPasswordOption(QStringLiteral("set-web-password"),
+        QStringLiteral("Запросить пароль страницы управления (дважды, с терминала без отображения или со "
+                       "стандартного ввода), сохранить в config.ini только его хеш и завершиться."));
+    parser.addOption(webOption);
+    parser.addOption(setWebPasswordOption);
 
     const QString program = QFileInfo(arguments.value(0, QStringLiteral("vortak"))).fileName();
     if (!parser.parse(arguments)) {
@@ -101,6 +113,12 @@ std::optional<int> CommandLine::parse(const QStringList& arguments, CommandLine&
     options.headless = parser.isSet(headlessOption);
     options.stats = parser.isSet(statsOption);
     options.account = parser.value(accountOption);
+    options.web = parser.value(webOption);
+    options.setWebPassword = parser.isSet(setWebPasswordOption);
+    if (parser.isSet(webOption) && options.web.trimmed().isEmpty()) {
+        QTextStream(stderr) << program << ": --web ждёт [АДРЕС:]ПОРТ, например --web 8090." << Qt::endl;
+        return 2;
+    }
     if (parser.isSet(daysOption)) {
         const QString value = parser.value(daysOption);
         bool ok = false;

@@ -17,6 +17,9 @@ struct CommandLine
     bool stats = false;    ///< --stats: the history's table on standard output, then the end
     QString account;       ///< --account NAME, empty for the last login's
     int days = 30;         ///< --days N, at most MaxDays
+    // The control page of the service.
+    QString web;                 ///< --web [ADDRESS:]PORT, empty when nothing is to listen
+    bool setWebPassword = false; ///< --set-web-password: ask the page's password, store its hash, end
 
     /// A hundred years: more reaches past any history and past the dates the day column holds.
     static constexpr int MaxDays = 36600;

@@ -17,6 +17,11 @@ namespace vortak
 
 class Game;
 class HistoryStore;
+namespace web
+{
+class Handler;
+class HttpServer;
+} // namespace web
 
 /// The game without anyone at the screen (--headless, a systemd user service): no window and no
 /// widget at all. Every box becomes a log line with its safe answer (No, no file), the login is
@@ -77,6 +82,11 @@ public:
     static int run(int& argc, char** argv);
     /// The application object, the start and the loop, for a command line already read.
     static int runWith(int& argc, char** argv, const CommandLine& options);
+    /// --set-web-password: the page's password asked and its hash stored in the config.ini in use.
+    static int setWebPassword(int& argc, char** argv, const CommandLine& options);
+
+    /// The control page's server while --web is given, else null.
+    web::HttpServer* webServer() { return m_web.get(); }
 
 private:
     // StartFace
@@ -87,10 +97,15 @@ private:
     KeyStorage keyStorage(const CommandLine& options) const override;
     void showSession(Game& game, const ProgramSettings& settings) override;
     bool finish(Accounts accounts, const ProgramSettings& settings, const CommandLine& options) override;
-    void tearDown() override { m_headless.reset(); }
+    void tearDown() override;
+    /// --web: refuses an address other than loopback without a stored password, binds, prints the
+    /// address and (without a stored one) the password of this start. False when it cannot serve.
+    bool startWeb(const CommandLine& options, const ProgramSettings& settings);
 
     LoggedNotices m_startNotices;
     std::unique_ptr<HeadlessRun> m_headless;
+    std::unique_ptr<web::Handler> m_webHandler;
+    std::unique_ptr<web::HttpServer> m_web;
     ProgramStart m_program{*this}; // last: it ends first, the face's parts with it
 };
 

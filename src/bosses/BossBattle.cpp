@@ -20,15 +20,14 @@ BossBattle::BossBattle(GameContext& context, std::unique_ptr<Ticker> ticker)
 
 BossBattle::~BossBattle() = default;
 
-void BossBattle::setDisplay(BossBattleDisplay* display)
+DisplayBinding<BossBattleDisplay> BossBattle::bindDisplay(BossBattleDisplay& display)
 {
-    m_display = display;
-    if (!m_display)
-        return;
-    m_display->showBossAttack(m_attackOn);
+    DisplayBinding binding(m_display, display);
+    display.showBossAttack(m_attackOn);
     showInterval();
-    m_display->showAutomaticHit(m_automaticHit);
-    m_display->setResultCaption(m_watch.resultCaption());
+    display.showAutomaticHit(m_automaticHit);
+    display.setResultCaption(m_watch.resultCaption());
+    return binding;
 }
 
 void BossBattle::getBoss()

@@ -6,6 +6,7 @@
 #include "bosses/BossQueue.h"
 #include "bosses/BossWatch.h"
 #include "bosses/BossWatchDisplay.h"
+#include "game/DisplayBinding.h"
 #include "shell/time/Ticker.h"
 
 #include <QObject>
@@ -35,9 +36,9 @@ public:
     explicit BossBattle(GameContext& context, std::unique_ptr<Ticker> ticker = {});
     ~BossBattle() override;
 
-    /// nullptr while no window shows the battles. A display set shows the switch, the interval, the
-    /// automatic hit and the result caption at once; the battle panel from the next watch step.
-    void setDisplay(BossBattleDisplay* display);
+    /// Shows the battles while the binding lives: the switch, the interval, the automatic hit and
+    /// the result caption at once; the battle panel from the next watch step.
+    [[nodiscard]] DisplayBinding<BossBattleDisplay> bindDisplay(BossBattleDisplay& display);
 
     BossQueue& queue() { return m_queue; }
     BossWatch& watch() { return m_watch; }

@@ -82,7 +82,6 @@ FriendAttackDisplay& noWindow()
 
 FriendAttack::FriendAttack(SessionContext& game)
     : m_game(game)
-    , m_view(&noWindow())
 { }
 
 FriendAttack::~FriendAttack()
@@ -93,9 +92,14 @@ FriendAttack::~FriendAttack()
     }
 }
 
-void FriendAttack::setDisplay(FriendAttackDisplay* view)
+DisplayBinding<FriendAttackDisplay> FriendAttack::bindDisplay(FriendAttackDisplay& view)
 {
-    m_view = view ? view : &noWindow();
+    return {m_view, view};
+}
+
+FriendAttackDisplay& FriendAttack::view()
+{
+    return m_view ? *m_view : noWindow();
 }
 
 bool FriendAttack::running() const
@@ -108,33 +112,33 @@ void FriendAttack::Edit1Enter()
     if (!m_placeholder)
         return;
     m_placeholder = false;
-    m_view->showFriendIdNormal();
+    view().showFriendIdNormal();
 }
 
 void FriendAttack::Edit2Exit()
 {
-    const QString text = m_view->countText();
+    const QString text = view().countText();
     const auto count = countOf(text);
     const int largest = m_game.session().maxAttacks;
     // Digits past what the box holds as a number are above the largest count as well.
     if ((count && *count > largest) || (!count && allDigits(text)))
-        m_view->setCountText(QString::number(largest));
+        view().setCountText(QString::number(largest));
 }
 
 void FriendAttack::CheckBox1Click(bool checked)
 {
     if (!checked) {
-        m_view->setCountEnabled(true);
+        view().setCountEnabled(true);
         return;
     }
-    m_view->setCountEnabled(false);
+    view().setCountEnabled(false);
     try {
         const QString reply = m_game.call(QStringLiteral("getInfo"));
-        m_view->setCountText(QString::number(wholeNumber(Pars(reply, QStringLiteral("money"))) / Price));
+        view().setCountText(QString::number(wholeNumber(Pars(reply, QStringLiteral("money"))) / Price));
     } catch (const ParseError&) {
         // No reply or no whole number: the box is left unchecked, without a message.
-        m_view->setCountEnabled(true);
-        m_view->setAllCigarettesChecked(false);
+        view().setCountEnabled(true);
+        view().setAllCigarettesChecked(false);
     }
 }
 
@@ -144,26 +148,26 @@ void FriendAttack::Button1Click()
         stop();
         return;
     }
-    const QString friendId = m_view->friendIdText();
+    const QString friendId = view().friendIdText();
     if (friendId.isEmpty() || m_placeholder) {
-        m_view->inform(QStringLiteral("Введите ID кореша, на которого хотите напасть"));
+        view().inform(QStringLiteral("Введите ID кореша, на которого хотите напасть"));
         return;
     }
     // An empty box or a row of zeros is a count of 0 as well.
-    const auto count = countOf(m_view->countText());
+    const auto count = countOf(view().countText());
     if (!count || *count == 0) {
-        m_view->inform(QStringLiteral("Укажите сколько раз вы хотите напасть на кореша"));
+        view().inform(QStringLiteral("Укажите сколько раз вы хотите напасть на кореша"));
         return;
     }
     const QString question = QStringLiteral("Вы хотите напасть на id") + friendId + QLatin1Char(' ')
         + QString::number(*count) + QStringLiteral(" раз за ") + QString::number(*count * Price)
         + QStringLiteral(" папирос?");
-    if (!m_view->ask(question))
+    if (!view().ask(question))
         return;
 
-    m_view->setInputsEnabled(false);
-    m_view->setCountEnabled(false);
-    m_view->setStartCaption(StopCaption);
+    view().setInputsEnabled(false);
+    view().setCountEnabled(false);
+    view().setStartCaption(StopCaption);
 
     const Session& values = m_game.session();
     const ServerTable& servers = m_game.servers();
@@ -185,17 +189,17 @@ void FriendAttack::stop()
 
 void FriendAttack::showIdle()
 {
-    if (!m_view->allCigarettesChecked())
-        m_view->setCountEnabled(true);
-    m_view->setInputsEnabled(true);
-    m_view->setStartCaption(StartCaption);
+    if (!view().allCigarettesChecked())
+        view().setCountEnabled(true);
+    view().setInputsEnabled(true);
+    view().setStartCaption(StartCaption);
 }
 
 void FriendAttack::Button2Click()
 {
     // "Авторитет" stays.
     m_statistics = AttackStatistics{0, 0, 0, 0, m_statistics.rating};
-    m_view->showStatistics(m_statistics);
+    view().showStatistics(m_statistics);
 }
 
 void FriendAttack::Button3Click()
@@ -203,7 +207,7 @@ void FriendAttack::Button3Click()
     const int n = m_game.getFriends();
     for (int position = 1; position <= n; ++position) {
         const FriendList::Entry entry = m_game.friends().entry(position);
-        m_view->appendFriendLine(entry.id + Separator + entry.rating);
+        view().appendFriendLine(entry.id + Separator + entry.rating);
     }
 }
 
@@ -217,7 +221,7 @@ void FriendAttack::ListBox1Click(const QString& line)
 {
     Edit1Enter();
     if (!running())
-        m_view->setFriendIdText(friendIdOf(line));
+        view().setFriendIdText(friendIdOf(line));
 }
 
 QString FriendAttack::ListBox1DblClick(const QString& line) const
@@ -239,7 +243,7 @@ void FriendAttack::countAttack(const Outcome& outcome, int runWins)
     if (outcome.rating)
         m_statistics.rating += *outcome.rating;
     m_statistics.items += outcome.items;
-    m_view->showStatistics(m_statistics);
+    view().showStatistics(m_statistics);
 }
 
 void FriendAttack::runEnded(const beatFriend* run, int wins, int attacks, qint64 rating, int collect)

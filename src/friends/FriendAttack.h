@@ -2,6 +2,7 @@
 #pragma once
 
 #include "friends/FriendAttackDisplay.h"
+#include "game/DisplayBinding.h"
 
 #include <QList>
 #include <QPointer>
@@ -22,9 +23,9 @@ class FriendAttack final
 public:
     explicit FriendAttack(SessionContext& game);
 
-    /// The attack window, whose entries the attack reads; nullptr while there is none (the attack
-    /// then has no friend, no count and asks nothing, so nothing starts).
-    void setDisplay(FriendAttackDisplay* view);
+    /// The attack window, whose entries the attack reads while the binding lives; without one the
+    /// attack has no friend, no count and asks nothing, so nothing starts.
+    [[nodiscard]] DisplayBinding<FriendAttackDisplay> bindDisplay(FriendAttackDisplay& view);
     ~FriendAttack();
     FriendAttack(const FriendAttack&) = delete;
     FriendAttack& operator=(const FriendAttack&) = delete;
@@ -59,7 +60,7 @@ public:
     /// window's current run (a stopped run has returned them already).
     void runEnded(const beatFriend* run, int wins, int attacks, qint64 rating, int collect);
     SessionContext& game() { return m_game; }
-    FriendAttackDisplay& view() { return *m_view; }
+    FriendAttackDisplay& view();
 
 private:
     void stop();
@@ -67,7 +68,7 @@ private:
     static QString friendIdOf(const QString& line);
 
     SessionContext& m_game;
-    FriendAttackDisplay* m_view;
+    FriendAttackDisplay* m_view = nullptr;
     bool m_placeholder = true;
     AttackStatistics m_statistics;
     QPointer<beatFriend> m_current;

@@ -24,9 +24,9 @@ FriendRuns::~FriendRuns()
     }
 }
 
-void FriendRuns::setDisplay(FriendRunsDisplay* display)
+DisplayBinding<FriendRunsDisplay> FriendRuns::bindDisplay(FriendRunsDisplay& display)
 {
-    m_display = display;
+    return {m_display, display};
 }
 
 void FriendRuns::startStrength(int target)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "friends/FriendRunsDisplay.h"
+#include "game/DisplayBinding.h"
 
 #include <QList>
 #include <QPointer>
@@ -32,8 +33,8 @@ public:
     FriendRuns(const FriendRuns&) = delete;
     FriendRuns& operator=(const FriendRuns&) = delete;
 
-    /// nullptr while no window shows the runs.
-    void setDisplay(FriendRunsDisplay* display);
+    /// Shows the runs while the binding lives.
+    [[nodiscard]] DisplayBinding<FriendRunsDisplay> bindDisplay(FriendRunsDisplay& display);
     /// The pause after each strength and presents request (300 ms; the benchmark sets 0).
     void setPause(std::chrono::milliseconds pause) { m_pause = pause; }
 

@@ -71,16 +71,6 @@ void Game::showProfitCountdown(const QString& text)
     m_information.setValue(InfoCaption::ProfitCountdown, text);
 }
 
-void Game::setNotices(Notices* notices)
-{
-    m_notices = notices ? notices : &m_loggedNotices;
-}
-
-void Game::setSettingsDialog(SettingsDialogDisplay* dialog)
-{
-    m_dialog = dialog ? dialog : &m_choices;
-}
-
 bool Game::replaceBossQueue(const QString& path, QString* errorText)
 {
     return m_bosses.queue().load(path, errorText);
@@ -88,7 +78,7 @@ bool Game::replaceBossQueue(const QString& path, QString* errorText)
 
 WindowSettings Game::settings()
 {
-    return {ConfigFile(configPath()), *this, *m_dialog, m_autostart};
+    return {ConfigFile(configPath()), *this, m_dialog ? *m_dialog : m_choices, m_autostart};
 }
 
 void Game::saveConfig(Notices& notices)
@@ -110,8 +100,9 @@ void Game::loadConfig()
 {
     const QString error = settings().loadConfig(session().accountName, session().autoLogin);
     if (!error.isEmpty())
-        m_notices->show(QStringLiteral("Ошибка"),
-            QStringLiteral("Не удалось применить сохранённые настройки:\n") + error, Notices::Icon::Warning);
+        (m_notices ? *m_notices : m_loggedNotices)
+            .show(QStringLiteral("Ошибка"), QStringLiteral("Не удалось применить сохранённые настройки:\n") + error,
+                Notices::Icon::Warning);
 }
 
 void Game::sessionSettingsStep()

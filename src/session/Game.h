@@ -9,6 +9,7 @@
 #include "bosses/BossBattle.h"
 #include "friends/FriendAttack.h"
 #include "friends/FriendRuns.h"
+#include "game/DisplayBinding.h"
 #include "game/Notices.h"
 #include "session/AutostartEntry.h"
 #include "session/GameSession.h"
@@ -73,15 +74,21 @@ public:
     InfoRefresh& infoRefresh() { return m_refresh; }
     /// "Обновить информацию".
     void refreshInformation() { m_refresh.refreshInformation(); }
-    /// The window's part of the refresh; nullptr while there is none.
-    void setRefreshDisplay(RefreshedWindow* window) { m_window = window; }
+    /// The window's part of the refresh, while the binding lives.
+    [[nodiscard]] DisplayBinding<RefreshedWindow> bindRefreshDisplay(RefreshedWindow& window)
+    {
+        return {m_window, window};
+    }
 
-    /// Where the boxes of the run show (the settings load's failure): log lines until a window
-    /// sets its own; nullptr sets the log lines again.
-    void setNotices(Notices* notices);
-    /// The settings dialog whose choices the load and save read and set; nullptr: the run's own
-    /// (no dialog).
-    void setSettingsDialog(SettingsDialogDisplay* dialog);
+    /// Where the boxes of the run show (the settings load's failure) while the binding lives; log
+    /// lines without one.
+    [[nodiscard]] DisplayBinding<Notices> bindNotices(Notices& notices) { return {m_notices, notices}; }
+    /// The settings dialog whose choices the load and save read and set while the binding lives;
+    /// without one, the run's own (no dialog).
+    [[nodiscard]] DisplayBinding<SettingsDialogDisplay> bindSettingsDialog(SettingsDialogDisplay& dialog)
+    {
+        return {m_dialog, dialog};
+    }
     /// What follows the executable in the autostart entry that the save writes.
     void setAutostartArguments(QStringList arguments) { m_autostart.setArguments(std::move(arguments)); }
 
@@ -147,9 +154,9 @@ private:
     InfoRefresh m_refresh;
     RefreshedWindow* m_window = nullptr;
     LoggedNotices m_loggedNotices;
-    Notices* m_notices = &m_loggedNotices;
+    Notices* m_notices = nullptr;
     SettingsChoices m_choices;
-    SettingsDialogDisplay* m_dialog = &m_choices;
+    SettingsDialogDisplay* m_dialog = nullptr;
     AutostartEntry m_autostart;
     FriendAttack m_attack;
     FriendRuns m_friendRuns; // last: runs still going are let go before the rest

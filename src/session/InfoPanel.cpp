@@ -22,13 +22,12 @@ InfoPanel::InfoPanel()
             {caption, caption == InfoCaption::ProfitCountdown ? QStringLiteral("0:00:00") : QStringLiteral("0")});
 }
 
-void InfoPanel::setDisplay(InfoPanelDisplay* display)
+DisplayBinding<InfoPanelDisplay> InfoPanel::bindDisplay(InfoPanelDisplay& display)
 {
-    m_display = display;
-    if (m_display) {
-        for (const Row& row : m_rows)
-            m_display->showInfoValue(row.caption, row.text);
-    }
+    DisplayBinding binding(m_display, display);
+    for (const Row& row : m_rows)
+        display.showInfoValue(row.caption, row.text);
+    return binding;
 }
 
 QString InfoPanel::value(const QString& caption) const

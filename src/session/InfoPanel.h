@@ -2,6 +2,7 @@
 #pragma once
 
 #include "actions/InfoLabels.h"
+#include "game/DisplayBinding.h"
 
 #include <QList>
 #include <QString>
@@ -30,8 +31,8 @@ public:
     /// "До прибыли" and "Нашел нычек".
     static QStringList captions();
 
-    /// Shows every row at once, then each change; nullptr while no window shows the panel.
-    void setDisplay(InfoPanelDisplay* display);
+    /// Shows every row at once, then each change, while the binding lives.
+    [[nodiscard]] DisplayBinding<InfoPanelDisplay> bindDisplay(InfoPanelDisplay& display);
 
     QString value(const QString& caption) const override;
     void setValue(const QString& caption, const QString& text) override;

@@ -27,6 +27,7 @@ ActionsGroup::ActionsGroup(Game& run, QWidget* parent)
     : QGroupBox(QStringLiteral("Действия"), parent)
     , m_run(run)
 {
+    setObjectName(QStringLiteral("actionsGroup"));
     resize(200, FirstRow + 7 * RowStep + 4);
     // Seven rows in the window's narrow middle column: a small face keeps every
     // caption whole.
@@ -72,12 +73,7 @@ ActionsGroup::ActionsGroup(Game& run, QWidget* parent)
         connect(m_markable[i], &RightClickButton::rightPressed, this,
             [this, position] { m_run.autoExecution().toggleMark(position); });
     }
-    m_run.autoExecution().setDisplay(this);
-}
-
-ActionsGroup::~ActionsGroup()
-{
-    m_run.autoExecution().setDisplay(nullptr);
+    m_binding = m_run.autoExecution().bindDisplay(*this);
 }
 
 RightClickButton* ActionsGroup::addMarkable(

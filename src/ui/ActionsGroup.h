@@ -23,7 +23,6 @@ class ActionsGroup final : public QGroupBox, private AutoExecutionDisplay
 public:
     /// run must outlive the group.
     explicit ActionsGroup(Game& run, QWidget* parent = nullptr);
-    ~ActionsGroup() override;
 
     void BitBtn1Click();
     void BitBtn2Click();
@@ -58,6 +57,7 @@ private:
     QPushButton* m_paidCards = nullptr;
     QPushButton* m_allActions = nullptr;
     QPushButton* m_autoExecutionButton = nullptr;
+    DisplayBinding<AutoExecutionDisplay> m_binding;
 };
 
 } // namespace vortak

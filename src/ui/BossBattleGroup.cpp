@@ -15,6 +15,7 @@ BossBattleGroup::BossBattleGroup(BossBattle& bosses, QWidget* parent)
     : QGroupBox(QStringLiteral("Бой с боссами"), parent)
     , m_bosses(bosses)
 {
+    setObjectName(QStringLiteral("bossBattleGroup"));
     resize(758, 318);
     // The sixteen boss buttons, the hits and the queue buttons are many controls in little room:
     // a small face keeps their captions whole.
@@ -25,12 +26,7 @@ BossBattleGroup::BossBattleGroup(BossBattle& bosses, QWidget* parent)
     m_queue->move(4, 14);
     m_battle = new CurrentBattleGroup(bosses, this);
     m_battle->move(252, 14);
-    m_bosses.setDisplay(this);
-}
-
-BossBattleGroup::~BossBattleGroup()
-{
-    m_bosses.setDisplay(nullptr);
+    m_binding = m_bosses.bindDisplay(*this);
 }
 
 void BossBattleGroup::clearBattle()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "bosses/BossBattleDisplay.h"
+#include "game/DisplayBinding.h"
 
 #include <QGroupBox>
 
@@ -21,7 +22,6 @@ class BossBattleGroup final : public QGroupBox, private BossBattleDisplay
 public:
     /// Shows bosses from now on; bosses must outlive the group.
     explicit BossBattleGroup(BossBattle& bosses, QWidget* parent = nullptr);
-    ~BossBattleGroup() override;
 
     BossBattle& bosses() const { return m_bosses; }
     CurrentBattleGroup& currentBattle() const { return *m_battle; }
@@ -40,6 +40,7 @@ private:
     BossBattle& m_bosses;
     BossQueuePanel* m_queue = nullptr;
     CurrentBattleGroup* m_battle = nullptr;
+    DisplayBinding<BossBattleDisplay> m_binding;
 };
 
 } // namespace vortak

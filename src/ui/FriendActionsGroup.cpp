@@ -17,6 +17,7 @@ FriendActionsGroup::FriendActionsGroup(Game& game, QWidget* parent)
     : QGroupBox(parent)
     , m_game(game)
 {
+    setObjectName(QStringLiteral("friendActionsGroup"));
     // No title on screen; read aloud, the group says what its buttons are about.
     setAccessibleName(QStringLiteral("Корешам и окна"));
     static constexpr std::array<const char16_t*, 3> captions{
@@ -72,12 +73,7 @@ FriendActionsGroup::FriendActionsGroup(Game& game, QWidget* parent)
         for (QProgressBar* bar : m_bars)
             bar->setMaximum(count);
     });
-    m_game.friendRuns().setDisplay(this);
-}
-
-FriendActionsGroup::~FriendActionsGroup()
-{
-    m_game.friendRuns().setDisplay(nullptr);
+    m_binding = m_game.friendRuns().bindDisplay(*this);
 }
 
 QMenu* FriendActionsGroup::createBarMenu(FriendRunKind kind)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "friends/FriendRunsDisplay.h"
+#include "game/DisplayBinding.h"
 
 #include <QGroupBox>
 #include <array>
@@ -24,7 +25,6 @@ class FriendActionsGroup final : public QGroupBox, public FriendRunsDisplay
 
 public:
     explicit FriendActionsGroup(Game& game, QWidget* parent = nullptr);
-    ~FriendActionsGroup() override;
 
     QPushButton& button(FriendRunKind kind) const { return *m_buttons[index(kind)]; }
     QProgressBar& bar(FriendRunKind kind) const { return *m_bars[index(kind)]; }
@@ -59,6 +59,7 @@ private:
     std::array<QProgressBar*, 3> m_bars{};
     QPushButton* m_settingsButton = nullptr;
     QPushButton* m_attackWindowButton = nullptr;
+    DisplayBinding<FriendRunsDisplay> m_binding;
 };
 
 } // namespace vortak

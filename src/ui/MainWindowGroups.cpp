@@ -15,14 +15,14 @@ namespace vortak
 
 MainWindowGroups::MainWindowGroups(Game& game, QWidget& window)
     : QObject(&window)
-    , m_game(game)
     , m_window(window)
 {
     Game& run = game;
     m_info = new InfoGroup(&window);
     m_info->setGeometry(4, 0, 170, 230);
-    run.information().setDisplay(m_info);
+    m_infoBinding = run.information().bindDisplay(*m_info);
     m_refreshButton = new QPushButton(QStringLiteral("Обновить информацию"), &window);
+    m_refreshButton->setObjectName(QStringLiteral("refreshButton"));
     m_refreshButton->setGeometry(4, 232, 170, 24);
     // "Бой с боссами" fills the lower part: the boss queue on its left third, the battle panel
     // "Текущий бой с боссом" on the rest.
@@ -31,14 +31,8 @@ MainWindowGroups::MainWindowGroups(Game& game, QWidget& window)
     m_inventory = new BossInventoryGroup(run.bosses(), &window);
     m_inventory->setGeometry(178, 0, 178, 256);
 
-    run.setRefreshDisplay(this);
+    m_refreshBinding = run.bindRefreshDisplay(*this);
     connect(m_refreshButton, &QPushButton::clicked, this, [&run] { run.refreshInformation(); });
-}
-
-MainWindowGroups::~MainWindowGroups()
-{
-    m_game.setRefreshDisplay(nullptr);
-    m_game.information().setDisplay(nullptr);
 }
 
 void MainWindowGroups::showWindowCaption(const QString& caption)

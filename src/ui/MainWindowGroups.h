@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "game/DisplayBinding.h"
+#include "session/InfoPanel.h"
 #include "session/InfoRefreshDisplay.h"
 
 #include <QObject>
@@ -25,10 +27,9 @@ class MainWindowGroups final : public QObject, private RefreshedWindow
     Q_OBJECT
 
 public:
-    /// Creates the groups as children of window (whose caption refresh sets); window owns them and
-    /// this object. game must outlive the window.
+    /// Creates the groups as children of window (whose caption refresh sets), bound to game; window
+    /// owns them and this object. game must outlive the window.
     MainWindowGroups(Game& game, QWidget& window);
-    ~MainWindowGroups() override;
 
     InfoGroup& information() const { return *m_info; }
     /// "Обновить информацию", below the information group.
@@ -41,12 +42,13 @@ private:
     void showWindowCaption(const QString& caption) override;
     void showBossInventory(const BossInventory& inventory) override;
 
-    Game& m_game;
     QWidget& m_window;
     InfoGroup* m_info = nullptr;
     QPushButton* m_refreshButton = nullptr;
     BossBattleGroup* m_battle = nullptr;
     BossInventoryGroup* m_inventory = nullptr;
+    DisplayBinding<InfoPanelDisplay> m_infoBinding;
+    DisplayBinding<RefreshedWindow> m_refreshBinding;
 };
 
 } // namespace vortak

@@ -9,7 +9,6 @@
 #include "ui/FriendActionsGroup.h"
 #include "ui/LogPanel.h"
 #include "ui/MissionsGroup.h"
-#include "ui/TForm2.h"
 #include "ui/widgets/RightClickButton.h"
 
 #include <QAbstractButton>
@@ -42,13 +41,13 @@ QList<QWidget*> stopsIn(QWidget& part, const QWidget& window)
 }
 } // namespace
 
-QList<MainWindowKeys::Shortcut> MainWindowKeys::buttonShortcuts(TForm2& window)
+QList<MainWindowKeys::Shortcut> MainWindowKeys::buttonShortcuts(const Parts& parts)
 {
-    const ActionsGroup& actions = window.actions();
-    const CurrentBattleGroup& battle = window.bossBattle().currentBattle();
-    const FriendActionsGroup& friends = window.friendActions();
+    const ActionsGroup& actions = parts.actions;
+    const CurrentBattleGroup& battle = parts.bossBattle.currentBattle();
+    const FriendActionsGroup& friends = parts.friendActions;
     return {
-        {QKeySequence(Qt::Key_F5), &window.refreshButton()},
+        {QKeySequence(Qt::Key_F5), &parts.refreshButton},
         {QKeySequence(Qt::CTRL | Qt::Key_1), &actions.markableButton(0)},
         {QKeySequence(Qt::CTRL | Qt::Key_2), &actions.markableButton(1)},
         {QKeySequence(Qt::CTRL | Qt::Key_3), &actions.markableButton(2)},
@@ -57,7 +56,7 @@ QList<MainWindowKeys::Shortcut> MainWindowKeys::buttonShortcuts(TForm2& window)
         {QKeySequence(Qt::CTRL | Qt::Key_6), &actions.markableButton(5)},
         {QKeySequence(Qt::CTRL | Qt::Key_E), &actions.allActionsButton()},
         {QKeySequence(Qt::CTRL | Qt::Key_T), &actions.autoExecutionButton()},
-        {QKeySequence(Qt::CTRL | Qt::Key_M), &window.missions().walkButton()},
+        {QKeySequence(Qt::CTRL | Qt::Key_M), &parts.missions.walkButton()},
         {QKeySequence(Qt::CTRL | Qt::Key_B), &battle.attackButton()},
         {QKeySequence(Qt::Key_F6), &battle.refreshButton()},
         {QKeySequence(Qt::CTRL | Qt::Key_P), &friends.settingsButton()},
@@ -85,20 +84,20 @@ QList<QWidget*> MainWindowKeys::tabStops(QWidget& window)
     return stops;
 }
 
-void MainWindowKeys::apply(TForm2& window)
+void MainWindowKeys::apply(QWidget& window, const Parts& parts)
 {
     QList<QWidget*> stops;
-    stops << &window.refreshButton();
-    stops += stopsIn(window.bossInventory(), window);
-    stops += stopsIn(window.actions(), window);
-    stops += stopsIn(window.missions(), window);
-    stops += stopsIn(window.logGroup(), window);
+    stops << &parts.refreshButton;
+    stops += stopsIn(parts.bossInventory, window);
+    stops += stopsIn(parts.actions, window);
+    stops += stopsIn(parts.missions, window);
+    stops += stopsIn(parts.logGroup, window);
     // The battle panel holds the friend actions' group, made last in it: they come last.
-    stops += stopsIn(window.bossBattle(), window);
+    stops += stopsIn(parts.bossBattle, window);
     for (qsizetype i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
 
-    for (const Shortcut& shortcut : buttonShortcuts(window)) {
+    for (const Shortcut& shortcut : buttonShortcuts(parts)) {
         QAbstractButton* button = shortcut.button;
         // A button's own shortcut would go with its next caption; a hidden or disabled one does
         // nothing, as a click on it would.
@@ -107,7 +106,7 @@ void MainWindowKeys::apply(TForm2& window)
                 button->animateClick();
         });
     }
-    LogPanel& log = window.logPanel();
+    LogPanel& log = parts.logPanel;
     QObject::connect(new QShortcut(logKeys(), &window), &QShortcut::activated, &log,
         [&log] { log.setFocus(Qt::ShortcutFocusReason); });
     QObject::connect(

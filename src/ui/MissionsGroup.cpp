@@ -16,6 +16,7 @@ MissionsGroup::MissionsGroup(MissionWalk& walk, QWidget* parent)
     : QGroupBox(QStringLiteral("Движухи"), parent)
     , m_walk(walk)
 {
+    setObjectName(QStringLiteral("missionsGroup"));
     resize(200, 96);
     QFont small = font();
     small.setPointSize(8);
@@ -57,12 +58,7 @@ MissionsGroup::MissionsGroup(MissionWalk& walk, QWidget* parent)
         if (checked != m_walk.eatPresents())
             m_walk.setEatPresents(checked);
     });
-    m_walk.setDisplay(this);
-}
-
-MissionsGroup::~MissionsGroup()
-{
-    m_walk.setDisplay(nullptr);
+    m_binding = m_walk.bindDisplay(*this);
 }
 
 void MissionsGroup::BitBtn9Click()

@@ -21,7 +21,6 @@ class MissionsGroup final : public QGroupBox, private MissionsDisplay
 public:
     /// walk must outlive the group.
     explicit MissionsGroup(MissionWalk& walk, QWidget* parent = nullptr);
-    ~MissionsGroup() override;
 
     QComboBox& prisonBox() const { return *m_prisons; }
     QCheckBox& nightBox() const { return *m_night; }
@@ -42,6 +41,7 @@ private:
     QCheckBox* m_night = nullptr;
     QCheckBox* m_presents = nullptr;
     QPushButton* m_walkButton = nullptr;
+    DisplayBinding<MissionsDisplay> m_binding;
 };
 
 } // namespace vortak

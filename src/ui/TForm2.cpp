@@ -14,7 +14,6 @@
 #include "ui/BossInventoryGroup.h"
 #include "ui/CurrentBattleGroup.h"
 #include "ui/FriendActionsGroup.h"
-#include "ui/InfoGroup.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindowGroups.h"
 #include "ui/MainWindowKeys.h"
@@ -26,7 +25,6 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -60,12 +58,17 @@ TForm2::TForm2(Game& game, QWidget* parent)
     setFixedSize(ClientWidth, ClientHeight);
 
     m_tray = new TrayIcon(this);
+    m_tray->setObjectName(QStringLiteral("trayIcon"));
     m_tray->setVisible(false);
     connect(m_tray, &TrayIcon::clicked, this, &TForm2::toggleFromTray);
+    connect(m_tray, &TrayIcon::statisticsRequested, this, &TForm2::statisticsRequested);
+    m_tray->notifyMomentsOf(m_game);
 
     createGroups();
     createBottomLine();
-    MainWindowKeys::apply(*this);
+    MainWindowKeys::apply(*this,
+        {*m_refreshButton, *m_inventory, *m_actions, *m_missions, *m_logGroup, *m_logPanel, *m_bossBattle,
+            *m_friendActions});
     connect(&m_game, &GameSession::lineLogged, m_logPanel, &LogPanel::appendLine);
     m_logPanel->setLogFilePath(m_game.logFile().path());
     m_game.logRaw(AppPaths::programCaption());
@@ -77,13 +80,10 @@ TForm2::TForm2(Game& game, QWidget* parent)
     });
     connect(&m_game, &GameSession::friendCountChanged, this, &TForm2::showFriendCount);
     // The session's boxes (a stored setting that cannot be applied) show over this window.
-    m_game.setNotices(&m_notices);
+    m_noticesBinding = m_game.bindNotices(m_notices);
 }
 
-TForm2::~TForm2()
-{
-    m_game.setNotices(nullptr);
-}
+TForm2::~TForm2() = default;
 
 // Every group of the window is created here, at the place where it lives, bound to the session's
 // objects that it shows.
@@ -91,7 +91,6 @@ void TForm2::createGroups()
 {
     // The information, the boss inventory and "Бой с боссами" with the battle panel.
     m_groups = new MainWindowGroups(m_game, *this);
-    m_info = &m_groups->information();
     m_refreshButton = &m_groups->refreshButton();
     m_bossBattle = &m_groups->bossBattle();
     m_inventory = &m_groups->bossInventory();
@@ -102,7 +101,9 @@ void TForm2::createGroups()
     m_missions->move(360, m_actions->geometry().bottom() + 2);
 
     m_logGroup = groupBox(QStringLiteral("Логи"), QRect(564, 0, 198, 256), this);
+    m_logGroup->setObjectName(QStringLiteral("logGroup"));
     m_logPanel = new LogPanel(m_logGroup);
+    connect(m_logPanel, &LogPanel::statisticsRequested, this, &TForm2::statisticsRequested);
     auto* logLayout = new QVBoxLayout(m_logGroup);
     logLayout->setContentsMargins(4, 2, 4, 4);
     logLayout->addWidget(m_logPanel);
@@ -118,13 +119,16 @@ void TForm2::createGroups()
 void TForm2::createBottomLine()
 {
     m_creditLabel = new CreditLabel(this);
+    m_creditLabel->setObjectName(QStringLiteral("creditLabel"));
     m_creditLabel->setGeometry(6, 578, 300, 16);
     m_creditLabel->setCredit(AppPaths::programCaption(), QUrl());
 
     m_dayLabel = new QLabel(m_game.uptimeClock().dayText(), this);
+    m_dayLabel->setObjectName(QStringLiteral("dayLabel"));
     m_dayLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_dayLabel->setGeometry(590, 578, 100, 16);
     m_uptimeLabel = new QLabel(m_game.uptimeClock().clockText(), this);
+    m_uptimeLabel->setObjectName(QStringLiteral("uptimeLabel"));
     m_uptimeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_uptimeLabel->setGeometry(694, 578, 66, 16);
 }
@@ -182,11 +186,6 @@ const QString& TForm2::configPath() const
 const FriendList& TForm2::friends() const
 {
     return m_game.friends();
-}
-
-QProgressBar& TForm2::friendBar(int number)
-{
-    return m_friendActions->bar(static_cast<FriendRunKind>(number - 1));
 }
 
 UptimeClock& TForm2::uptimeClock()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "game/DisplayBinding.h"
 #include "game/Session.h"
 #include "ui/widgets/MessageBox.h"
 
@@ -11,7 +12,6 @@
 
 class QGroupBox;
 class QLabel;
-class QProgressBar;
 class QPushButton;
 class QTimer;
 
@@ -26,7 +26,6 @@ class CreditLabel;
 class FriendActionsGroup;
 class FriendList;
 class Game;
-class InfoGroup;
 class InfoRefresh;
 class LogPanel;
 class MainWindowGroups;
@@ -83,16 +82,7 @@ public:
     /// A window that belongs to this one: the attack window, the settings dialog, "Статистика".
     void addCompanion(QWidget& window);
 
-    TrayIcon& trayIcon() { return *m_tray; }
     UptimeClock& uptimeClock();
-    LogPanel& logPanel() { return *m_logPanel; }
-    QLabel& uptimeLabel() { return *m_uptimeLabel; }
-    QLabel& dayLabel() { return *m_dayLabel; }
-    CreditLabel& creditLabel() { return *m_creditLabel; }
-    QProgressBar& friendBar(int number);
-
-    /// "Обновить информацию", below the information group.
-    QPushButton& refreshButton() { return *m_refreshButton; }
 
     /// The settings dialog, over which the save's outcome shows.
     void setSettingsDialog(QWidget* dialog);
@@ -100,23 +90,17 @@ public:
     void saveConfig();
     /// loadConfig: the account's stored window settings applied (the session start runs it).
     void loadConfig();
-    QGroupBox& logGroup() { return *m_logGroup; }
 
     /// The boss battles that the boss groups show.
     BossBattle& bosses();
-    // The groups of the window.
-    InfoGroup& information() { return *m_info; }
-    ActionsGroup& actions() { return *m_actions; }
-    MissionsGroup& missions() { return *m_missions; }
-    BossInventoryGroup& bossInventory() { return *m_inventory; }
-    BossBattleGroup& bossBattle() { return *m_bossBattle; }
-    FriendActionsGroup& friendActions() { return *m_friendActions; }
 
 Q_SIGNALS:
     /// "Дополнительные функции" with its caption: the attack window shows or hides.
     void attackWindowRequested(const QString& caption);
     /// "Дополнительные настройки" with its caption: the settings dialog shows or hides.
     void settingsRequested(const QString& caption);
+    /// "Статистика", from the tray icon's menu, the log's menu or its shortcut.
+    void statisticsRequested();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -139,10 +123,10 @@ private:
     MissionsGroup* m_missions = nullptr;
     BoxNotices m_notices{this};
     BoxNotices m_settingsNotices;
+    DisplayBinding<Notices> m_noticesBinding;
     QGroupBox* m_logGroup = nullptr;
     LogPanel* m_logPanel = nullptr;
     MainWindowGroups* m_groups = nullptr;
-    InfoGroup* m_info = nullptr;
     BossInventoryGroup* m_inventory = nullptr;
     BossBattleGroup* m_bossBattle = nullptr;
     FriendActionsGroup* m_friendActions = nullptr;

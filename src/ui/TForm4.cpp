@@ -61,7 +61,7 @@ TForm4::TForm4(Game& game, QWidget* parent)
     createAttackGroup(frame);
     createFriendsGroup(frame);
     m_attack = &m_game.attack();
-    m_attack->setDisplay(this);
+    m_binding = m_attack->bindDisplay(*this);
     // Opened with the focus on the friend id box, its grey hint would vanish before anyone saw it.
     m_listBox1->setFocus();
     connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
@@ -73,7 +73,6 @@ TForm4::~TForm4()
     // The boxes outlive the attack logic by a moment: no focus change may reach it then.
     m_edit1->removeEventFilter(this);
     m_edit2->removeEventFilter(this);
-    m_attack->setDisplay(nullptr);
 }
 
 void TForm4::createAttackGroup(QWidget* parent)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "friends/FriendAttackDisplay.h"
+#include "game/DisplayBinding.h"
 
 #include <QWidget>
 #include <memory>
@@ -87,6 +88,7 @@ private:
     QPushButton* m_button3 = nullptr;
     QListWidget* m_listBox1 = nullptr;
     QList<QPair<QString, QLabel*>> m_statistics;
+    DisplayBinding<FriendAttackDisplay> m_binding;
 };
 
 } // namespace vortak

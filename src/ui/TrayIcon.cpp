@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/TrayIcon.h"
 
+#include "session/Game.h"
+#include "session/TrayNotices.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -151,6 +154,15 @@ void TrayIcon::sendPending()
         m_noticePlace = m_icon->geometry();
         m_icon->showMessage(title, text, QSystemTrayIcon::Information, 10000);
     }
+}
+
+void TrayIcon::notifyMomentsOf(const Game& game)
+{
+    // Shown only while the icon is in the tray, which it is from the login on.
+    connect(&game, &Game::eventNoted, this, [this, &game](SessionEvent event) {
+        if (const std::optional<QString> notice = TrayNotices::forEvent(event))
+            notify(QStringLiteral("Vortak - ") + game.session().accountName, *notice);
+    });
 }
 
 void TrayIcon::setHint(const QString& hint)

@@ -20,7 +20,10 @@ class QTimer;
 namespace vortak
 {
 
-/// The notification-area icon: hidden until the login, its hint set by the session start. A click
+class Game;
+
+/// The notification-area icon: hidden until the login, its hint set by the session start, and the
+/// balloons of the session's moments while it is shown. A click
 /// and the menu's "Показать"/"Скрыть" report clicked(), its "Статистика" statisticsRequested(); the
 /// menu's "Выход" closes the window the icon belongs to (its parent), which ends the program. A notification area that
 /// appears only after the login still gets the icon.
@@ -59,6 +62,9 @@ public:
     QTimer& trayWatch() { return *m_trayWatch; }
     void setHint(const QString& hint);
     const QString& hint() const { return m_hint; }
+    /// From now on the moments of game that the player is told of (TrayNotices) come as balloons,
+    /// titled with the account. game must outlive the icon.
+    void notifyMomentsOf(const Game& game);
 
 Q_SIGNALS:
     /// Once per click, and once per double click.

@@ -37,6 +37,9 @@ inline constexpr auto DuelAccount = "duelAccount";
 inline constexpr auto DuelOpponent = "duelOpponent";
 inline constexpr auto CreditText = "creditText";
 inline constexpr auto CreditUrl = "creditUrl";
+/// The control page's password (its Argon2id hash) and the further names its Host header may give.
+inline constexpr auto WebPasswordHash = "webPasswordHash";
+inline constexpr auto WebHosts = "webHosts";
 /// "server1" … "server6"; the empty text outside 1..6.
 QString server(int serverNumber);
 } // namespace ProgramKey

@@ -18,8 +18,7 @@ struct BossBattleFixture
     FakeBossBattleDisplay display;
     FakeTicker* ticker = new FakeTicker;
     BossBattle bosses{context, std::unique_ptr<Ticker>(ticker)};
-
-    BossBattleFixture() { bosses.setDisplay(&display); }
+    DisplayBinding<BossBattleDisplay> binding = bosses.bindDisplay(display);
 
     static QString bossScreen(const QString& resultId = {}, const QString& status = {})
     {
