@@ -125,6 +125,19 @@ bool reachableByEveryone(const QString& path)
 }
 #endif
 
+// An account to play whose servers refuse every connection: the program logs in, fails and waits
+// for its retry, as it does while a game server is down.
+void writeAccountOfRefusingServers(const QString& config)
+{
+    QByteArray text = "[programmSettings]\nlastLogin=Main\n";
+    for (int i = 1; i <= 6; ++i)
+        text += "server" + QByteArray::number(i) + "=127.0.0.1:1\n";
+    text += "[Main]\nid=1\nauth=k\n";
+    QFile file(config);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), text.size());
+}
+
 void startHeadless(QProcess& process, const QProcessEnvironment& env, const QString& config)
 {
     process.setProcessEnvironment(env);
@@ -348,6 +361,10 @@ void TestHeadless::failedLoginIsTriedAgain()
     QVERIFY(headless.retryTimer().isActive());
     QCOMPARE(headless.retryTimer().interval(), 10 * 60 * 1000);
     QVERIFY(texts(lines).contains(QStringLiteral("Вход не удался, следующая попытка через 10 минут")));
+    // What --status tells of it: the failure's first line as the log has it.
+    QVERIFY(!headless.loginFailure().isEmpty());
+    QVERIFY(!headless.loginFailure().contains(u'\n'));
+    QVERIFY(texts(lines).filter(headless.loginFailure()).size() == 1);
     const qsizetype probes = setup.server(1).requests().size();
     QCOMPARE(probes, 1);
 
@@ -358,6 +375,7 @@ void TestHeadless::failedLoginIsTriedAgain()
     setup.server(3).setReply(QStringLiteral("office"), LoggedIn);
     QTRY_VERIFY(headless.isLoggedIn());
     QVERIFY(!headless.retryTimer().isActive());
+    QCOMPARE(headless.loginFailure(), QString());
     QCOMPARE(game.session().serverNumber, 3);
 }
 
@@ -449,7 +467,7 @@ void TestHeadless::twoAccountsFromTheUnit()
     // One program per config file: a second main ends at once, the running one goes on.
     auto again = startInstance(accounts.at(0));
     QVERIFY(again->waitForFinished(10000));
-    QCOMPARE(again->exitCode(), 0);
+    QCOMPARE(again->exitCode(), 4); // not 0, which the unit's Restart=on-failure takes for a clean stop
     QVERIFY(again->readAllStandardError().contains(
         QStringLiteral("уже используется запущенной программой Vortak").toUtf8()));
     QCOMPARE(processes[0]->state(), QProcess::Running);
@@ -486,7 +504,7 @@ void TestHeadless::twoAccountsFromTheUnit()
 #endif
 
 // A config.ini that cannot be used is reported by a box before the session exists: without windows
-// it is a line on standard output, and the program goes on to its login.
+// it is a line on standard output, and the program goes on to its accounts.
 void TestHeadless::boxAtTheStartDoesNotWait()
 {
     QTemporaryDir home;
@@ -501,9 +519,12 @@ void TestHeadless::boxAtTheStartDoesNotWait()
     QByteArray journal;
     QTRY_VERIFY_WITH_TIMEOUT((journal += process.readAllStandardOutput()).contains("Vortak by Ostrel\n"), 10000);
     QVERIFY2(journal.startsWith("Ошибка: "), journal.constData());
-    process.terminate();
-    QVERIFY(process.waitForFinished(5000));
-    QCOMPARE(process.exitCode(), 0);
+    // Past the box to the accounts, of which such a file has none: said, naming the file, and the end
+    // (which may come while the box's line is awaited).
+    QTRY_COMPARE_WITH_TIMEOUT(process.state(), QProcess::NotRunning, 20000);
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QDir::toNativeSeparators(config)));
 }
 
 // Without windows a vortak.log that cannot be opened is one line on standard error, naming the file
@@ -514,6 +535,7 @@ void TestHeadless::logFileThatCannotBeOpenedOnStandardError()
     const QString config = home.filePath(QStringLiteral("config.ini"));
     const QString log = home.filePath(QStringLiteral("vortak.log"));
     QVERIFY(QDir().mkpath(log)); // a folder in its place
+    writeAccountOfRefusingServers(config);
     QProcess process;
     startHeadless(process, headlessEnvironment(home), config);
     QVERIFY(process.waitForStarted());
@@ -576,6 +598,9 @@ void TestHeadless::programIsNotDumpable()
     other.kill();
     other.waitForFinished();
 
+    writeAccountOfRefusingServers(home.filePath(QStringLiteral("config.ini")));
+    if (root)
+        QCOMPARE(::chown(QFile::encodeName(home.filePath(QStringLiteral("config.ini"))).constData(), user, group), 0);
     QProcess program;
     QProcessEnvironment env = headlessEnvironment(home);
     env.insert(QStringLiteral("HOME"), home.path());
@@ -604,7 +629,7 @@ void TestHeadless::stopDuringTheStart()
     QTemporaryDir home;
     const QString config = home.filePath(QStringLiteral("config.ini"));
     {
-        QByteArray text = "[programmSettings]\nlastLogin=Main0\n";
+        QByteArray text = "[programmSettings]\nlastLogin=Main0\nserver1=127.0.0.1:1\n";
         for (int i = 0; i < 50000; ++i)
             text += "[Main" + QByteArray::number(i) + "]\nid=1\nauth=clear-key\n";
         QFile file(config);

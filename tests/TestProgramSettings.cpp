@@ -20,6 +20,8 @@ private Q_SLOTS:
     void autoLogin_data();
     void autoLogin();
     void accountKeysReadTheirDefaults();
+    void loginSpacing_data();
+    void loginSpacing();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("config.ini")); }
@@ -130,6 +132,30 @@ void TestProgramSettings::accountKeysReadTheirDefaults()
     QCOMPARE(
         AccountSettings(ConfigFile(path()), QStringLiteral("ВАСЯ")).value(AccountKey::Prison), QStringLiteral("-1"));
     QCOMPARE(settingDefault(QStringLiteral("DOPRISON")), QStringLiteral("000"));
+}
+
+void TestProgramSettings::loginSpacing_data()
+{
+    QTest::addColumn<QString>("stored"); // null: no key at all
+    QTest::addColumn<int>("milliseconds");
+    QTest::newRow("missing") << QString() << 2000;
+    QTest::newRow("seconds") << QStringLiteral("5") << 5000;
+    QTest::newRow("a fraction") << QStringLiteral(" 0.5 ") << 500;
+    QTest::newRow("none between") << QStringLiteral("0") << 0;
+    QTest::newRow("negative") << QStringLiteral("-3") << 2000;
+    QTest::newRow("no number") << QStringLiteral("two") << 2000;
+    QTest::newRow("not a number") << QStringLiteral("nan") << 2000;
+    QTest::newRow("beyond an hour") << QStringLiteral("1e9") << 3600 * 1000;
+}
+
+void TestProgramSettings::loginSpacing()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, milliseconds);
+    ProgramSettings settings{ConfigFile(path())};
+    if (!stored.isNull())
+        QVERIFY(settings.setValue(QLatin1String(ProgramKey::LoginSpacing), stored));
+    QCOMPARE(settings.loginSpacingMs(), milliseconds);
 }
 
 QTEST_GUILESS_MAIN(TestProgramSettings)

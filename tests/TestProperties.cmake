@@ -86,3 +86,11 @@ if(TARGET TestWebServer)
   add_dependencies(TestWebServer vortak-headless)
   target_compile_definitions(TestWebServer PRIVATE VORTAK_HEADLESS_EXECUTABLE="$<TARGET_FILE:vortak-headless>")
 endif()
+
+# The service of several accounts: its accounts in this process (the start library), and the
+# program itself for --status, the stop and the exit codes.
+if(TARGET TestManyAccounts)
+  target_link_libraries(TestManyAccounts PRIVATE vortak_start)
+  add_dependencies(TestManyAccounts vortak-headless)
+  target_compile_definitions(TestManyAccounts PRIVATE VORTAK_HEADLESS_EXECUTABLE="$<TARGET_FILE:vortak-headless>")
+endif()

@@ -238,8 +238,10 @@ void TestWindowsPlatform::configInOtherLetterCaseIsTheSameProgram_data()
 {
     QTest::addColumn<QString>("second");
     QTest::addColumn<bool>("wholePath");
-    QTest::newRow("vortak.exe, the file's name in capitals") << QStringLiteral(VORTAK_PROGRAM) << false;
-    QTest::newRow("vortak-headless.exe, the whole path in capitals") << QStringLiteral(VORTAK_HEADLESS_PROGRAM) << true;
+    QTest::addColumn<int>("code"); // the window's second start raised it; one without windows failed
+    QTest::newRow("vortak.exe, the file's name in capitals") << QStringLiteral(VORTAK_PROGRAM) << false << 0;
+    QTest::newRow("vortak-headless.exe, the whole path in capitals")
+        << QStringLiteral(VORTAK_HEADLESS_PROGRAM) << true << 4;
 }
 
 // Windows' names match in any letter case: a second start whose --config is the running program's
@@ -248,6 +250,7 @@ void TestWindowsPlatform::configInOtherLetterCaseIsTheSameProgram()
 {
     QFETCH(QString, second);
     QFETCH(bool, wholePath);
+    QFETCH(int, code);
     const QTemporaryDir dir;
     const QString config = QDir::toNativeSeparators(dir.filePath(QStringLiteral("config.ini")));
     const QString otherCase =
@@ -268,7 +271,7 @@ void TestWindowsPlatform::configInOtherLetterCaseIsTheSameProgram()
     again.start(second, {QStringLiteral("--config"), otherCase});
     QVERIFY(again.waitForFinished(30000));
     QCOMPARE(again.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(again.exitCode(), 0);
+    QCOMPARE(again.exitCode(), code);
     const QString said = QString::fromUtf8(again.readAllStandardError());
     QVERIFY2(said.contains(QStringLiteral("уже используется запущенной программой Vortak")), qPrintable(said));
     QCOMPARE(first.state(), QProcess::Running);

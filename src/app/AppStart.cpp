@@ -4,6 +4,7 @@
 #include "app/AppHistory.h"
 #include "app/Headless.h"
 #include "app/HeadlessProgram.h"
+#include "app/ServiceStatus.h"
 #include "session/Game.h"
 #include "session/UpdateCheck.h"
 #include "shell/process/ProcessExit.h"
@@ -254,7 +255,9 @@ int AppStart::run(int& argc, char** argv)
         return printHistoryStats(argc, argv, options);
     if (options.setWebPassword)
         return HeadlessStart::setWebPassword(argc, argv, options);
-    if (options.headless)
+    if (options.status)
+        return printServiceStatus(argc, argv, options);
+    if (options.startsService())
         return runHeadlessProgram(argc, argv, options);
     if (!hasDisplay(platform)) {
         sayNoDisplay(QStringLiteral("не заданы DISPLAY и WAYLAND_DISPLAY"));

@@ -56,7 +56,10 @@ std::optional<int> CommandLine::parse(const QStringList& arguments, CommandLine&
         QStringLiteral("Вывести статистику из истории программы по дням и завершиться (окно не открывается, "
                        "запущенной программе это не мешает)."));
     const QCommandLineOption accountOption(QStringLiteral("account"),
-        QStringLiteral("Статистика аккаунта ИМЯ (по умолчанию — последнего вошедшего)."), QStringLiteral("ИМЯ"));
+        QStringLiteral("Играть аккаунтом ИМЯ без окон (можно указать несколько раз: одна служба играет всеми "
+                       "названными); с --stats — статистика аккаунта ИМЯ (одного). По умолчанию — аккаунт "
+                       "последнего входа."),
+        QStringLiteral("ИМЯ"));
     const QCommandLineOption daysOption(QStringLiteral("days"),
         QStringLiteral("Статистика за последние N дней, включая сегодняшний (по умолчанию 30, не больше %1).")
             .arg(MaxDays),
@@ -76,6 +79,15 @@ std::optional<int> CommandLine::parse(const QStringList& arguments, CommandLine&
                        "стандартного ввода), сохранить в config.ini только его хеш и завершиться."));
     parser.addOption(webOption);
     parser.addOption(setWebPasswordOption);
+    // The service of several accounts.
+    const QCommandLineOption allAccountsOption(QStringLiteral("all-accounts"),
+        QStringLiteral("Работать без окон одной службой за все аккаунты из config.ini, у которых есть id и ключ: "
+                       "у каждого свой журнал vortak-ИМЯ.log, входы по очереди через loginSpacing секунд."));
+    const QCommandLineOption statusOption(QStringLiteral("status"),
+        QStringLiteral("Спросить запущенную службу этого config.ini о её аккаунтах и вывести по строке на "
+                       "каждый (если служба не запущена — код завершения 3)."));
+    parser.addOption(allAccountsOption);
+    parser.addOption(statusOption);
 
     const QString program = QFileInfo(arguments.value(0, QStringLiteral("vortak"))).fileName();
     if (!parser.parse(arguments)) {
@@ -112,7 +124,19 @@ std::optional<int> CommandLine::parse(const QStringList& arguments, CommandLine&
     options.demo = parser.isSet(demoOption);
     options.headless = parser.isSet(headlessOption);
     options.stats = parser.isSet(statsOption);
-    options.account = parser.value(accountOption);
+    options.accounts = parser.values(accountOption);
+    options.account = options.accounts.value(0);
+    options.allAccounts = parser.isSet(allAccountsOption);
+    options.status = parser.isSet(statusOption);
+    if (options.stats && options.accounts.size() > 1) {
+        QTextStream(stderr) << program << ": --stats показывает один аккаунт, а --account указан "
+                            << options.accounts.size() << " раза." << Qt::endl;
+        return 2;
+    }
+    if (options.allAccounts && !options.accounts.isEmpty()) {
+        QTextStream(stderr) << program << ": укажите либо --all-accounts, либо --account, но не оба." << Qt::endl;
+        return 2;
+    }
     options.web = parser.value(webOption);
     options.setWebPassword = parser.isSet(setWebPasswordOption);
     if (parser.isSet(webOption) && options.web.trimmed().isEmpty()) {
@@ -163,7 +187,7 @@ std::optional<int> CommandLine::read(int& argc, char** argv, CommandLine& option
     if (const auto code = parse(qt.rest, options, program))
         return code;
     // vortak --headless: the same answer on every platform, before the run without windows.
-    if (options.headless && !qt.taken.isEmpty())
+    if (options.startsService() && !qt.taken.isEmpty())
         return refuse();
     if (platform != nullptr)
         *platform = qt.platform;

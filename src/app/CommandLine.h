@@ -15,8 +15,12 @@ struct CommandLine
     bool demo = false;     ///< --demo
     bool headless = false; ///< --headless
     bool stats = false;    ///< --stats: the history's table on standard output, then the end
-    QString account;       ///< --account NAME, empty for the last login's
-    int days = 30;         ///< --days N, at most MaxDays
+    QString account;       ///< the first --account NAME (--stats' account), empty for the last login's
+    // The service of several accounts.
+    QStringList accounts;     ///< every --account NAME, in the order given
+    bool allAccounts = false; ///< --all-accounts
+    bool status = false;      ///< --status: ask the running service, then the end
+    int days = 30;            ///< --days N, at most MaxDays
     // The control page of the service.
     QString web;                 ///< --web [ADDRESS:]PORT, empty when nothing is to listen
     bool setWebPassword = false; ///< --set-web-password: ask the page's password, store its hash, end
@@ -28,9 +32,14 @@ struct CommandLine
     /// the one without windows refuses them.
     enum class Program { Windowed, Headless };
 
-    /// Reads --config, --demo, --headless, --stats, --account, --days, --help and --version. Returns an exit code when
-    /// the program ends here (help, version, a bad argument), else nullopt with the options filled. Qt's own texts of
-    /// the help and the errors are those of the application object's catalogue.
+    /// True when the program runs without windows: --headless, --all-accounts, --web, or --account
+    /// without --stats.
+    bool startsService() const { return headless || allAccounts || !web.isEmpty() || (!accounts.isEmpty() && !stats); }
+
+    /// Reads --config, --demo, --headless, --stats, --account, --all-accounts, --status, --web, --set-web-password,
+    /// --days, --help and --version. Returns an exit code when the program ends here (help, version, a bad argument),
+    /// else nullopt with the options filled. Qt's own texts of the help and the errors are those of the application
+    /// object's catalogue.
     static std::optional<int> parse(
         const QStringList& arguments, CommandLine& options, Program kind = Program::Windowed);
     /// main()'s parse, on an application object of its own that is gone when it returns: Qt's texts

@@ -44,7 +44,7 @@ bool ProgramStart::start(const CommandLine& options)
     m_instance = std::make_unique<SingleInstance>(m_configPath);
     if (!m_instance->claim()) {
         m_face.sayClaimed(m_configPath);
-        m_endCode = 0;
+        m_endCode = m_face.claimedEndCode();
         return false;
     }
     if (options.demo) {

@@ -32,6 +32,8 @@ public:
     virtual Notices& startNotices() = 0;
     /// Another program runs for the same config.ini and was asked to show itself.
     virtual void sayClaimed(const QString& configPath) = 0;
+    /// The exit code of that start: 0 where it raised a window, which is all it was asked for.
+    virtual int claimedEndCode() const { return 0; }
     /// vortak.log cannot be written; failure names the file.
     virtual void sayLogFileFailure(const QString& failure) = 0;
     /// SIGTERM or SIGINT: the program ends as closing it does.
@@ -63,6 +65,8 @@ public:
     /// server could not start, or the face's finish said so), with endCode().
     bool start(const CommandLine& options);
     int endCode() const { return m_endCode; }
+    /// The code of an end that the face's finish chose.
+    void setEndCode(int code) { m_endCode = code; }
     /// The face's teardown, the history, the session, the claim; a second call does nothing.
     void end();
     /// Ends the process at once with the history closed, not only written: the session records on

@@ -41,6 +41,7 @@ public:
     [[nodiscard]] DisplayBinding<BossBattleDisplay> bindDisplay(BossBattleDisplay& display);
 
     BossQueue& queue() { return m_queue; }
+    const BossQueue& queue() const { return m_queue; }
     BossWatch& watch() { return m_watch; }
     /// The boss watch's timer (Timer4).
     const Ticker& ticker() const { return *m_ticker; }

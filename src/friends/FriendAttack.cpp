@@ -177,6 +177,8 @@ void FriendAttack::Button1Click()
     m_runs.removeAll(QPointer<beatFriend>());
     m_runs.append(run);
     m_current = run;
+    m_runDone = 0;
+    m_runTotal = static_cast<int>(std::min<qint64>(*count, std::numeric_limits<int>::max()));
     run->start();
 }
 
@@ -234,6 +236,7 @@ QString FriendAttack::ListBox1DblClick(const QString& line) const
 void FriendAttack::countAttack(const Outcome& outcome, int runWins)
 {
     ++m_statistics.attacks;
+    ++m_runDone;
     // A lost duel may cost rating: the history sums the same as "Авторитет" and the run's log line.
     m_game.noteOutcome(outcome.win ? HistoryKind::DuelWon : HistoryKind::DuelLost, {}, outcome.rating.value_or(0));
     if (outcome.win)

@@ -35,6 +35,9 @@ public:
     bool friendIdPlaceholder() const { return m_placeholder; }
     bool running() const;
     const AttackStatistics& statistics() const { return m_statistics; }
+    /// The current run's attacks so far and the count it was started with.
+    int runDone() const { return m_runDone; }
+    int runTotal() const { return m_runTotal; }
 
     void Edit1Enter();
     void Edit2Exit();
@@ -71,6 +74,8 @@ private:
     FriendAttackDisplay* m_view = nullptr;
     bool m_placeholder = true;
     AttackStatistics m_statistics;
+    int m_runDone = 0;
+    int m_runTotal = 0;
     QPointer<beatFriend> m_current;
     QList<QPointer<beatFriend>> m_runs;
 };

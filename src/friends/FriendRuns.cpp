@@ -72,6 +72,8 @@ void FriendRuns::stop(FriendRunKind kind)
 void FriendRuns::enter(FriendRunKind kind, int barMaximum)
 {
     ++m_running[index(kind)];
+    if (barMaximum >= 0)
+        m_maximum[index(kind)] = barMaximum;
     if (!m_display)
         return;
     m_display->showRunning(kind, true);
@@ -81,6 +83,7 @@ void FriendRuns::enter(FriendRunKind kind, int barMaximum)
 
 void FriendRuns::progress(FriendRunKind kind, int position)
 {
+    m_position[index(kind)] = position;
     if (m_display)
         m_display->setBarPosition(kind, position);
 }
@@ -90,6 +93,8 @@ void FriendRuns::leave(FriendRunKind kind)
     // A second run of the kind may still be going: the button comes back with the last one.
     if (--m_running[index(kind)] > 0)
         return;
+    m_maximum[index(kind)] = 0;
+    m_position[index(kind)] = 0;
     if (m_display)
         m_display->showRunning(kind, false);
 }

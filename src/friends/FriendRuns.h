@@ -56,6 +56,10 @@ public:
 
     /// Runs of that kind between their start and end steps.
     int running(FriendRunKind kind) const { return m_running[index(kind)]; }
+    /// Where the kind's bar stands while it runs: friends done so far and of how many (0 when the
+    /// run has not said yet).
+    int done(FriendRunKind kind) const { return m_position[index(kind)]; }
+    int total(FriendRunKind kind) const { return m_maximum[index(kind)]; }
 
     // The workers' synchronised steps (user-interface thread).
     void enter(FriendRunKind kind, int barMaximum);
@@ -75,6 +79,8 @@ private:
     FriendRunsDisplay* m_display = nullptr;
     std::chrono::milliseconds m_pause{300};
     std::array<int, 3> m_running{};
+    std::array<int, 3> m_maximum{};
+    std::array<int, 3> m_position{};
     // Read by the runs before each pass of their loops, set here just before a run starts.
     std::shared_ptr<std::atomic<int>> m_strengthTarget = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<int>> m_presentsTarget = std::make_shared<std::atomic<int>>(0);

@@ -9,7 +9,12 @@ namespace vortak
 
 Game::Game(QString configPath, std::unique_ptr<Ticker> autoExecutionTicker, std::unique_ptr<Ticker> walkTicker,
     QObject* parent)
-    : GameSession(std::move(configPath), parent)
+    : Game(std::move(configPath), QString(), std::move(autoExecutionTicker), std::move(walkTicker), parent)
+{ }
+
+Game::Game(QString configPath, const QString& logPath, std::unique_ptr<Ticker> autoExecutionTicker,
+    std::unique_ptr<Ticker> walkTicker, QObject* parent)
+    : GameSession(std::move(configPath), logPath, parent)
     , m_history(*this, m_information)
     , m_actions(*this, m_information)
     , m_urgentTasks(

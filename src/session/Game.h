@@ -46,6 +46,10 @@ public:
     /// auto-execution and the walk.
     explicit Game(QString configPath, std::unique_ptr<Ticker> autoExecutionTicker = {},
         std::unique_ptr<Ticker> walkTicker = {}, QObject* parent = nullptr);
+    /// logPath: the session's log file instead of vortak.log (one account of a service's several);
+    /// empty: vortak.log.
+    Game(QString configPath, const QString& logPath, std::unique_ptr<Ticker> autoExecutionTicker = {},
+        std::unique_ptr<Ticker> walkTicker = {}, QObject* parent = nullptr);
     ~Game() override;
 
     // SessionContext: the outcomes and moments the features note go to the history; the moments
@@ -69,6 +73,13 @@ public:
     FriendRuns& friendRuns() { return m_friendRuns; }
     FriendAttack& attack() { return m_attack; }
     BossBattle& bosses() { return m_bosses; }
+    // What a look at the session reads (session/AccountStatus).
+    const InfoPanel& information() const { return m_information; }
+    const AutoExecution& autoExecution() const { return m_autoExecution; }
+    const MissionWalk& missionWalk() const { return m_walk; }
+    const FriendRuns& friendRuns() const { return m_friendRuns; }
+    const FriendAttack& attack() const { return m_attack; }
+    const BossBattle& bosses() const { return m_bosses; }
 
     /// "Обновить информацию" and its parts (refresh, bossRefresh, getBoss).
     InfoRefresh& infoRefresh() { return m_refresh; }

@@ -13,6 +13,10 @@ namespace vortak
 {
 
 GameSession::GameSession(QString configPath, QObject* parent)
+    : GameSession(std::move(configPath), QString(), parent)
+{ }
+
+GameSession::GameSession(QString configPath, const QString& logPath, QObject* parent)
     : QObject(parent)
     , m_configPath(std::move(configPath))
     , m_client(ServerTable{}, m_signatures)
@@ -20,7 +24,7 @@ GameSession::GameSession(QString configPath, QObject* parent)
 {
     m_signatures.generateSig();
     m_session.flags.setAll();
-    m_logFile.open(LogFile::pathBeside(m_configPath));
+    m_logFile.open(logPath.isEmpty() ? LogFile::pathBeside(m_configPath) : logPath);
     m_session.autoLogin = ProgramSettings(ConfigFile(m_configPath)).autoLogin();
 
     m_clockTimer = new QTimer(this);

@@ -28,6 +28,9 @@ public:
     /// configPath is the config.ini in use: the automatic-login flag is read from it and the log
     /// file is kept beside it. Fills the signature table and sets the daily flags.
     explicit GameSession(QString configPath, QObject* parent = nullptr);
+    /// logPath: the log file instead of vortak.log (one account of a service's several); empty:
+    /// vortak.log.
+    GameSession(QString configPath, const QString& logPath, QObject* parent = nullptr);
     ~GameSession() override;
 
     // GameContext

@@ -124,6 +124,21 @@ QString LogFile::pathBeside(const QString& configPath)
     return QFileInfo(configPath).absoluteDir().filePath(QStringLiteral("vortak.log"));
 }
 
+QString LogFile::pathForAccount(const QString& configPath, const QString& account)
+{
+    // Windows' list, for a config folder that a Windows machine shares too, and control characters.
+    static const QString forbidden = QStringLiteral("<>:\"/\\|?*");
+    QString name = account;
+    for (QChar& c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || forbidden.contains(c))
+            c = u'_';
+    }
+    // Windows drops a name's closing dots and blanks, and with them its difference from another.
+    for (qsizetype i = name.size() - 1; i >= 0 && (name.at(i) == u'.' || name.at(i) == u' '); --i)
+        name[i] = u'_';
+    return QFileInfo(configPath).absoluteDir().filePath(QStringLiteral("vortak-") + name + QStringLiteral(".log"));
+}
+
 QString LogFile::stampedLine(const QString& Str)
 {
     return QLatin1Char('[') + timeText(Clock::instance().now().time()) + QLatin1String("] ") + Str;

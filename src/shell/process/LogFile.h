@@ -37,6 +37,9 @@ public:
 
     /// The file name beside a config.ini.
     static QString pathBeside(const QString& configPath);
+    /// One account's file beside a config.ini when a service plays several: vortak-NAME.log, every
+    /// character that a file name cannot hold (on Windows or here) made "_".
+    static QString pathForAccount(const QString& configPath, const QString& account);
     /// "[" + H:MM:SS of the clock's local time + "] " + Str.
     static QString stampedLine(const QString& Str);
 

@@ -13,12 +13,15 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <memory>
+
 namespace vortak
 {
 
 namespace
 {
 constexpr auto RaiseMessage = "raise\n";
+constexpr auto StatusMessage = "status\n";
 constexpr int WaitMs = 2000;
 
 QString runtimeDir()
@@ -190,11 +193,50 @@ void SingleInstance::acceptConnection(QLocalServer* server)
 {
     while (QLocalSocket* socket = server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->readAll().contains(RaiseMessage))
+        // A message may come in parts; each is one line.
+        auto received = std::make_shared<QByteArray>();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, received] {
+            *received += socket->readAll();
+            if (received->contains(RaiseMessage)) {
+                received->clear();
                 Q_EMIT raiseRequested();
+            }
+            if (received->contains(StatusMessage)) {
+                received->clear();
+                QByteArray answer;
+                if (m_statusLines) {
+                    for (const QString& line : m_statusLines())
+                        answer += line.toUtf8().replace('\n', ' ') + '\n';
+                }
+                socket->write(answer);
+                socket->disconnectFromServer(); // after what is written: the end of the answer
+            }
         });
     }
+}
+
+std::optional<QStringList> SingleInstance::askStatus(const QString& configPath)
+{
+    // The running program listens on its path's name (and on its file's, which a later save
+    // changes): the path's is the one to ask.
+    QLocalSocket socket;
+    socket.connectToServer(socketPathFor(keyFor(configPath)));
+    if (!socket.waitForConnected(WaitMs))
+        return std::nullopt;
+    socket.write(StatusMessage);
+    socket.waitForBytesWritten(WaitMs);
+    QByteArray answer;
+    // A service busy with a request answers when its wait runs the loop: allow it the read time-out.
+    constexpr int AnswerMs = 10000;
+    while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(AnswerMs))
+        answer += socket.readAll();
+    answer += socket.readAll();
+    QStringList lines;
+    for (const QByteArray& line : answer.split('\n')) {
+        if (!line.isEmpty())
+            lines << QString::fromUtf8(line);
+    }
+    return lines;
 }
 
 } // namespace vortak

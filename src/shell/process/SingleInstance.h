@@ -3,7 +3,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 class QLockFile;
@@ -35,6 +38,13 @@ public:
     /// Where the lock of a config.ini is kept (a program killed leaves it there).
     static QString lockFileFor(const QString& configPath);
 
+    /// What this program tells a later start that asks for its status (askStatus): one line each;
+    /// unset, it answers nothing (a window has no accounts to report).
+    void setStatusLines(std::function<QStringList()> lines) { m_statusLines = std::move(lines); }
+    /// Asks the program that holds configPath for its status lines, without claiming anything:
+    /// nullopt when none runs for the file, an empty list when the one that runs keeps no status.
+    static std::optional<QStringList> askStatus(const QString& configPath);
+
 Q_SIGNALS:
     /// A later start for the same file asked for the window.
     void raiseRequested();
@@ -58,6 +68,7 @@ private:
     Hold m_path;
     Hold m_file;
     QString m_holderNote; ///< the path this start wrote beside the lock of the file's identity
+    std::function<QStringList()> m_statusLines;
 };
 
 } // namespace vortak

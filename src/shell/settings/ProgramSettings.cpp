@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace vortak
 {
 
@@ -144,6 +146,17 @@ QString ProgramSettings::lastLogin() const
 bool ProgramSettings::autoLogin() const
 {
     return value(QLatin1String(ProgramKey::Load)) == QLatin1String(LoadAuto);
+}
+
+int ProgramSettings::loginSpacingMs() const
+{
+    constexpr int DefaultMs = 2000;
+    constexpr double MostSeconds = 3600;
+    bool ok = false;
+    const double seconds = value(QLatin1String(ProgramKey::LoginSpacing)).trimmed().toDouble(&ok);
+    if (!ok || !(seconds >= 0))
+        return DefaultMs;
+    return static_cast<int>(std::min(seconds, MostSeconds) * 1000);
 }
 
 bool ProgramSettings::autoStart() const

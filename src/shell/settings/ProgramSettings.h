@@ -40,6 +40,8 @@ inline constexpr auto CreditUrl = "creditUrl";
 /// The control page's password (its Argon2id hash) and the further names its Host header may give.
 inline constexpr auto WebPasswordHash = "webPasswordHash";
 inline constexpr auto WebHosts = "webHosts";
+/// Seconds between the logins of a service's accounts.
+inline constexpr auto LoginSpacing = "loginSpacing";
 /// "server1" … "server6"; the empty text outside 1..6.
 QString server(int serverNumber);
 } // namespace ProgramKey
@@ -93,6 +95,9 @@ public:
     /// True only when load is "auto"; any other value means manual login.
     bool autoLogin() const;
     bool autoStart() const;
+    /// loginSpacing: seconds, a fraction allowed; missing, not a number or below 0 is the default
+    /// of 2 s, more than an hour is an hour.
+    int loginSpacingMs() const;
 
 private:
     ConfigFile m_file;
