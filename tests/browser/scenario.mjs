@@ -22,7 +22,10 @@ export async function logIn(page, address, password) {
   check(await page.locator('#app').isHidden(), 'the accounts show before any login');
   await page.getByLabel('Пароль', { exact: true }).fill(password);
   await page.getByRole('button', { name: 'Войти' }).click();
-  await page.locator('#app').waitFor({ state: 'visible' });
+  await until(page, 'the accounts or the login\'s answer',
+    () => !document.getElementById('app').hidden || document.getElementById('login-error').textContent !== '');
+  const refused = await page.locator('#login-error').textContent();
+  check(await page.locator('#app').isVisible(), `the login did not get in: "${refused}"`);
 }
 
 // The login's answer to a password that does not get in.
