@@ -13,9 +13,11 @@
 
 #include "session/Game.h"
 #include "session/UpdateCheck.h"
+#include "shell/history/HistoryStore.h"
 #include "shell/secrets/KeyringStore.h"
 #include "shell/settings/AppPaths.h"
 #include "shell/settings/ProgramSettings.h"
+#include "web/ControlApi.h"
 #include "web/HttpServer.h"
 #include "web/WebPassword.h"
 
@@ -43,22 +45,12 @@ void sayError(const QString& line)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
 }
-
-// Until the API's handlers are wired in: every call past the login is unknown.
-class NoCalls final : public web::Handler
-{
-public:
-    web::Response handle(const web::Request& /*request*/) override
-    {
-        return web::errorResponse(404, "not-found", QStringLiteral("Такого вызова нет"));
-    }
-};
 } // namespace
 
 HeadlessRun::HeadlessRun(Game& game, Accounts accounts, QObject* parent)
     : QObject(parent)
     , m_game(game)
-    , m_notices([this](const QString& line) {
+    , m_logged([this](const QString& line) {
         m_lastNotice = line;
         m_game.Log(line);
     })
@@ -73,6 +65,12 @@ HeadlessRun::HeadlessRun(Game& game, Accounts accounts, QObject* parent)
 }
 
 HeadlessRun::~HeadlessRun() = default;
+
+void HeadlessRun::setNotices(Notices* notices)
+{
+    m_notices.setTarget(notices);
+    m_gameNotices = notices ? m_game.bindNotices(*notices) : DisplayBinding<Notices>();
+}
 
 void HeadlessRun::start(const QString& updateHost)
 {
@@ -341,6 +339,12 @@ bool HeadlessStart::finish(Accounts accounts, const ProgramSettings& settings, c
         // One account: the session of the start, with vortak.log, as a single one has always run.
         m_headless = std::make_unique<HeadlessRun>(game, std::move(accounts));
         m_headless->setAccount(names.value(0));
+        if (listen) {
+            HeadlessRun* run = m_headless.get();
+            serveAccounts({{run->accountName(), &game, [run] { return run->isLoggedIn(); },
+                              [run] { return run->loginFailure(); }}},
+                {run});
+        }
         m_program.instance().setStatusLines([this] {
             return QStringList{statusLine(accountStatus(
                 m_headless->accountName(), m_program.game(), m_headless->loginFailure(), m_headless->isLoggedIn()))};
@@ -369,8 +373,30 @@ bool HeadlessStart::finish(Accounts accounts, const ProgramSettings& settings, c
     QString address;
     LoggedNotices notices([&game](const QString& line) { game.Log(line); });
     LoginFlow(game, notices).offerUpdate(settings.updateHost(), &address);
+    if (listen) {
+        QList<web::ControlAccount> served;
+        QList<HeadlessRun*> runs;
+        for (const AccountService::Player& player : m_service->players()) {
+            HeadlessRun* run = player.run.get();
+            served.append({player.name, player.game.get(), [run] { return run->isLoggedIn(); },
+                [run] { return run->loginFailure(); }});
+            runs << run;
+        }
+        serveAccounts(served, runs);
+    }
     m_service->start(spacing);
     return !listen || startWeb(options, settings);
+}
+
+void HeadlessStart::serveAccounts(const QList<web::ControlAccount>& accounts, const QList<HeadlessRun*>& runs)
+{
+    // Before the logins, so that the API's log holds each account's lines from the first; their
+    // questions go to the page while one is open.
+    m_api = std::make_unique<web::ControlApi>(accounts, HistoryStore::pathFor(m_program.configPath()));
+    for (qsizetype i = 0; i < accounts.size() && i < runs.size(); ++i) {
+        m_apiNotices.push_back(m_api->noticesFor(accounts.at(i).name, runs.at(i)->notices()));
+        runs.at(i)->setNotices(m_apiNotices.back().get());
+    }
 }
 
 bool HeadlessStart::startWeb(const CommandLine& options, const ProgramSettings& settings)
@@ -385,8 +411,8 @@ bool HeadlessStart::startWeb(const CommandLine& options, const ProgramSettings& 
         password = web::WebPassword::randomPassword();
         web.passwordHash = web::WebPassword::hash(password);
     }
-    m_webHandler = std::make_unique<NoCalls>();
-    m_web = std::make_unique<web::HttpServer>(std::move(web), *m_webHandler);
+    m_web = std::make_unique<web::HttpServer>(std::move(web), *m_api);
+    m_api->setEvents(m_web.get());
     QString why;
     if (!m_web->listen(&why)) {
         sayError(why);
@@ -403,8 +429,17 @@ bool HeadlessStart::startWeb(const CommandLine& options, const ProgramSettings& 
 
 void HeadlessStart::tearDown()
 {
+    if (m_api)
+        m_api->setEvents(nullptr);
     m_web.reset();
-    m_webHandler.reset();
+    if (m_headless)
+        m_headless->setNotices(nullptr);
+    if (m_service) {
+        for (const AccountService::Player& player : m_service->players())
+            player.run->setNotices(nullptr);
+    }
+    m_apiNotices.clear();
+    m_api.reset();
     m_service.reset();
     m_headless.reset();
 }

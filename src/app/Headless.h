@@ -4,6 +4,7 @@
 #include "api/ServerTable.h"
 #include "app/CommandLine.h"
 #include "app/ProgramStart.h"
+#include "game/DisplayBinding.h"
 #include "game/Notices.h"
 #include "session/Accounts.h"
 #include "session/LoginFlow.h"
@@ -25,7 +26,8 @@ class HistorySink;
 class HistoryStore;
 namespace web
 {
-class Handler;
+class ControlApi;
+struct ControlAccount;
 class HttpServer;
 } // namespace web
 
@@ -44,8 +46,11 @@ public:
     HeadlessRun(Game& game, Accounts accounts, QObject* parent = nullptr);
     ~HeadlessRun() override;
 
-    /// The boxes of the run, as log lines.
-    Notices& notices() { return m_notices; }
+    /// The boxes of the run as log lines, whatever setNotices set: the answer when no one else gives it.
+    Notices& notices() { return m_logged; }
+    /// Other boxes for the run and its session (the control page's questions, which fall back on
+    /// notices()); nullptr: log lines again. They must outlive the run or be replaced first.
+    void setNotices(Notices* notices);
 
     /// The account this run plays; empty (the start): the last login's.
     void setAccount(const QString& name) { m_account = name; }
@@ -64,7 +69,9 @@ public:
 
 private:
     Game& m_game;
-    LoggedNotices m_notices;
+    LoggedNotices m_logged;
+    RelayedNotices m_notices{m_logged};
+    DisplayBinding<Notices> m_gameNotices; // the session's boxes while setNotices gives others
     LoginFlow m_flow;
     Accounts m_accounts;
     QString m_account;
@@ -172,12 +179,16 @@ private:
     /// --web: refuses an address other than loopback without a stored password, binds, prints the
     /// address and (without a stored one) the password of this start. False when it cannot serve.
     bool startWeb(const CommandLine& options, const ProgramSettings& settings);
+    /// --web: the control API over these accounts, each run's questions to its streams.
+    void serveAccounts(const QList<web::ControlAccount>& accounts, const QList<HeadlessRun*>& runs);
 
     LoggedNotices m_startNotices;
     std::unique_ptr<HeadlessRun> m_headless;
     std::unique_ptr<AccountService> m_service;
-    // After the service: the server, which answers from its sessions, goes first.
-    std::unique_ptr<web::Handler> m_webHandler;
+    // After the service: the API, which answers from its sessions, and its notices go first, and
+    // the server before them.
+    std::unique_ptr<web::ControlApi> m_api;
+    std::vector<std::unique_ptr<Notices>> m_apiNotices;
     std::unique_ptr<web::HttpServer> m_web;
     ProgramStart m_program{*this}; // last: it ends first, the face's parts with it
 };

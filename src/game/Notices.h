@@ -38,4 +38,29 @@ private:
     std::function<void(const QString&)> m_log;
 };
 
+/// Forwards to the notices set last, and to the fallback while none is: a flow that holds its
+/// notices from its start can be given other ones later (the service's control page).
+class RelayedNotices final : public Notices
+{
+public:
+    explicit RelayedNotices(Notices& fallback)
+        : m_fallback(fallback)
+    { }
+
+    /// nullptr: the fallback again.
+    void setTarget(Notices* target) { m_target = target; }
+
+    void show(const QString& title, const QString& text, Icon icon) override { current().show(title, text, icon); }
+    bool ask(const QString& title, const QString& text, Icon icon = Icon::Question, bool beep = true) override
+    {
+        return current().ask(title, text, icon, beep);
+    }
+
+private:
+    Notices& current() const { return m_target ? *m_target : m_fallback; }
+
+    Notices& m_fallback;
+    Notices* m_target = nullptr;
+};
+
 } // namespace vortak

@@ -18,6 +18,7 @@ enum class Figure {
 
 struct Column
 {
+    const char* key; ///< the column's stable id for a program that reads the table (the control API)
     const char16_t* title;
     HistoryKind kind;
     Figure figure;
@@ -29,28 +30,28 @@ struct Column
 
 // In the order of the main window's groups: actions, missions, bosses, friends, duels, tasks.
 constexpr std::array<Column, 22> Columns{{
-    {u"Сиги", HistoryKind::Cigarettes, Figure::Amount},
-    {u"Прибыль", HistoryKind::Profit, Figure::Amount},
-    {u"Туалетка", HistoryKind::ToiletPaper, Figure::Count},
-    {u"Бритьё", HistoryKind::Shave, Figure::Count},
-    {u"Карты бесплатно", HistoryKind::FreeCards, Figure::Count},
-    {u"Карты платно", HistoryKind::PaidCards, Figure::Count},
-    {u"Шаги движух", HistoryKind::MissionStep, Figure::Count},
-    {u"Подогревы съедены", HistoryKind::PresentsEaten, Figure::Count},
-    {u"Нычки", HistoryKind::StashFound, Figure::Count},
-    {u"Боссы начато", HistoryKind::BossStarted, Figure::Count},
-    {u"Боссы побеждено", HistoryKind::BossWon, Figure::Count},
-    {u"Удары", HistoryKind::Hit, Figure::Count},
-    {u"Оружие", HistoryKind::WeaponUsed, Figure::Amount},
-    {u"Бафы", HistoryKind::BuffUsed, Figure::Count},
-    {u"Ключи", HistoryKind::KeyBought, Figure::Amount},
-    {u"Прокачка друзьям", HistoryKind::FriendRun, Figure::Counted, u"Бицуха"},
-    {u"Подогревы друзьям", HistoryKind::FriendRun, Figure::Counted, u"Подогревы"},
-    {u"Харчки друзьям", HistoryKind::FriendRun, Figure::Counted, u"Харчки"},
-    {u"Дуэли: победы", HistoryKind::DuelWon, Figure::Count},
-    {u"Дуэли: поражения", HistoryKind::DuelLost, Figure::Count},
-    {u"Дуэли: рейтинг", HistoryKind::DuelWon, Figure::Amount, nullptr, HistoryKind::DuelLost},
-    {u"Срочняки", HistoryKind::UrgentTask, Figure::Count},
+    {"cigarettes", u"Сиги", HistoryKind::Cigarettes, Figure::Amount},
+    {"profit", u"Прибыль", HistoryKind::Profit, Figure::Amount},
+    {"toiletPaper", u"Туалетка", HistoryKind::ToiletPaper, Figure::Count},
+    {"shave", u"Бритьё", HistoryKind::Shave, Figure::Count},
+    {"freeCards", u"Карты бесплатно", HistoryKind::FreeCards, Figure::Count},
+    {"paidCards", u"Карты платно", HistoryKind::PaidCards, Figure::Count},
+    {"missionSteps", u"Шаги движух", HistoryKind::MissionStep, Figure::Count},
+    {"presentsEaten", u"Подогревы съедены", HistoryKind::PresentsEaten, Figure::Count},
+    {"stashes", u"Нычки", HistoryKind::StashFound, Figure::Count},
+    {"bossesStarted", u"Боссы начато", HistoryKind::BossStarted, Figure::Count},
+    {"bossesWon", u"Боссы побеждено", HistoryKind::BossWon, Figure::Count},
+    {"hits", u"Удары", HistoryKind::Hit, Figure::Count},
+    {"weapons", u"Оружие", HistoryKind::WeaponUsed, Figure::Amount},
+    {"buffs", u"Бафы", HistoryKind::BuffUsed, Figure::Count},
+    {"keys", u"Ключи", HistoryKind::KeyBought, Figure::Amount},
+    {"friendsStrength", u"Прокачка друзьям", HistoryKind::FriendRun, Figure::Counted, u"Бицуха"},
+    {"friendsPresents", u"Подогревы друзьям", HistoryKind::FriendRun, Figure::Counted, u"Подогревы"},
+    {"friendsAchievements", u"Харчки друзьям", HistoryKind::FriendRun, Figure::Counted, u"Харчки"},
+    {"duelsWon", u"Дуэли: победы", HistoryKind::DuelWon, Figure::Count},
+    {"duelsLost", u"Дуэли: поражения", HistoryKind::DuelLost, Figure::Count},
+    {"duelRating", u"Дуэли: рейтинг", HistoryKind::DuelWon, Figure::Amount, nullptr, HistoryKind::DuelLost},
+    {"urgentTasks", u"Срочняки", HistoryKind::UrgentTask, Figure::Count},
 }};
 
 HistoryFigures figuresOf(const HistoryDay& day, HistoryKind kind)
@@ -118,6 +119,7 @@ HistoryTable HistoryTable::build(const QList<HistoryDay>& days)
 {
     HistoryTable table;
     table.columns << QStringLiteral("День");
+    table.keys << QStringLiteral("day");
     QList<const Column*> shown;
     for (const Column& column : Columns) {
         const bool happened = std::any_of(
@@ -125,6 +127,7 @@ HistoryTable HistoryTable::build(const QList<HistoryDay>& days)
         if (happened) {
             shown << &column;
             table.columns << QString::fromUtf16(column.title);
+            table.keys << QString::fromLatin1(column.key);
         }
     }
     QList<HistoryFigures> sums(shown.size());

@@ -18,6 +18,7 @@ namespace vortak
 struct HistoryTable
 {
     QStringList columns;     ///< "День" first; a column of a kind that never happened in the days is left out
+    QStringList keys;        ///< each column's stable ASCII id, "day" first: the same columns
     QList<QStringList> rows; ///< one per day, oldest first
     QStringList totals;      ///< "Всего" and the sums; empty without days
 
