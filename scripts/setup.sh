@@ -19,8 +19,19 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core
   xvfb openbox trayer icewm x11-utils xdotool # TestDesktopWindows: an X server, two window managers, a tray
+  chromium # the control page's browser test (tests/browser/), driven by playwright-core from npm
 )
+# The browser test runs on the machine's Node.js and npm; Debian's only where there is none.
+command -v node >/dev/null || PACKAGES+=(nodejs)
+command -v npm >/dev/null || PACKAGES+=(npm)
 # Not dbus-x11: with it, a program started without a session bus under X makes D-Bus start one
 # by itself, and the keyring's password prompt then pops up for a key that is sealed anyway.
 
 bash "$(dirname "$0")/install-missing.sh" "${PACKAGES[@]}"
+
+# The browser test's one module, as its committed lock pins it; again only when the lock changed.
+browser_tests="$(dirname "$0")/../tests/browser"
+if ! cmp -s "$browser_tests/package-lock.json" "$browser_tests/node_modules/.vortak-installed-lock"; then
+  (cd "$browser_tests" && npm ci --no-audit --no-fund --loglevel=error)
+  cp "$browser_tests/package-lock.json" "$browser_tests/node_modules/.vortak-installed-lock"
+fi
