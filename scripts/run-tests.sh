@@ -31,7 +31,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Debian's Qt, GLib and keyring libraries are not instrumented; the file names those libraries only.
 # die_after_fork=0: a test starts the program itself as a child process (QProcess forks, then
 # execs), which the thread sanitizer refuses in a process that has threads unless told otherwise.
-export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1:die_after_fork=0"
+# report_thread_leaks=0: a stop ends the process at once, also while a request's worker runs (the
+# worker is not waited for, by design); the thread left unjoined is that, not a fault.
+export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:report_thread_leaks=0"
 
 # The keyring test needs a session bus with an unlocked keyring; every other test turns D-Bus off
 # for itself (see tests/CMakeLists.txt).

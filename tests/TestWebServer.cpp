@@ -8,6 +8,7 @@
 #include "web/WebPassword.h"
 
 #include <QDirIterator>
+#include <QNetworkProxy>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -145,7 +146,12 @@ class TestWebServer : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { m_hash = WebPassword::hash(Password); }
+    void initTestCase()
+    {
+        // Loopback needs no proxy; asking the system's (libproxy, on a thread of its own) only slows each connection.
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        m_hash = WebPassword::hash(Password);
+    }
     void init();
     void cleanup();
     void safeByDefault_data();

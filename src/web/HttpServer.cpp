@@ -158,8 +158,7 @@ struct HttpServer::Core
     /// To the Qt thread, where the request is decided and answered.
     void post(const std::shared_ptr<Exchange>& exchange)
     {
-        QMetaObject::invokeMethod(
-            server, [target = server, exchange] { target->process(exchange); }, Qt::QueuedConnection);
+        server->toQtThread([target = server, exchange] { target->process(exchange); });
     }
 
     void setDeadline(MHD_Connection* connection, bool start)
@@ -480,6 +479,26 @@ QString HttpServer::url() const
     return QStringLiteral("http://%1:%2/").arg(host).arg(port());
 }
 
+void HttpServer::toQtThread(std::function<void()> work)
+{
+    {
+        const std::lock_guard lock(m_queuedMutex);
+        m_queued.push_back(std::move(work));
+    }
+    QMetaObject::invokeMethod(this, "runQueuedWork", Qt::QueuedConnection);
+}
+
+void HttpServer::runQueuedWork()
+{
+    std::deque<std::function<void()>> work;
+    {
+        const std::lock_guard lock(m_queuedMutex);
+        work.swap(m_queued);
+    }
+    for (const auto& step : work)
+        step();
+}
+
 void HttpServer::process(const std::shared_ptr<Exchange>& exchange)
 {
     RequestGate::Decision decision = m_gate->admit(exchange->request, m_checking);
@@ -507,8 +526,7 @@ void HttpServer::process(const std::shared_ptr<Exchange>& exchange)
     m_core->check = std::thread([this, exchange, password = std::move(decision.password)]() mutable {
         const bool right = m_options.verify(m_options.passwordHash, password);
         sodium_memzero(password.data(), size_t(password.size()));
-        QMetaObject::invokeMethod(
-            this, [this, exchange, right] { finishLogin(exchange, right); }, Qt::QueuedConnection);
+        toQtThread([this, exchange, right] { finishLogin(exchange, right); });
     });
 }
 
@@ -586,7 +604,7 @@ void HttpServer::publish(const QByteArray& event, const QByteArray& jsonData)
             if (stream->pending.size() + frame.size() > StreamBacklog)
                 stream->closed = true; // a client that does not read is let go
             else
-                stream->pending += frame;
+                stream->pending.append(frame.constData(), frame.size()); // a copy: never shared across threads
             if (stream->suspended) {
                 stream->suspended = false;
                 resume.push_back(stream->connection);

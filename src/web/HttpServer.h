@@ -7,8 +7,10 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class QTimer;
@@ -70,6 +72,10 @@ public:
     struct Core;
 
 private:
+    /// From any thread: work for the Qt thread. It travels through a queue under our own lock, so
+    /// that what a library thread wrote is seen whole (and the thread sanitizer sees why).
+    void toQtThread(std::function<void()> work);
+    Q_INVOKABLE void runQueuedWork();
     void process(const std::shared_ptr<Exchange>& exchange);
     void finishLogin(const std::shared_ptr<Exchange>& exchange, bool right);
     void answer(const std::shared_ptr<Exchange>& exchange, Response response);
@@ -83,6 +89,8 @@ private:
     std::unique_ptr<Core> m_core;
     QTimer* m_keepAlive = nullptr;
     bool m_checking = false;
+    std::mutex m_queuedMutex;
+    std::deque<std::function<void()>> m_queued;
 };
 
 } // namespace vortak::web
