@@ -37,14 +37,15 @@ export async function wrongPassword(page, address, password = 'wrong-password') 
   return page.locator('#login-error').textContent();
 }
 
-// The name of the first account whose login succeeded; the service logs them in one after another.
-async function loggedInAccount(page) {
-  const handle = await until(page, 'an account logged in', () => {
+// The name of the first account whose login succeeded (or of the one asked for, once it is in); the
+// service logs them in one after another.
+async function loggedInAccount(page, wanted) {
+  const handle = await until(page, wanted ? `${wanted} logged in` : 'an account logged in', (only) => {
     for (const row of document.querySelectorAll('#accounts tbody tr'))
-      if (row.querySelector('.badge.ok'))
+      if (row.querySelector('.badge.ok') && (!only || row.dataset.name === only))
         return row.dataset.name;
     return null;
-  }, null, 60000);
+  }, wanted ?? null, 60000);
   return handle.jsonValue();
 }
 
@@ -69,12 +70,13 @@ async function checkKeyboard(page) {
   return controls.length;
 }
 
-export async function playerSession(page, { address, password, screenshot, accounts = 3 }) {
+// account: the one to steer, which has actions marked for auto-execution; none: the first logged in.
+export async function playerSession(page, { address, password, screenshot, accounts = 3, account }) {
   await logIn(page, address, password);
   await until(page, `${accounts} accounts`, (n) => document.querySelectorAll('#accounts tbody tr').length === n, accounts);
   check(await rows(page).count() === accounts, `not ${accounts} accounts`);
 
-  const name = await loggedInAccount(page);
+  const name = await loggedInAccount(page, account);
   await page.locator(`#accounts tbody tr[data-name="${name}"] th button`).click();
   await page.locator('#account').waitFor({ state: 'visible' });
   check(await page.locator('#account-title').textContent() === name, 'the account on show is not the one chosen');
