@@ -128,20 +128,25 @@ export async function playerSession(page, { address, password, screenshot, accou
   await run.waitFor();
   const first = Number(/(\d+) из \d+/.exec(await run.textContent())?.[1] ?? -1);
   check(first >= 0, `the run reads "${await run.textContent()}"`);
-  await until(page, 'the friend run counting on', (n) => {
-    const m = /(\d+) из \d+/.exec(document.querySelector('#friend-runs li[data-kind="strength"]')?.textContent || '');
+  // The count goes up, or the run ends first (the demo's friends answer fast): both are the run's.
+  const countingOnOrEnded = (what, from) => until(page, what, (n) => {
+    const item = document.querySelector('#friend-runs li[data-kind="strength"]');
+    if (!item)
+      return true;
+    const m = /(\d+) из \d+/.exec(item.textContent || '');
     return m && Number(m[1]) > n;
-  }, first);
+  }, from);
+  await countingOnOrEnded('the friend run counting on or its end', first);
   // The state that comes with each step leaves the keyboard where it was: on the account's name.
   const nameButton = page.locator(`#accounts tbody tr[data-name="${name}"] th button`);
   await nameButton.focus();
-  const later = Number(/(\d+) из \d+/.exec(await run.textContent())?.[1] ?? -1);
-  await until(page, 'the friend run counting on again', (n) => {
-    const m = /(\d+) из \d+/.exec(document.querySelector('#friend-runs li[data-kind="strength"]')?.textContent || '');
-    return m && Number(m[1]) > n;
-  }, later);
+  if (await run.count()) {
+    const later = Number(/(\d+) из \d+/.exec(await run.textContent())?.[1] ?? -1);
+    await countingOnOrEnded('the friend run counting on again or its end', later);
+  }
   check(await nameButton.evaluate((b) => b === document.activeElement), 'an update of the accounts took the focus away');
-  await page.getByRole('button', { name: 'Остановить' }).click();
+  if (await run.count())
+    await page.getByRole('button', { name: 'Остановить' }).click();
   await until(page, 'the friend runs stopped', () => document.querySelectorAll('#friend-runs li').length === 0);
   check(await page.getByRole('button', { name: 'Остановить' }).isDisabled(), '"Остановить" stays enabled with no run');
 
