@@ -735,14 +735,14 @@ void TestControlApi::buyKey_data()
 {
     QTest::addColumn<QByteArray>("id");
     QTest::addColumn<int>("streams");
-    QTest::addColumn<QString>("answer"); // posted to the API; empty: none
+    QTest::addColumn<QString>("answer");   // posted to the API; empty: none
     QTest::addColumn<QString>("question"); // the window's text; empty: the window asks none
     QTest::addColumn<bool>("bought");
 
     QTest::newRow("Кирпич, yes") << QByteArray("buy-key-1") << 1 << "yes"
                                  << "Хотите купить ключ от Кирпича за 3 рубля?" << true;
-    QTest::newRow("Циклоп, no") << QByteArray("buy-key-7") << 1 << "no" << "Хотите купить ключ от Циклопа за 6 туалеток?"
-                                << false;
+    QTest::newRow("Циклоп, no") << QByteArray("buy-key-7") << 1 << "no"
+                                << "Хотите купить ключ от Циклопа за 6 туалеток?" << false;
     // Without a stream the question is answered No, as the service's log says.
     QTest::newRow("Сизый, no stream") << QByteArray("buy-key-2") << 0 << QString() << QString() << false;
     // The window buys this one without asking: so does the page.

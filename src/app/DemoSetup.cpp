@@ -46,8 +46,9 @@ void DemoSetup::writeConfig(const QString& configPath, const sim::SimServer& ser
         accounts.save(name, QString::fromLatin1(demo.userId), QString::fromLatin1(demo.key));
         if (demo.actions) {
             ConfigFile(configPath)
-                .write(name, {{QString::fromLatin1(AccountKey::SaveLoadSettings), QStringLiteral("1")},
-                                 {QString::fromLatin1(AccountKey::Actions), QString::fromLatin1(demo.actions)}});
+                .write(name,
+                    {{QString::fromLatin1(AccountKey::SaveLoadSettings), QStringLiteral("1")},
+                        {QString::fromLatin1(AccountKey::Actions), QString::fromLatin1(demo.actions)}});
         }
     }
     if (accounts.lastLogin().isEmpty())

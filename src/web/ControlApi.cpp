@@ -213,8 +213,8 @@ QList<ActionEntry> ControlApi::actionList()
         list.append({QByteArray(action.id), QString::fromUtf16(action.caption)});
     for (int row = 1; row <= BossCount; ++row) {
         const int boss = bossOfInventoryRow(row);
-        list.append({BuyKeyPrefix.toByteArray() + QByteArray::number(boss),
-            QStringLiteral("Купить ключ: ") + bossName(boss)});
+        list.append(
+            {BuyKeyPrefix.toByteArray() + QByteArray::number(boss), QStringLiteral("Купить ключ: ") + bossName(boss)});
     }
     return list;
 }
