@@ -514,8 +514,20 @@ void TestControlApi::actions()
     QCOMPARE(sent(QStringLiteral("2002"), QStringLiteral("office")), 0);
 
     // A friend run starts, shows in the status with its progress, and stops.
+    m_events.streams = 1;
     QCOMPARE(call("POST", "/api/accounts/" + Vasya + "/actions/friends-strength").status, 200);
     QTRY_VERIFY(game.friendRuns().running(FriendRunKind::Strength) > 0);
+    // The stream sees it count on, between its first and its last log line.
+    const auto countedOn = [this] {
+        for (const FakeEvents::Sent& state : m_events.of("state")) {
+            const QJsonArray runs = state.data[QStringLiteral("friendRuns")].toArray();
+            const int done = runs.isEmpty() ? 0 : runs.at(0)[QStringLiteral("done")].toInt();
+            if (done > 0 && done < runs.at(0)[QStringLiteral("total")].toInt())
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(countedOn(), 10000);
     const QJsonArray runs = json(call("GET", "/api/accounts")).array().at(0)[QStringLiteral("friendRuns")].toArray();
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs.at(0)[QStringLiteral("kind")].toString(), QStringLiteral("strength"));

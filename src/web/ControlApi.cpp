@@ -552,7 +552,11 @@ void ControlApi::stateChanged(Account& account)
 
 void ControlApi::sendState(Account& account)
 {
-    const QByteArray state = compact(accountJson(statusOf(account)));
+    const AccountStatus status = statusOf(account);
+    // A friend run counts on without a log line until its end: look again while one is under way.
+    if (!status.friendRuns.isEmpty() && m_events.streamCount() > 0)
+        account.stateTimer->start(StateInterval);
+    const QByteArray state = compact(accountJson(status));
     if (state == account.sentState)
         return;
     account.sentState = state;
