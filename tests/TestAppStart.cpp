@@ -391,6 +391,12 @@ void TestAppStart::demoLogsIn()
     QVERIFY(test::child<LogPanel>(start.mainWindow(), "Memo1").toPlainText().contains(QStringLiteral("\nИз друзей ")));
     // The demo runs for days: its server keeps no record of the requests it answered.
     QVERIFY(start.demoServer()->requests().isEmpty());
+    // The window's demo account starts as a new user's: nothing marked, auto-execution off (the
+    // other demo accounts store marks for the service to play).
+    for (int position = AutoExecution::Cigarettes; position <= AutoExecution::UrgentTasks; ++position)
+        QVERIFY(!start.game().autoExecution().isMarked(position));
+    QVERIFY(!start.game().autoExecution().isOn());
+    QCOMPARE(file.read(QStringLiteral("Кореш"), QStringLiteral("saveLoadSettings")), QStringLiteral("1"));
 
     // Once logged in, the empty boss queue is told through the tray's balloon as well.
     TrayIcon::setAvailableForTesting(true);

@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,6 +131,8 @@ private Q_SLOTS:
     void question_data();
     void question();
     void relayed();
+    void buyKey_data();
+    void buyKey();
 
 private:
     Response call(const QByteArray& method, const QByteArray& path, const QByteArray& body = {})
@@ -248,6 +251,13 @@ void TestControlApi::errors_data()
                                     << "bad-request";
     QTest::newRow("log since negative") << QByteArray("GET") << a + "/log?since=-3" << QByteArray() << 400
                                         << "bad-request";
+    QTest::newRow("key of no boss") << QByteArray("POST") << a + "/actions/buy-key-17" << QByteArray() << 404
+                                    << "not-found";
+    QTest::newRow("key 0") << QByteArray("POST") << a + "/actions/buy-key-0" << QByteArray() << 404 << "not-found";
+    QTest::newRow("key with a leading zero")
+        << QByteArray("POST") << a + "/actions/buy-key-01" << QByteArray() << 404 << "not-found";
+    QTest::newRow("key without a number")
+        << QByteArray("POST") << a + "/actions/buy-key-" << QByteArray() << 404 << "not-found";
     QTest::newRow("unknown action") << QByteArray("POST") << a + "/actions/format-disk" << QByteArray() << 404
                                     << "not-found";
     QTest::newRow("action before login") << QByteArray("POST")
@@ -360,6 +370,12 @@ void TestControlApi::accounts()
     }
     for (const char* id : {"urgent", "friends-strength", "friends-presents", "friends-achievements", "friends-stop"})
         QVERIFY2(found.contains(QLatin1String(id)), id);
+    // A key for each boss of the window's inventory, in its rows' order, named as its button is.
+    const QStringList keys = found.filter(QRegularExpression(QStringLiteral("^buy-key-\\d+$")));
+    QCOMPARE(keys.size(), 16);
+    QCOMPARE(keys.first(), QStringLiteral("buy-key-1"));
+    QCOMPARE(ids.at(found.indexOf(QStringLiteral("buy-key-14")))[QStringLiteral("caption")].toString(),
+        QStringLiteral("Купить ключ: ") + bossName(14));
 }
 
 void TestControlApi::log()
@@ -498,8 +514,20 @@ void TestControlApi::actions()
     QCOMPARE(sent(QStringLiteral("2002"), QStringLiteral("office")), 0);
 
     // A friend run starts, shows in the status with its progress, and stops.
+    m_events.streams = 1;
     QCOMPARE(call("POST", "/api/accounts/" + Vasya + "/actions/friends-strength").status, 200);
     QTRY_VERIFY(game.friendRuns().running(FriendRunKind::Strength) > 0);
+    // The stream sees it count on, between its first and its last log line.
+    const auto countedOn = [this] {
+        for (const FakeEvents::Sent& state : m_events.of("state")) {
+            const QJsonArray runs = state.data[QStringLiteral("friendRuns")].toArray();
+            const int done = runs.isEmpty() ? 0 : runs.at(0)[QStringLiteral("done")].toInt();
+            if (done > 0 && done < runs.at(0)[QStringLiteral("total")].toInt())
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(countedOn(), 10000);
     const QJsonArray runs = json(call("GET", "/api/accounts")).array().at(0)[QStringLiteral("friendRuns")].toArray();
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs.at(0)[QStringLiteral("kind")].toString(), QStringLiteral("strength"));
@@ -713,6 +741,79 @@ void TestControlApi::relayed()
     relay.setTarget(nullptr);
     QVERIFY(!relay.ask(QStringLiteral("Доступно обновление"), QStringLiteral("Скачать?")));
     QCOMPARE(m_events.of("question").size(), 1);
+}
+
+void TestControlApi::buyKey_data()
+{
+    QTest::addColumn<QByteArray>("id");
+    QTest::addColumn<int>("streams");
+    QTest::addColumn<QString>("answer");   // posted to the API; empty: none
+    QTest::addColumn<QString>("question"); // the window's text; empty: the window asks none
+    QTest::addColumn<bool>("bought");
+
+    QTest::newRow("Кирпич, yes") << QByteArray("buy-key-1") << 1 << "yes"
+                                 << "Хотите купить ключ от Кирпича за 3 рубля?" << true;
+    QTest::newRow("Циклоп, no") << QByteArray("buy-key-7") << 1 << "no"
+                                << "Хотите купить ключ от Циклопа за 6 туалеток?" << false;
+    // Without a stream the question is answered No, as the service's log says.
+    QTest::newRow("Сизый, no stream") << QByteArray("buy-key-2") << 0 << QString() << QString() << false;
+    // The window buys this one without asking: so does the page.
+    QTest::newRow("no question") << QByteArray("buy-key-3") << 1 << QString() << QString() << true;
+}
+
+void TestControlApi::buyKey()
+{
+    QFETCH(QByteArray, id);
+    QFETCH(int, streams);
+    QFETCH(QString, answer);
+    QFETCH(QString, question);
+    QFETCH(bool, bought);
+
+    Game& game = *m_first->game;
+    m_events.streams = streams;
+    LoggedNotices service([&game](const QString& line) { game.Log(line); });
+    const std::unique_ptr<Notices> notices = m_api->noticesFor(QStringLiteral("Вася"), service);
+    const DisplayBinding<Notices> bound = game.bindNotices(*notices);
+    QStringList lines;
+    QObject scope; // the watch ends with the test function, also when a check fails
+    connect(&game, &GameSession::lineLogged, &scope, [&lines](const QString& line) { lines << line; });
+    connect(&m_api->questions(), &Questions::asked, &scope, [&](const QString& asked) {
+        QTimer::singleShot(10, &scope, [&, asked] {
+            const QByteArray body = R"({"answer": ")" + answer.toLatin1() + "\"}";
+            QCOMPARE(m_api->handle(request("POST", "/api/questions/" + asked.toLatin1(), body)).status, 200);
+        });
+    });
+    m_server.setRecording(true);
+    const qsizetype before = m_server.requests().size();
+    const int boss = id.mid(8).toInt();
+    const auto purchases = [this, before, boss] {
+        const QList<sim::RecordedRequest> requests = m_server.requests().mid(before);
+        return std::count_if(requests.cbegin(), requests.cend(), [&](const sim::RecordedRequest& r) {
+            return r.method == u"buyKey" && r.field(QStringLiteral("key_id")) == QString::number(boss);
+        });
+    };
+
+    QCOMPARE(call("POST", "/api/accounts/" + Vasya + "/actions/" + id).status, 200);
+    if (question.isEmpty() && streams > 0) {
+        QTRY_COMPARE(purchases(), 1);
+        QVERIFY(m_events.of("question").isEmpty());
+    } else if (streams == 0) {
+        QTRY_VERIFY(lines.join(u'\n').contains(QStringLiteral("— ответ: Нет")));
+        QVERIFY(m_events.of("question").isEmpty());
+    } else {
+        QTRY_COMPARE(m_events.of("question-closed").size(), 1);
+        const QList<FakeEvents::Sent> asked = m_events.of("question");
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.at(0).data[QStringLiteral("title")].toString(), QStringLiteral("Вопрос"));
+        QCOMPARE(asked.at(0).data[QStringLiteral("text")].toString(), question);
+        if (bought)
+            QTRY_COMPARE(purchases(), 1);
+        else
+            QTRY_VERIFY(lines.join(u'\n').contains(QStringLiteral("— ответ: Нет")));
+    }
+    // The purchase follows the answer at once: after a No nothing is bought, after a Yes once.
+    QCOMPARE(purchases(), bought ? 1 : 0);
+    m_server.setRecording(false);
 }
 
 QTEST_GUILESS_MAIN(TestControlApi)

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The demo config.ini: its ready accounts, each its own player on the stand-in server.
+// The demo config.ini: its ready accounts, each its own player on the stand-in server, and the
+// stored settings that give the service's accounts something to play.
+#include "FakeTicker.h"
 #include "app/DemoSetup.h"
 #include "session/Accounts.h"
+#include "session/Game.h"
 #include "shell/secrets/SealedStore.h"
 #include "shell/settings/ConfigFile.h"
 
@@ -25,6 +28,9 @@ private Q_SLOTS:
     void newConfigHoldsEveryAccount();
     void keptAccountsStay_data();
     void keptAccountsStay();
+    void storedSettingsAtLogin_data();
+    void storedSettingsAtLogin();
+    void keptAccountKeepsItsSettings();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -113,6 +119,70 @@ void TestDemoSetup::keptAccountsStay()
         if (!keptIds.at(i).isEmpty())
             QCOMPARE(accounts.load(names.at(i)).id, keptIds.at(i));
     }
+}
+
+void TestDemoSetup::storedSettingsAtLogin_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<bool>("autoExecution");
+    // The window's demo account starts as a new user's: nothing marked, auto-execution refused.
+    QTest::newRow("Демо") << QStringLiteral("Демо") << false << false;
+    QTest::newRow("Кореш, to be switched on") << QStringLiteral("Кореш") << true << false;
+    QTest::newRow("Барыга, on from the start") << QStringLiteral("Барыга") << true << true;
+}
+
+void TestDemoSetup::storedSettingsAtLogin()
+{
+    QFETCH(QString, account);
+    QFETCH(bool, marked);
+    QFETCH(bool, autoExecution);
+    sim::SimServer server;
+    server.enableDemoGame(true);
+    QVERIFY(server.start(0));
+    DemoSetup::writeConfig(m_config, server);
+
+    const Accounts accounts(m_config, KeyStorage::SealedOnly);
+    const Accounts::Entry entry = accounts.load(account);
+    auto ticker = std::make_unique<FakeTicker>();
+    FakeTicker& autoTicker = *ticker;
+    Game game(m_config, std::move(ticker), std::make_unique<FakeTicker>());
+    game.session().accountName = account;
+    game.session().userId = entry.id;
+    game.session().authKey = entry.key;
+    // What the login runs after getting in: the account's stored settings, when it asks for them.
+    game.sessionSettingsStep();
+
+    for (int position = AutoExecution::Cigarettes; position <= AutoExecution::FreeCards; ++position)
+        QCOMPARE(game.autoExecution().isMarked(position), marked);
+    // The urgent tasks would start friend runs of their own beside the user's.
+    QVERIFY(!game.autoExecution().isMarked(AutoExecution::UrgentTasks));
+    QCOMPARE(game.autoExecution().isOn(), autoExecution);
+    QCOMPARE(autoTicker.isActive(), autoExecution);
+
+    // The switch the page offers: on for an account with marks, refused for one without.
+    if (!autoExecution) {
+        game.autoExecution().BitBtn7Click();
+        QCOMPARE(game.autoExecution().isOn(), marked);
+    }
+}
+
+void TestDemoSetup::keptAccountKeepsItsSettings()
+{
+    // The user switched auto-execution off for the account and unmarked all but one action.
+    {
+        QFile file(m_config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[programmSettings]\nlastLogin=Барыга\n[Барыга]\nid=100502\nactions=0100000\nsaveLoadSettings=0\n");
+    }
+    DemoSetup::writeConfig(m_config, m_server);
+    const ConfigFile file(m_config);
+    QCOMPARE(file.read(QStringLiteral("Барыга"), QStringLiteral("actions")), QStringLiteral("0100000"));
+    QCOMPARE(file.read(QStringLiteral("Барыга"), QStringLiteral("saveLoadSettings")), QStringLiteral("0"));
+    // The accounts it lacked come with theirs.
+    QCOMPARE(file.read(QStringLiteral("Кореш"), QStringLiteral("actions")), QStringLiteral("1111100"));
+    QCOMPARE(file.read(QStringLiteral("Кореш"), QStringLiteral("saveLoadSettings")), QStringLiteral("1"));
+    QCOMPARE(file.read(QStringLiteral("Демо"), QStringLiteral("saveLoadSettings")), QString());
 }
 
 QTEST_GUILESS_MAIN(TestDemoSetup)

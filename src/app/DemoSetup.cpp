@@ -44,6 +44,12 @@ void DemoSetup::writeConfig(const QString& configPath, const sim::SimServer& ser
         if (present.contains(name, Qt::CaseInsensitive))
             continue;
         accounts.save(name, QString::fromLatin1(demo.userId), QString::fromLatin1(demo.key));
+        if (demo.actions) {
+            ConfigFile(configPath)
+                .write(name,
+                    {{QString::fromLatin1(AccountKey::SaveLoadSettings), QStringLiteral("1")},
+                        {QString::fromLatin1(AccountKey::Actions), QString::fromLatin1(demo.actions)}});
+        }
     }
     if (accounts.lastLogin().isEmpty())
         accounts.setLastLogin(QString::fromUtf8(DemoAccount));

@@ -105,9 +105,8 @@ void Game::loadConfig()
 {
     const QString error = settings().loadConfig(session().accountName, session().autoLogin);
     if (!error.isEmpty())
-        (m_notices ? *m_notices : m_loggedNotices)
-            .show(QStringLiteral("Ошибка"), QStringLiteral("Не удалось применить сохранённые настройки:\n") + error,
-                Notices::Icon::Warning);
+        notices().show(QStringLiteral("Ошибка"),
+            QStringLiteral("Не удалось применить сохранённые настройки:\n") + error, Notices::Icon::Warning);
 }
 
 void Game::sessionSettingsStep()

@@ -94,6 +94,8 @@ public:
     /// Where the boxes of the run show (the settings load's failure) while the binding lives; log
     /// lines without one.
     [[nodiscard]] DisplayBinding<Notices> bindNotices(Notices& notices) { return {m_notices, notices}; }
+    /// The boxes bound last, or the log's while none is: where a question of the session goes.
+    Notices& notices() { return m_notices ? *m_notices : m_loggedNotices; }
     /// The settings dialog whose choices the load and save read and set while the binding lives;
     /// without one, the run's own (no dialog).
     [[nodiscard]] DisplayBinding<SettingsDialogDisplay> bindSettingsDialog(SettingsDialogDisplay& dialog)

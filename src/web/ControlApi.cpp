@@ -2,6 +2,8 @@
 #include "web/ControlApi.h"
 
 #include "api/WholeNumber.h"
+#include "bosses/BossActions.h"
+#include "bosses/BossNames.h"
 #include "session/Game.h"
 #include "session/HistoryTable.h"
 #include "shell/history/HistoryReader.h"
@@ -39,7 +41,13 @@ struct ControlApi::Account
 
 namespace
 {
-constexpr std::array<ActionEntry, 13> Actions{{
+struct FixedAction
+{
+    const char* id;
+    const char16_t* caption;
+};
+
+constexpr std::array<FixedAction, 13> Actions{{
     {"cigarettes", u"Собрать сиги"},
     {"profit", u"Собрать прибыль"},
     {"toilet-paper", u"Украсть туалетку"},
@@ -54,6 +62,32 @@ constexpr std::array<ActionEntry, 13> Actions{{
     {"friends-achievements", u"Харкнуть в баланду корешам"},
     {"friends-stop", u"Остановить"},
 }};
+
+constexpr QByteArrayView BuyKeyPrefix = "buy-key-";
+
+/// The boss of a "buy-key-N" id, or 0 for any other id.
+int keyOfAction(const QByteArray& id)
+{
+    if (!id.startsWith(BuyKeyPrefix))
+        return 0;
+    const QByteArray digits = id.mid(BuyKeyPrefix.size());
+    bool ok = false;
+    const int boss = digits.toInt(&ok);
+    // Only the id as the list gives it: no sign, no leading zero.
+    if (!ok || boss < 1 || boss > BossCount || QByteArray::number(boss) != digits)
+        return 0;
+    return boss;
+}
+
+/// The window's key purchase: its own question first, where it asks one, then the purchase on Yes.
+void buyKey(Game& game, int boss)
+{
+    if (const std::optional<QString> question = BossActions::keyQuestion(boss)) {
+        if (!game.notices().ask(QStringLiteral("Вопрос"), *question, Notices::Icon::Information, false))
+            return;
+    }
+    game.bosses().buyBossKey(boss);
+}
 
 constexpr int MaxQueueLine = 200;
 constexpr int MaxHistoryDays = 3660;
@@ -174,7 +208,15 @@ ControlApi::~ControlApi() = default;
 
 QList<ActionEntry> ControlApi::actionList()
 {
-    return {Actions.cbegin(), Actions.cend()};
+    QList<ActionEntry> list;
+    for (const FixedAction& action : Actions)
+        list.append({QByteArray(action.id), QString::fromUtf16(action.caption)});
+    for (int row = 1; row <= BossCount; ++row) {
+        const int boss = bossOfInventoryRow(row);
+        list.append(
+            {BuyKeyPrefix.toByteArray() + QByteArray::number(boss), QStringLiteral("Купить ключ: ") + bossName(boss)});
+    }
+    return list;
 }
 
 void ControlApi::setLoginState(const QString& name, bool loggedIn, const QString& failure)
@@ -252,9 +294,9 @@ Response ControlApi::handle(const Request& request)
         if (!get)
             return wrongMethod("GET");
         QJsonArray list;
-        for (const ActionEntry& action : Actions)
-            list.append(QJsonObject{{QStringLiteral("id"), QLatin1String(action.id)},
-                {QStringLiteral("caption"), QString::fromUtf16(action.caption)}});
+        for (const ActionEntry& action : actionList())
+            list.append(QJsonObject{
+                {QStringLiteral("id"), QString::fromLatin1(action.id)}, {QStringLiteral("caption"), action.caption}});
         return reply(list);
     }
     if (top == "questions" && parts.size() == 2)
@@ -403,6 +445,10 @@ Response ControlApi::startAction(Account& account, const QByteArray& id)
                     g.friendRuns().stop(kind);
             }},
     };
+    if (const int boss = keyOfAction(id)) {
+        startSoon(game, [boss](Game& g) { buyKey(g, boss); });
+        return reply(QJsonObject{{QStringLiteral("ok"), true}});
+    }
     const auto found = runs.find(id);
     if (found == runs.end())
         return error(404, "not-found", QStringLiteral("Нет такого действия: %1").arg(QString::fromUtf8(id)));
@@ -506,7 +552,11 @@ void ControlApi::stateChanged(Account& account)
 
 void ControlApi::sendState(Account& account)
 {
-    const QByteArray state = compact(accountJson(statusOf(account)));
+    const AccountStatus status = statusOf(account);
+    // A friend run counts on without a log line until its end: look again while one is under way.
+    if (!status.friendRuns.isEmpty() && m_events.streamCount() > 0)
+        account.stateTimer->start(StateInterval);
+    const QByteArray state = compact(accountJson(status));
     if (state == account.sentState)
         return;
     account.sentState = state;

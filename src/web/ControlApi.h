@@ -38,8 +38,8 @@ struct ControlAccount
 /// An action the API starts, as GET /api/actions lists it.
 struct ActionEntry
 {
-    const char* id;
-    const char16_t* caption;
+    QByteArray id;
+    QString caption;
 };
 
 /// The control API's calls over the accounts' sessions: each reads or drives the very objects the
@@ -78,7 +78,8 @@ public:
 
     /// The JSON of one account, as GET /api/accounts lists it and the state event carries it.
     static QJsonObject accountJson(const AccountStatus& status);
-    /// The actions POST /api/accounts/{name}/actions/{id} starts.
+    /// The actions POST /api/accounts/{name}/actions/{id} starts: the daily ones, the friend runs,
+    /// then a key purchase for each row of the window's boss inventory ("buy-key-N", N the boss).
     static QList<ActionEntry> actionList();
 
 private:

@@ -20,7 +20,8 @@ try {
   const origin = new URL(service.address).origin;
   check(['127.0.0.1', 'localhost'].includes(new URL(service.address).hostname), `the page is not on loopback: ${service.address}`);
   browser = await launchBrowser(playwright, origin, path.join(home.folder, 'profile'));
-  const result = await playerSession(browser.page, { ...service, screenshot: values.screenshot });
+  // The demo's account with its routine actions marked and auto-execution off (app/DemoSetup).
+  const result = await playerSession(browser.page, { ...service, screenshot: values.screenshot, account: 'Кореш' });
   check(browser.faults.length === 0, `the page went wrong:\n${browser.faults.join('\n')}`);
   check(!service.output().includes(service.password) || service.output().split(service.password).length === 2,
     'the password was printed more than once');

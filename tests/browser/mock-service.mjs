@@ -108,7 +108,7 @@ const ACTIONS = [['cigarettes', 'Собрать сиги'], ['profit', 'Собр
   ['all', 'Выполнить все действия'], ['refresh', 'Обновить информацию'], ['urgent', 'Выполнить срочняки'],
   ['friends-strength', 'Прокачать бицуху корешам'], ['friends-presents', 'Отправить подогревы корешам'],
   ['friends-achievements', 'Харкнуть в баланду корешам'], ['friends-stop', 'Остановить'],
-  ['buy-key-1', 'Ключ от Кирпича'], ['buy-key-2', 'Ключ от Сизого']].map(([id, caption]) => ({ id, caption }));
+  ['buy-key-1', 'Купить ключ: Кирпич'], ['buy-key-2', 'Купить ключ: Сизый']].map(([id, caption]) => ({ id, caption }));
 
 function send(res, status, body, headers = {}) {
   res.writeHead(status, { 'Content-Type': 'application/json; charset=utf-8',

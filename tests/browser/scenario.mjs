@@ -37,14 +37,15 @@ export async function wrongPassword(page, address, password = 'wrong-password') 
   return page.locator('#login-error').textContent();
 }
 
-// The name of the first account whose login succeeded; the service logs them in one after another.
-async function loggedInAccount(page) {
-  const handle = await until(page, 'an account logged in', () => {
+// The name of the first account whose login succeeded (or of the one asked for, once it is in); the
+// service logs them in one after another.
+async function loggedInAccount(page, wanted) {
+  const handle = await until(page, wanted ? `${wanted} logged in` : 'an account logged in', (only) => {
     for (const row of document.querySelectorAll('#accounts tbody tr'))
-      if (row.querySelector('.badge.ok'))
+      if (row.querySelector('.badge.ok') && (!only || row.dataset.name === only))
         return row.dataset.name;
     return null;
-  }, null, 60000);
+  }, wanted ?? null, 60000);
   return handle.jsonValue();
 }
 
@@ -69,12 +70,13 @@ async function checkKeyboard(page) {
   return controls.length;
 }
 
-export async function playerSession(page, { address, password, screenshot, accounts = 3 }) {
+// account: the one to steer, which has actions marked for auto-execution; none: the first logged in.
+export async function playerSession(page, { address, password, screenshot, accounts = 3, account }) {
   await logIn(page, address, password);
   await until(page, `${accounts} accounts`, (n) => document.querySelectorAll('#accounts tbody tr').length === n, accounts);
   check(await rows(page).count() === accounts, `not ${accounts} accounts`);
 
-  const name = await loggedInAccount(page);
+  const name = await loggedInAccount(page, account);
   await page.locator(`#accounts tbody tr[data-name="${name}"] th button`).click();
   await page.locator('#account').waitFor({ state: 'visible' });
   check(await page.locator('#account-title').textContent() === name, 'the account on show is not the one chosen');
@@ -126,20 +128,25 @@ export async function playerSession(page, { address, password, screenshot, accou
   await run.waitFor();
   const first = Number(/(\d+) из \d+/.exec(await run.textContent())?.[1] ?? -1);
   check(first >= 0, `the run reads "${await run.textContent()}"`);
-  await until(page, 'the friend run counting on', (n) => {
-    const m = /(\d+) из \d+/.exec(document.querySelector('#friend-runs li[data-kind="strength"]')?.textContent || '');
+  // The count goes up, or the run ends first (the demo's friends answer fast): both are the run's.
+  const countingOnOrEnded = (what, from) => until(page, what, (n) => {
+    const item = document.querySelector('#friend-runs li[data-kind="strength"]');
+    if (!item)
+      return true;
+    const m = /(\d+) из \d+/.exec(item.textContent || '');
     return m && Number(m[1]) > n;
-  }, first);
+  }, from);
+  await countingOnOrEnded('the friend run counting on or its end', first);
   // The state that comes with each step leaves the keyboard where it was: on the account's name.
   const nameButton = page.locator(`#accounts tbody tr[data-name="${name}"] th button`);
   await nameButton.focus();
-  const later = Number(/(\d+) из \d+/.exec(await run.textContent())?.[1] ?? -1);
-  await until(page, 'the friend run counting on again', (n) => {
-    const m = /(\d+) из \d+/.exec(document.querySelector('#friend-runs li[data-kind="strength"]')?.textContent || '');
-    return m && Number(m[1]) > n;
-  }, later);
+  if (await run.count()) {
+    const later = Number(/(\d+) из \d+/.exec(await run.textContent())?.[1] ?? -1);
+    await countingOnOrEnded('the friend run counting on again or its end', later);
+  }
   check(await nameButton.evaluate((b) => b === document.activeElement), 'an update of the accounts took the focus away');
-  await page.getByRole('button', { name: 'Остановить' }).click();
+  if (await run.count())
+    await page.getByRole('button', { name: 'Остановить' }).click();
   await until(page, 'the friend runs stopped', () => document.querySelectorAll('#friend-runs li').length === 0);
   check(await page.getByRole('button', { name: 'Остановить' }).isDisabled(), '"Остановить" stays enabled with no run');
 
