@@ -20,16 +20,6 @@
 namespace vortak
 {
 
-namespace
-{
-void print(std::FILE* stream, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
-} // namespace
-
 std::unique_ptr<HistoryStore> openHistory(Game& game)
 {
     // The store calls the log function on its worker thread; the log is written on the session's.
@@ -52,7 +42,7 @@ int printHistoryStats(int& argc, char** argv, const CommandLine& options)
 
     const HistoryReader reader(historyPath);
     if (reader.isBusy()) {
-        print(stderr,
+        CommandLine::print(stderr,
             QStringLiteral("Историю %1 сейчас не прочитать: её держит другая программа. Повторите, когда она "
                            "закроет файл.\n")
                 .arg(QDir::toNativeSeparators(historyPath)));
@@ -65,7 +55,7 @@ int printHistoryStats(int& argc, char** argv, const CommandLine& options)
         : QString();
     const QStringList accounts = reader.accounts();
     if (!QFileInfo::exists(historyPath) || accounts.isEmpty()) {
-        print(stdout, QStringLiteral("Истории для %1 ещё нет.\n").arg(shownConfig) + waiting);
+        CommandLine::print(stdout, QStringLiteral("Истории для %1 ещё нет.\n").arg(shownConfig) + waiting);
         return 0;
     }
     QString account = options.account;
@@ -79,7 +69,8 @@ int printHistoryStats(int& argc, char** argv, const CommandLine& options)
                              "один через --account.\n")
                   .arg(shownConfig)
             : QStringLiteral("В истории %1 нет аккаунта «%2».\n").arg(shownConfig, account);
-        print(stderr, asked + QStringLiteral("Аккаунты в истории: ") + accounts.join(QLatin1String(", ")) + u'\n');
+        CommandLine::print(
+            stderr, asked + QStringLiteral("Аккаунты в истории: ") + accounts.join(QLatin1String(", ")) + u'\n');
         return 2;
     }
 
@@ -90,7 +81,7 @@ int printHistoryStats(int& argc, char** argv, const CommandLine& options)
         QStringLiteral("%1, %2 – %3\n")
             .arg(account, from.toString(QStringLiteral("dd.MM.yyyy")), today.toString(QStringLiteral("dd.MM.yyyy")));
     text += table.isEmpty() ? QStringLiteral("За эти дни ничего не записано.\n") : table.text();
-    print(stdout, text + waiting);
+    CommandLine::print(stdout, text + waiting);
     return 0;
 }
 

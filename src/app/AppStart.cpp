@@ -47,12 +47,10 @@ bool hasDisplay([[maybe_unused]] const QString& platformOption)
 
 void sayNoDisplay(const QString& reason)
 {
-    const QByteArray line = QStringLiteral("vortak: нет дисплея (%1): запустите программу в графическом сеансе, с "
-                                           "--headless или задайте QT_QPA_PLATFORM\n")
-                                .arg(reason)
-                                .toUtf8();
-    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
-    std::fflush(stderr);
+    CommandLine::print(stderr,
+        QStringLiteral("vortak: нет дисплея (%1): запустите программу в графическом сеансе, с --headless или задайте "
+                       "QT_QPA_PLATFORM\n")
+            .arg(reason));
 }
 
 /// While the application object connects to the window system: a display that cannot be reached

@@ -18,6 +18,13 @@
 namespace vortak
 {
 
+void CommandLine::print(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
 namespace
 {
 // Qt's usage line names the program as it was started (a path), or by a placeholder without an

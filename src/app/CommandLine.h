@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdio>
 #include <optional>
 
 namespace vortak
@@ -52,6 +53,8 @@ struct CommandLine
     /// main()'s first step, before any key is read: no core file and no attaching, the parent's
     /// console, the application's names and version.
     static void prepareProcess();
+    /// Writes text, UTF-8, to standard output or error at once (a buffered console's too).
+    static void print(std::FILE* stream, const QString& text);
 };
 
 } // namespace vortak

@@ -35,15 +35,11 @@ namespace
 {
 void echo(const QString& line)
 {
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    CommandLine::print(stdout, line + u'\n');
 }
 void sayError(const QString& line)
 {
-    const QByteArray bytes = "vortak: " + line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
+    CommandLine::print(stderr, QStringLiteral("vortak: ") + line + u'\n');
 }
 } // namespace
 
@@ -242,9 +238,7 @@ void HeadlessStart::sayClaimed(const QString& configPath)
 void HeadlessStart::sayLogFileFailure(const QString& failure)
 {
     // Beside the log lines of standard output, once: the journal keeps it apart as an error.
-    const QByteArray bytes = "vortak: " + failure.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr); // a buffered console's too (see useParentConsole)
+    sayError(failure);
 }
 
 KeyStorage HeadlessStart::keyStorage(const CommandLine& /*options*/) const

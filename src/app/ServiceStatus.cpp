@@ -12,16 +12,6 @@
 namespace vortak
 {
 
-namespace
-{
-void print(std::FILE* stream, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
-} // namespace
-
 int printServiceStatus(int& argc, char** argv, const CommandLine& options)
 {
     const QCoreApplication app(argc, argv);
@@ -30,15 +20,15 @@ int printServiceStatus(int& argc, char** argv, const CommandLine& options)
     const QString shown = QDir::toNativeSeparators(configPath);
     const std::optional<QStringList> lines = SingleInstance::askStatus(configPath);
     if (!lines) {
-        print(stderr, QStringLiteral("Служба Vortak для %1 не запущена.\n").arg(shown));
+        CommandLine::print(stderr, QStringLiteral("Служба Vortak для %1 не запущена.\n").arg(shown));
         return 3;
     }
     if (lines->isEmpty()) {
-        print(stderr,
+        CommandLine::print(stderr,
             QStringLiteral("Для %1 запущена программа с окном, а не служба: о ней сообщить нечего.\n").arg(shown));
         return 3;
     }
-    print(stdout, lines->join(u'\n') + u'\n');
+    CommandLine::print(stdout, lines->join(u'\n') + u'\n');
     return 0;
 }
 

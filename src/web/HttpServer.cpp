@@ -74,6 +74,15 @@ struct Stream
     bool suspended = false;
     // Set by the library's thread when it is done with the stream's reply.
     std::atomic<bool> gone{false};
+
+    /// A resting connection is to be resumed, once Core::mutex is let go, to send or to end.
+    void wake(std::vector<MHD_Connection*>& resume)
+    {
+        if (suspended) {
+            suspended = false;
+            resume.push_back(connection);
+        }
+    }
 };
 
 /// One request on its way: filled on the library's thread, answered on the Qt thread.
@@ -400,10 +409,7 @@ HttpServer::~HttpServer()
             m_core->waiting.clear();
             for (const auto& stream : m_core->streams) {
                 stream->closed = true;
-                if (stream->suspended) {
-                    stream->suspended = false;
-                    resume.push_back(stream->connection);
-                }
+                stream->wake(resume);
             }
         }
         for (MHD_Connection* connection : resume)
@@ -605,10 +611,7 @@ void HttpServer::publish(const QByteArray& event, const QByteArray& jsonData)
                 stream->closed = true; // a client that does not read is let go
             else
                 stream->pending.append(frame.constData(), frame.size()); // a copy: never shared across threads
-            if (stream->suspended) {
-                stream->suspended = false;
-                resume.push_back(stream->connection);
-            }
+            stream->wake(resume);
         }
         std::erase_if(m_core->streams, [](const auto& stream) { return stream->gone.load(); });
     }
@@ -632,10 +635,7 @@ void HttpServer::closeStreams(const QByteArray& session)
             if (stream->gone || stream->closed || (!session.isEmpty() && stream->session != session))
                 continue;
             stream->closed = true;
-            if (stream->suspended) {
-                stream->suspended = false;
-                resume.push_back(stream->connection);
-            }
+            stream->wake(resume);
         }
     }
     for (MHD_Connection* connection : resume)
@@ -664,10 +664,7 @@ void HttpServer::keepAlive()
                 continue;
             any = true;
             stream->pending += ": keep-alive\n\n";
-            if (stream->suspended) {
-                stream->suspended = false;
-                resume.push_back(stream->connection);
-            }
+            stream->wake(resume);
         }
     }
     for (MHD_Connection* connection : resume)
