@@ -392,6 +392,10 @@ void TestManyAccounts::startsThatCannotPlay_data()
     QTest::newRow("two names, one log file")
         << QByteArray("[a/b]\nid=1\nauth=k\n[a:b]\nid=2\nauth=k\n") << QStringList{QStringLiteral("--all-accounts")}
         << false << 2 << QStringLiteral("в один файл журнала");
+    QTest::newRow("--web on every address without a stored password")
+        << QByteArray("[a]\nid=1\nauth=k\n")
+        << QStringList{QStringLiteral("--headless"), QStringLiteral("--web"), QStringLiteral("0.0.0.0:0")} << false << 2
+        << QStringLiteral("webPasswordHash");
     QTest::newRow("--status without a service")
         << QByteArray("[a]\nid=1\nauth=k\n") << QStringList{QStringLiteral("--status")} << false << 3
         << QStringLiteral("не запущена");

@@ -659,7 +659,7 @@ void TestWebServer::programRows(Scenario scenario)
         run({QStringLiteral("--demo"), QStringLiteral("--config"), config, QStringLiteral("--web"),
             QStringLiteral("0.0.0.0:0")});
         QVERIFY(program.waitForFinished(20000));
-        QCOMPARE(program.exitCode(), 1);
+        QCOMPARE(program.exitCode(), 2); // a setting to mend, which a restart would meet again
         QVERIFY(program.readAllStandardError().contains("webPasswordHash"));
         QVERIFY(!program.readAllStandardOutput().contains("Пароль страницы управления"));
         return;

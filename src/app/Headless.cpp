@@ -277,6 +277,7 @@ bool HeadlessStart::finish(Accounts accounts, const ProgramSettings& settings, c
         listen = web::ListenAddress::parse(options.web, &why);
         if (!listen) {
             sayError(QStringLiteral("--web %1: %2").arg(options.web, why));
+            m_program.setEndCode(2); // the unit's restart would meet the same line
             return false;
         }
         // Anyone on the network could try passwords at a page of a password printed here.
@@ -286,6 +287,7 @@ bool HeadlessStart::finish(Accounts accounts, const ProgramSettings& settings, c
                                     "сохранён (webPasswordHash в [programmSettings]): сначала задайте его командой "
                                     "vortak-headless --set-web-password --config %2")
                          .arg(listen->address.toString(), QDir::toNativeSeparators(m_program.configPath())));
+            m_program.setEndCode(2);
             return false;
         }
     }
