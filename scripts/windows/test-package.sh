@@ -102,8 +102,7 @@ runs_headless() # EXE
 }
 
 # The service's control server under Wine, asked from Linux with curl: the login with the password
-# it printed, then GET /api/accounts past it, answered in JSON (until the API's handlers are wired
-# in, a JSON 404 of the stand-in handler).
+# it printed, then GET /api/accounts past it: the demo's accounts, in JSON.
 serves_web() # EXE
 {
   local log=$work/web.log url="" password="" code=000 pid
@@ -123,7 +122,7 @@ serves_web() # EXE
   wineserver -k
   wait
   case $code in
-    200 | 404) grep -q '^[[{]' "$work/accounts.json" && return 0 ;;
+    200) grep -q '^\[{"' "$work/accounts.json" && grep -qF '"name":"Демо"' "$work/accounts.json" && return 0 ;;
   esac
   echo "  GET /api/accounts after the login: $code" >&2
   tail -5 "$log" >&2
@@ -175,7 +174,16 @@ signature_as_built() # FILE
 # before the first log line.
 start_running() # EXE CONFIG
 {
-  local log=$work/running.log
+  local log=$work/running.log file
+  # An account on servers that refuse: the service keeps trying its login and runs on (with no
+  # account it would end at once, exit 2).
+  file=$(unix "$2")
+  mkdir -p "$(dirname "$file")"
+  {
+    printf '[programmSettings]\r\nlastLogin=trial\r\n'
+    for i in 1 2 3 4 5 6; do printf 'server%s=127.0.0.1:1\r\n' "$i"; done
+    printf '[trial]\r\nid=1\r\nauth=k\r\n'
+  } >"$file"
   wine "$1" --headless --config "$2" >"$log" 2>&1 &
   for _ in $(seq 60); do
     grep -qF "Vortak by Ostrel" "$log" && return 0
