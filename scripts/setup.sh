@@ -32,6 +32,10 @@ bash "$(dirname "$0")/install-missing.sh" "${PACKAGES[@]}"
 # The browser test's one module, as its committed lock pins it; again only when the lock changed.
 browser_tests="$(dirname "$0")/../tests/browser"
 if ! cmp -s "$browser_tests/package-lock.json" "$browser_tests/node_modules/.vortak-installed-lock"; then
-  (cd "$browser_tests" && npm ci --no-audit --no-fund --loglevel=error)
+  # Node.js trusts only its own list of authorities: the system's store (with any authority the
+  # machine adds, such as a proxy's) is added where Debian keeps it.
+  ca=/etc/ssl/certs/ca-certificates.crt
+  (cd "$browser_tests" && { [ -f "$ca" ] && export NODE_EXTRA_CA_CERTS=${NODE_EXTRA_CA_CERTS:-$ca}; true; } &&
+    npm ci --no-audit --no-fund --loglevel=error)
   cp "$browser_tests/package-lock.json" "$browser_tests/node_modules/.vortak-installed-lock"
 fi
