@@ -30,6 +30,7 @@ command -v npm >/dev/null || PACKAGES+=(npm)
 bash "$(dirname "$0")/install-missing.sh" "${PACKAGES[@]}"
 
 # The browser test's one module, as its committed lock pins it; again only when the lock changed.
+# playwright-core 1.61 is the last that runs on Debian 12's Node.js 18 (1.62 asks for 20).
 browser_tests="$(dirname "$0")/../tests/browser"
 if ! cmp -s "$browser_tests/package-lock.json" "$browser_tests/node_modules/.vortak-installed-lock"; then
   # Node.js trusts only its own list of authorities: the system's store (with any authority the
