@@ -26,6 +26,9 @@ namespace
 {
 constexpr int WaitMs = 5000;
 const QByteArray RaiseMessage("raise\n");
+const QByteArray StatusMessage("status\n");
+// What the program answers a status question with: its lines, each made one line.
+const QByteArray StatusAnswer("Демо: в игре\nвторая строка\n");
 
 struct Program
 {
@@ -54,6 +57,9 @@ Program& program()
         CHECK(program->server && program->server->isListening());
         program->socketPath = program->server->fullServerName();
         QObject::connect(program->instance.get(), &SingleInstance::raiseRequested, [program] { ++program->raised; });
+        program->instance->setStatusLines([] {
+            return QStringList{QStringLiteral("Демо: в игре"), QStringLiteral("вторая\nстрока")};
+        });
         return program;
     }();
     return *running;
@@ -102,15 +108,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int reads = 0;
     QObject::connect(own.data(), &QLocalSocket::readyRead, [&reads] { ++reads; });
     bool wholeMessage = false;
+    // What the program holds of a message still in parts, kept as it keeps it: a raise empties it;
+    // a status question is answered, and then the program ends the connection itself.
+    QByteArray held;
+    bool asked = false;
     for (const QByteArray& bytes : writes) {
         if (bytes.isEmpty())
             continue;
         wholeMessage = wholeMessage || bytes.contains(RaiseMessage);
+        held += bytes;
+        if (held.contains(RaiseMessage))
+            held.clear();
+        asked = held.contains(StatusMessage);
         const int before = reads;
         CHECK(peer.write(bytes) == bytes.size());
         CHECK(peer.waitForBytesWritten(WaitMs) || peer.bytesToWrite() == 0);
+        CHECK(runUntil(own.data(), &QLocalSocket::readyRead,
+            [&] { return reads > before && (!own || own->bytesAvailable() == 0); }));
+        if (asked)
+            break;
+    }
+    if (asked) {
+        // The answer, whole, then the end of the connection.
         CHECK(runUntil(
-            own.data(), &QLocalSocket::readyRead, [&] { return reads > before && own && own->bytesAvailable() == 0; }));
+            &peer, &QLocalSocket::disconnected, [&peer] { return peer.state() == QLocalSocket::UnconnectedState; }));
+        CHECK(peer.readAll() == StatusAnswer);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CHECK(own.isNull());
+        CHECK(running.raised > 0 || !wholeMessage);
+        return 0;
     }
 
     // The peer leaves: so does the program's end of it.
