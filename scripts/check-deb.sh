@@ -64,6 +64,9 @@ in_root vortak --version
 # Without a display it runs as the user unit does (offscreen), and the desktop's platform plug-in
 # loads with all its libraries: it gets as far as looking for the X display, which the program
 # reports in its own line (a plug-in that does not load ends in Qt's words instead).
+# An account on servers that refuse: the service keeps trying its login and runs on (with no
+# account it ends at once, exit 2).
+in_root sh -c 'mkdir -p /tmp/vortak-check && printf "[programmSettings]\nlastLogin=check\nserver1=127.0.0.1:1\n[check]\nid=1\nauth=k\n" >/tmp/vortak-check/config.ini'
 in_root sh -c 'timeout 5 vortak --headless --config /tmp/vortak-check/config.ini; [ $? -eq 124 ]' \
   || { echo "check-deb: vortak --headless does not run in the pristine root" >&2; exit 1; }
 in_root sh -c 'QT_QPA_PLATFORM=xcb DISPLAY=:99 timeout 5 vortak 2>&1 | grep -qF "не удалось подключиться к :99"' 2>/dev/null \
