@@ -109,7 +109,7 @@ Response reply(const QJsonValue& value, int status = 200)
 
 Response error(int status, const char* code, const QString& text)
 {
-    return reply(QJsonObject{{QStringLiteral("error"), text}, {QStringLiteral("code"), QLatin1String(code)}}, status);
+    return errorResponse(status, code, text); // the server's own errors have the same shape
 }
 
 Response notFound()
